@@ -1,0 +1,167 @@
+// POSIX side of the platform interface. The exclusive hold is a
+// non-blocking flock: advisory, so it keeps out other holders (a second
+// lspcolor, flock(1), editors that lock), not plain readers.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "driver/platform.h"
+
+namespace lspcolor::platform {
+namespace {
+
+// ENOENT covers both a missing file and a missing folder on the way to it;
+// only the second is a bad path.
+bool ParentFolderExists(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return true;
+  std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+  struct stat info {};
+  return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+FailureCause CauseOfOpenError(int error, const std::string& path) {
+  switch (error) {
+    case ENOENT:
+      if (path.empty() || !ParentFolderExists(path)) return FailureCause::badPath;
+      return FailureCause::fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return FailureCause::badPath;
+    case EMFILE:
+    case ENFILE:
+      return FailureCause::tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return FailureCause::accessDenied;
+    case EIO:
+    case ENXIO:
+      return FailureCause::hardIO;
+    case EWOULDBLOCK:
+      return FailureCause::sharingViolation;
+    default:
+      return FailureCause::generic;
+  }
+}
+
+OpenResult Refuse(int fd, FailureCause cause) {
+  ::close(fd);
+  return {SourceFile{}, cause};
+}
+
+// Keeps the source off descriptors 0-2: with standard output closed, the
+// open would otherwise land on 1 and page writes would go to the source.
+int MoveAboveStandardStreams(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  int error = errno;
+  ::close(fd);
+  errno = error;
+  return moved;
+}
+
+}  // namespace
+
+OpenResult OpenExclusive(const std::string& path) {
+  // O_NONBLOCK so that opening a FIFO without a writer, or a device that
+  // waits for carrier, cannot hang; reads block again below.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {SourceFile{}, CauseOfOpenError(errno, path)};
+
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return Refuse(fd, CauseOfOpenError(errno, path));
+  if (S_ISDIR(info.st_mode)) return Refuse(fd, FailureCause::accessDenied);
+
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return Refuse(fd, CauseOfOpenError(errno, path));
+  }
+
+  // Held elsewhere: refuse. A file system that cannot lock at all (ENOLCK,
+  // EOPNOTSUPP, EINVAL) does not stop the conversion.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    return Refuse(fd, FailureCause::sharingViolation);
+  }
+
+  fd = MoveAboveStandardStreams(fd);
+  if (fd < 0) return {SourceFile{}, CauseOfOpenError(errno, path)};
+  return {SourceFile{fd}, FailureCause::none};
+}
+
+int ReadToEnd(SourceFile file, std::string& bytes) {
+  const int fd = static_cast<int>(file.handle);
+  constexpr std::size_t kMinimumRoom = 64 * 1024;
+
+  // The size is only a hint for the first allocation; reading goes on to
+  // the real end. One byte over it lets a correct size end in one read.
+  std::size_t expected = 0;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    expected = static_cast<std::size_t>(info.st_size);
+  }
+
+  bytes.clear();
+  bytes.resize(expected > 0 ? expected + 1 : kMinimumRoom);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(std::max(used * 2, used + kMinimumRoom));
+    ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      int error = errno;
+      bytes.clear();
+      return error;
+    }
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  bytes.resize(used);
+  return 0;
+}
+
+void CloseSource(SourceFile file) {
+  if (file.handle >= 0) ::close(static_cast<int>(file.handle));
+}
+
+int WriteStandardOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t wrote = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return 0;
+}
+
+void WriteStandardError(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t wrote = ::write(STDERR_FILENO, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+}
+
+std::string DescribeError(int error) { return std::strerror(error); }
+
+void WriteSystemTrace(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  ::openlog("lspcolor", LOG_PID, LOG_USER);
+  ::syslog(LOG_USER | LOG_DEBUG, "%.*s", static_cast<int>(line.size()), line.data());
+  // Closing at once keeps the log socket from taking a standard descriptor
+  // the run still writes to.
+  ::closelog();
+}
+
+}  // namespace lspcolor::platform

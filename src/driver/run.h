@@ -1,0 +1,18 @@
+// One run of the program, from the command line to the exit status.
+#pragma once
+
+#include "driver/trace.h"
+
+namespace lspcolor {
+
+/// Converts the file named by argv[1] into a page on standard output, with
+/// argv[2] (when given) as the background image; later arguments are
+/// ignored. Returns the exit status:
+///  - 0 after the usage line (no file named) or a complete page;
+///  - 1 when the file can't be opened (failure line on standard output, a
+///    trace line with the cause), or when reading the file, memory or
+///    writing the output fails (one line on standard error; the page is then
+///    left without its closing lines).
+int Run(int argc, const char* const argv[], const TraceSettings& trace);
+
+}  // namespace lspcolor

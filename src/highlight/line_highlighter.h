@@ -1,0 +1,37 @@
+// Turns one source line into the text of one output line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "highlight/keywords.h"
+
+namespace lspcolor {
+
+/// The highlighter's state. One lives for the whole run and is never reset:
+/// an unclosed string goes on in the next line, and number markup stays open
+/// over a line end that came in the middle of a word.
+struct HighlightState {
+  bool inString = false;
+  bool inComment = false;
+  bool commentOpen = false;  // comment markup open; always equal to inComment
+  bool inNumber = false;     // number markup open
+  bool escaped = false;      // the quote being handled is escaped
+  bool stringOpening = false;
+  bool inWord = false;       // on exactly when `word` is not empty
+  std::string word;
+};
+
+/// Every byte falls in exactly one class, by its value alone.
+enum class CharClass : unsigned char { WordChar, Digit, Operator, Quote, Hash, Semicolon, Other };
+
+/// The class of byte `c`.
+CharClass ClassOf(char c);
+
+/// Appends the highlighted text of `line` (one source line without its line
+/// end; no NUL) to `out`, reading and updating `state`. Markup still open at
+/// the end of the line (a string, number markup) is left open.
+void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords,
+                   std::string& out);
+
+}  // namespace lspcolor

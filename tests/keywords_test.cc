@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "highlight/keywords.h"
+
+namespace lspcolor {
+namespace {
+
+KeywordTable LoadedTable() {
+  KeywordTable table;
+  LoadKeywords(table);
+  return table;
+}
+
+// What the index must agree with: a first-to-last scan of the stored list.
+bool ScanFinds(const KeywordTable& table, std::string_view word) {
+  return std::find(table.entries.begin(), table.entries.end(), word) != table.entries.end();
+}
+
+TEST(KeywordTable, HoldsTheNamesInStoredOrderWithDuplicates) {
+  KeywordTable table = LoadedTable();
+  ASSERT_EQ(table.entries.size(), 178u);
+  EXPECT_EQ(std::set<std::string_view>(table.entries.begin(), table.entries.end()).size(), 175u);
+  EXPECT_EQ(table.entries.front(), "abs");
+  EXPECT_EQ(table.entries.back(), "zerop");
+  EXPECT_EQ(table.entries[15], "atoms-family(*");
+  EXPECT_EQ(table.entries[16], "BOOLe");
+  EXPECT_EQ(table.entries[103], "line");
+  EXPECT_EQ(table.entries[104], "line");
+  EXPECT_EQ(table.entries[132], "read");
+  EXPECT_EQ(table.entries[134], "read");
+  // Alphabetical only in the main.
+  EXPECT_EQ(table.entries[12], "atoi");
+  EXPECT_EQ(table.entries[13], "atof");
+  EXPECT_EQ(table.entries[141], "setq");
+  EXPECT_EQ(table.entries[142], "set");
+}
+
+TEST(KeywordTable, LoadingAppendsWithoutClearing) {
+  KeywordTable table = LoadedTable();
+  LoadKeywords(table);
+  EXPECT_EQ(table.entries.size(), 356u);
+  EXPECT_TRUE(IsKeyword(table, "zerop"));
+}
+
+TEST(IsKeyword, RecognisesEveryStoredName) {
+  KeywordTable table = LoadedTable();
+  for (std::string_view name : KeywordNames()) EXPECT_TRUE(IsKeyword(table, name)) << name;
+}
+
+TEST(IsKeyword, AgreesWithAScanOnNearMisses) {
+  KeywordTable table = LoadedTable();
+  std::vector<std::string> words = {"", "_", "__", "prin", "ex", "DEFUN", "Defun", "boole", "Boole",
+                                    "BOOLE", "atoms", "family", "atoms-family", "setqq", "x_1", "car1",
+                                    std::string(500, 'a')};
+  // Each name with a byte dropped, added or changed in case.
+  for (std::string_view name : KeywordNames()) {
+    std::string text(name);
+    words.push_back(text.substr(0, text.size() - 1));
+    words.push_back(text + "s");
+    words.push_back("_" + text);
+    text[0] = static_cast<char>(text[0] ^ 0x20);
+    words.push_back(text);
+  }
+  for (const std::string& word : words) EXPECT_EQ(IsKeyword(table, word), ScanFinds(table, word)) << word;
+}
+
+struct FlushCase {
+  const char* comment;
+  std::string_view word;
+  std::string_view rendered;
+};
+
+TEST(FlushWord, RendersKeywordsBoldBlueAndOtherWordsUnchanged) {
+  const FlushCase cases[] = {
+      {"a keyword", "defun", "<B><FONT COLOR=\"#0000FF\">defun</FONT></B>"},
+      {"case matters", "DEFUN", "DEFUN"},
+      {"the one mixed-case name", "BOOLe", "<B><FONT COLOR=\"#0000FF\">BOOLe</FONT></B>"},
+      {"lower-case boole is not it", "boole", "boole"},
+      {"a digit inside a name", "prin1", "<B><FONT COLOR=\"#0000FF\">prin1</FONT></B>"},
+      {"a prefix of three names", "prin", "prin"},
+      {"a name stored twice", "line", "<B><FONT COLOR=\"#0000FF\">line</FONT></B>"},
+      {"exp and expt are both names", "exp", "<B><FONT COLOR=\"#0000FF\">exp</FONT></B>"},
+      {"underscores only", "_", "_"},
+      {"nothing collected", "", ""},
+  };
+  KeywordTable table = LoadedTable();
+  for (const FlushCase& row : cases) {
+    SCOPED_TRACE(row.comment);
+    std::string word(row.word);
+    bool inWord = !word.empty();
+    std::string out = "before:";
+    FlushWord(word, inWord, table, out);
+    EXPECT_EQ(out, "before:" + std::string(row.rendered));
+    EXPECT_TRUE(word.empty());
+    EXPECT_FALSE(inWord);
+  }
+}
+
+}  // namespace
+}  // namespace lspcolor

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/source_text.h"
+
+namespace lspcolor {
+namespace {
+
+std::vector<std::string> CutAll(std::string bytes) {
+  SourceText text = MakeSourceText(std::move(bytes));
+  std::vector<std::string> lines;
+  while (HasMoreLines(text)) lines.emplace_back(CutNextLine(text));
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+struct SplitCase {
+  const char* comment;
+  std::string bytes;
+  Lines lines;
+};
+
+TEST(CutNextLine, SplitsAtLineFeedsAndDropsOnlyACarriageReturnBeforeThem) {
+  const SplitCase cases[] = {
+      {"CR LF lines", "ab\r\ncd\r\nef\r\n", {"ab", "cd", "ef"}},
+      {"bare LF lines lose nothing", "ab\ncd\n", {"ab", "cd"}},
+      {"a last line without line end", "ab\r\ncd", {"ab", "cd"}},
+      {"no line end at all", "abc", {"abc"}},
+      {"lone CRs are bytes of the line", "ab\rcd\r", {"ab\rcd\r"}},
+      {"LF CR line ends", "ab\n\rcd\n\r", {"ab", "\rcd", "\r"}},
+      {"a CR after the last line feed is a line", "ab\r\n\r", {"ab", "\r"}},
+      {"a blank line", "ab\r\n\r\ncd\r\n", {"ab", "", "cd"}},
+      {"an inner CR before CR LF", "a\rb\r\n", {"a\rb"}},
+      {"a single CR LF", "\r\n", {""}},
+      {"a single LF", "\n", {""}},
+      {"only LFs", "\n\n\n", {"", "", ""}},
+      {"only CRs", "\r\r\r", {"\r\r\r"}},
+      {"two CRs before LF: only one is dropped", "a\r\r\n", {"a\r"}},
+      {"an empty text", "", {}},
+      {"a NUL after a line end ends the text", "ab\r\n\0cd\r\n"s, {"ab"}},
+      {"a NUL inside the first line", "ab\0cd\r\n"s, {"ab"}},
+      {"a NUL as the first byte", "\0ab\r\n"s, {}},
+      {"8-bit bytes and control bytes pass through", "\xE9\x1A\t\x01\n\xFF", {"\xE9\x1A\t\x01", "\xFF"}},
+  };
+  for (const SplitCase& row : cases) {
+    SCOPED_TRACE(row.comment);
+    EXPECT_EQ(CutAll(row.bytes), row.lines);
+  }
+}
+
+TEST(CutNextLine, LinesAreViewsIntoTheTextNotCopies) {
+  SourceText text = MakeSourceText("first\nsecond\n");
+  std::string_view first = CutNextLine(text);
+  std::string_view second = CutNextLine(text);
+  EXPECT_EQ(first.data(), text.bytes.data());
+  EXPECT_EQ(second.data(), text.bytes.data() + 6);
+  EXPECT_FALSE(HasMoreLines(text));
+}
+
+}  // namespace
+}  // namespace lspcolor

@@ -1,0 +1,38 @@
+// Runs the real program as a child process with chosen standard streams,
+// environment and limits, and collects what it wrote.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lspcolor::testing {
+
+enum class StandardOutput {
+  capture,  // to a file that the result holds
+  devFull,  // every write fails with ENOSPC
+  closed,   // descriptor 1 not open at all
+};
+
+struct ProcessOptions {
+  std::vector<std::pair<std::string, std::string>> environment;  // added to a clean one
+  std::optional<std::string> standardInput;  // fed through a pipe when set
+  StandardOutput standardOutput = StandardOutput::capture;
+  std::optional<unsigned long> openFileLimit;  // RLIMIT_NOFILE for the child
+  std::optional<unsigned long> addressSpaceLimit;  // RLIMIT_AS, bytes
+  std::string workingDirectory;  // empty: the test's own
+};
+
+struct ProcessResult {
+  int exitStatus = -1;  // -1 when ended by a signal
+  int signal = 0;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+/// Runs `program` with `arguments` (argv[1...]); argv[0] is `program`.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options = {});
+
+}  // namespace lspcolor::testing

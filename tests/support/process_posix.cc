@@ -1,0 +1,121 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "support/process.h"
+
+namespace lspcolor::testing {
+namespace {
+
+// An anonymous file to take a stream, read back once the child is done.
+int AnonymousFile() {
+  FILE* file = ::tmpfile();
+  if (file == nullptr) throw std::runtime_error("tmpfile failed");
+  int fd = ::dup(::fileno(file));
+  ::fclose(file);
+  return fd;
+}
+
+std::string ReadBack(int fd) {
+  std::string bytes;
+  ::lseek(fd, 0, SEEK_SET);
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+void SetLimit(int resource, unsigned long value) {
+  struct rlimit limit {value, value};
+  ::setrlimit(resource, &limit);
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options) {
+  // A reader that quits early must not kill the test process.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  std::vector<std::string> argvStorage{program};
+  argvStorage.insert(argvStorage.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& text : argvStorage) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> envStorage;
+  for (auto& [name, value] : options.environment) envStorage.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& text : envStorage) envp.push_back(text.data());
+  envp.push_back(nullptr);
+
+  int outFd = AnonymousFile();
+  int errFd = AnonymousFile();
+  int inPipe[2] = {-1, -1};
+  if (options.standardInput && ::pipe(inPipe) != 0) throw std::runtime_error("pipe failed");
+
+  pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    if (options.standardInput) {
+      ::dup2(inPipe[0], STDIN_FILENO);
+      ::close(inPipe[0]);
+      ::close(inPipe[1]);
+    } else {
+      int devNull = ::open("/dev/null", O_RDONLY);
+      ::dup2(devNull, STDIN_FILENO);
+      ::close(devNull);
+    }
+    switch (options.standardOutput) {
+      case StandardOutput::capture: ::dup2(outFd, STDOUT_FILENO); break;
+      case StandardOutput::devFull: {
+        int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, STDOUT_FILENO);
+        ::close(full);
+        break;
+      }
+      case StandardOutput::closed: ::close(STDOUT_FILENO); break;
+    }
+    ::dup2(errFd, STDERR_FILENO);
+    ::close(outFd);
+    ::close(errFd);
+    if (options.openFileLimit) SetLimit(RLIMIT_NOFILE, *options.openFileLimit);
+    if (options.addressSpaceLimit) SetLimit(RLIMIT_AS, *options.addressSpaceLimit);
+    if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+
+  if (options.standardInput) {
+    ::close(inPipe[0]);
+    std::string_view left = *options.standardInput;
+    while (!left.empty()) {
+      ssize_t wrote = ::write(inPipe[1], left.data(), left.size());
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) break;  // the child stopped reading
+      left.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+    ::close(inPipe[1]);
+  }
+
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  ProcessResult result;
+  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.standardOutput = ReadBack(outFd);
+  result.standardError = ReadBack(errFd);
+  return result;
+}
+
+}  // namespace lspcolor::testing
