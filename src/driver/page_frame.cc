@@ -40,4 +40,21 @@ const std::array<std::string_view, 3>& EpilogueLines() {
   return kLines;
 }
 
+bool WritePrologue(std::string_view sourceFile, std::string_view background, std::string& buffer,
+                   LineSink sink) {
+  for (const std::string& text : PrologueLines(sourceFile, background)) {
+    buffer.assign(text);
+    if (!WriteLine(sink, buffer)) return false;
+  }
+  return true;
+}
+
+bool WriteEpilogue(std::string& buffer, LineSink sink) {
+  for (std::string_view text : EpilogueLines()) {
+    buffer.assign(text);
+    if (!WriteLine(sink, buffer)) return false;
+  }
+  return true;
+}
+
 }  // namespace lspcolor

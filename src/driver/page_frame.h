@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/line_sink.h"
+
 namespace lspcolor {
 
 /// The 13 lines before the source lines. `sourceFile` is the title and the
@@ -15,5 +17,13 @@ std::array<std::string, 13> PrologueLines(std::string_view sourceFile, std::stri
 
 /// The 3 lines after the source lines.
 const std::array<std::string_view, 3>& EpilogueLines();
+
+/// Writes the prologue lines to `sink`, each built in `buffer`. False when a
+/// write failed.
+bool WritePrologue(std::string_view sourceFile, std::string_view background, std::string& buffer,
+                   LineSink sink);
+
+/// Writes the epilogue lines to `sink`, each built in `buffer`.
+bool WriteEpilogue(std::string& buffer, LineSink sink);
 
 }  // namespace lspcolor

@@ -5,11 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/page_frame.h"
+#include "driver/page.h"
 #include "driver/platform.h"
 #include "driver/source_text.h"
 #include "highlight/keywords.h"
-#include "highlight/line_highlighter.h"
 
 namespace lspcolor {
 namespace {
@@ -44,35 +43,19 @@ bool WriteOutputLine(std::string& text) {
   return true;
 }
 
-bool WriteFixedLine(std::string& buffer, std::string_view text) {
-  buffer.assign(text);
-  return WriteOutputLine(buffer);
-}
+bool WriteToStandardOutput(void*, std::string& line) { return WriteOutputLine(line); }
 
 int Convert(platform::SourceFile file, const std::string& sourceFile, std::string_view background) {
-  KeywordTable keywords;
-  LoadKeywords(keywords);
-
-  std::string line;  // every output line is built here, then written
-  for (const std::string& text : PrologueLines(sourceFile, background)) {
-    if (!WriteFixedLine(line, text)) return kFailure;
-  }
-
-  HighlightState state;
+  // Read before the first page line, so a file that can't be read gives no
+  // page at all rather than a prologue with nothing after it.
   SourceText source;
   if (int error = LoadSourceText(file, source)) {
     return ReportFailure("error reading '" + sourceFile + "': " + platform::DescribeError(error));
   }
-  while (HasMoreLines(source)) {
-    line.clear();
-    HighlightLine(CutNextLine(source), state, keywords, line);
-    if (!WriteOutputLine(line)) return kFailure;
-  }
-
-  for (std::string_view text : EpilogueLines()) {
-    if (!WriteFixedLine(line, text)) return kFailure;
-  }
-  return kSuccess;
+  KeywordTable keywords;
+  LoadKeywords(keywords);
+  const LineSink output{nullptr, &WriteToStandardOutput};
+  return WritePage(sourceFile, background, source, keywords, output) ? kSuccess : kFailure;
 }
 
 }  // namespace

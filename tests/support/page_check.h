@@ -1,0 +1,30 @@
+// An independent reading of a page: what a browser would show as text, and
+// whether the markup is only what the highlighter may write.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lspcolor::testing {
+
+/// The lines a page must show for `fileBytes`: the text up to its first
+/// NUL, split at line feeds, a CR right before a line feed dropped, and the
+/// bytes after the last line feed as one more line when there are any.
+std::vector<std::string> ExpectedLines(std::string_view fileBytes);
+
+/// The text of one highlighted line with its tags removed and its entities
+/// decoded. Sets `problem` (and returns what it had so far) when the line
+/// holds a tag the highlighter never writes, a raw "<", ">" or double quote,
+/// or an "&" that starts no entity.
+std::string UnmarkLine(std::string_view html, std::string& problem);
+
+/// Splits a page (as written, "\n" line ends) into its lines.
+std::vector<std::string_view> PageLines(std::string_view page);
+
+/// Checks a whole page against the file it came from: 13 prologue lines
+/// with the escaped title, one line per source line that unmarks to it, the
+/// 3 epilogue lines. Returns an empty string, or what is wrong.
+std::string CheckPage(std::string_view page, std::string_view fileBytes, std::string_view sourceFile);
+
+}  // namespace lspcolor::testing
