@@ -1,0 +1,54 @@
+// Feeds the input, cut into lines as the run cuts it, through one
+// highlighter state, and checks what must hold for every input: each line
+// reads back exactly, only the highlighter's own markup appears, and the
+// state stays consistent.
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+
+#include "driver/source_text.h"
+#include "highlight/keywords.h"
+#include "highlight/line_highlighter.h"
+#include "support/page_check.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, std::size_t lineNumber) {
+  std::fprintf(stderr, "line %zu: %s\n", lineNumber, what);
+  std::abort();
+}
+
+const lspcolor::KeywordTable& Keywords() {
+  static const lspcolor::KeywordTable table = [] {
+    lspcolor::KeywordTable loaded;
+    lspcolor::LoadKeywords(loaded);
+    return loaded;
+  }();
+  return table;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace lspcolor;
+  SourceText source = MakeSourceText(std::string(reinterpret_cast<const char*>(data), size));
+  HighlightState state;
+  std::string out;
+  for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
+    std::string_view line = CutNextLine(source);
+    out.clear();
+    HighlightLine(line, state, Keywords(), out);
+
+    std::string problem;
+    std::string shown = testing::UnmarkLine(out, problem);
+    if (!problem.empty()) Fail(problem.c_str(), lineNumber);
+    if (shown != line) Fail("line does not read back", lineNumber);
+
+    if (state.inString && state.inComment) Fail("in a string and a comment at once", lineNumber);
+    if (state.commentOpen != state.inComment) Fail("comment markup out of step", lineNumber);
+    if (state.inWord != !state.word.empty()) Fail("word flag out of step", lineNumber);
+    if (state.inWord || state.inComment || state.stringOpening) Fail("state left after line end", lineNumber);
+  }
+  return 0;
+}
