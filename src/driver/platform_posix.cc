@@ -72,9 +72,13 @@ int MoveAboveStandardStreams(int fd) {
 }  // namespace
 
 OpenResult OpenExclusive(const std::string& path) {
-  // O_NONBLOCK so that opening a FIFO without a writer, or a device that
-  // waits for carrier, cannot hang; reads block again below.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  // O_NONBLOCK so that a device waiting for carrier cannot stall the open;
+  // reads block again below. A FIFO is read like a pipe, as cat reads it:
+  // the open waits for its writer (a non-blocking one could see end of file
+  // before a writer that is already on its way).
+  struct stat named {};
+  const bool fifo = ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
   if (fd < 0) return {SourceFile{}, CauseOfOpenError(errno, path)};
 
   struct stat info {};

@@ -2,6 +2,7 @@
 // environment and limits, and collects what it wrote.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@ enum class StandardOutput {
   capture,  // to a file that the result holds
   devFull,  // every write fails with ENOSPC
   closed,   // descriptor 1 not open at all
+  pipeReadThenClosed,  // a pipe whose reader takes `readBeforeClosing` bytes, then quits
 };
 
 struct ProcessOptions {
@@ -22,6 +24,8 @@ struct ProcessOptions {
   std::optional<unsigned long> openFileLimit;  // RLIMIT_NOFILE for the child
   std::optional<unsigned long> addressSpaceLimit;  // RLIMIT_AS, bytes
   std::string workingDirectory;  // empty: the test's own
+  std::size_t readBeforeClosing = 100;
+  unsigned hangGuardSeconds = 120;  // SIGALRM ends a child that runs longer
 };
 
 struct ProcessResult {

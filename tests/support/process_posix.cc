@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -61,6 +62,9 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   int errFd = AnonymousFile();
   int inPipe[2] = {-1, -1};
   if (options.standardInput && ::pipe(inPipe) != 0) throw std::runtime_error("pipe failed");
+  int outPipe[2] = {-1, -1};
+  const bool quittingReader = options.standardOutput == StandardOutput::pipeReadThenClosed;
+  if (quittingReader && ::pipe(outPipe) != 0) throw std::runtime_error("pipe failed");
 
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -84,12 +88,18 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         break;
       }
       case StandardOutput::closed: ::close(STDOUT_FILENO); break;
+      case StandardOutput::pipeReadThenClosed:
+        ::dup2(outPipe[1], STDOUT_FILENO);
+        ::close(outPipe[0]);
+        ::close(outPipe[1]);
+        break;
     }
     ::dup2(errFd, STDERR_FILENO);
     ::close(outFd);
     ::close(errFd);
     if (options.openFileLimit) SetLimit(RLIMIT_NOFILE, *options.openFileLimit);
     if (options.addressSpaceLimit) SetLimit(RLIMIT_AS, *options.addressSpaceLimit);
+    ::alarm(options.hangGuardSeconds);  // kept across exec
     if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     ::execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
@@ -107,13 +117,27 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     ::close(inPipe[1]);
   }
 
+  std::string readFromPipe;
+  if (quittingReader) {
+    ::close(outPipe[1]);
+    char buffer[4096];
+    while (readFromPipe.size() < options.readBeforeClosing) {
+      std::size_t want = std::min(sizeof buffer, options.readBeforeClosing - readFromPipe.size());
+      ssize_t got = ::read(outPipe[0], buffer, want);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      readFromPipe.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(outPipe[0]);
+  }
+
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   ProcessResult result;
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.standardOutput = ReadBack(outFd);
+  result.standardOutput = quittingReader ? readFromPipe : ReadBack(outFd);
   result.standardError = ReadBack(errFd);
   return result;
 }

@@ -1,0 +1,177 @@
+// Inputs and faults that break naive converters, through the real program.
+// The hang guard of RunProcess only catches hangs; speed is measured in
+// bench/, not here.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "support/page_check.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace lspcolor::testing {
+namespace {
+
+const std::string kProgram = LSPCOLOR_PROGRAM;
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text.append(piece);
+  return text;
+}
+
+class HostileInputTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  ProcessResult Convert(const std::string& name, ProcessOptions options = {}) {
+    options.workingDirectory = dir.path.string();
+    options.environment.emplace_back("LSPCOLOR_TRACE", "off");
+    return RunProcess(kProgram, {name}, options);
+  }
+
+  // Converts `bytes` from a file `name` and checks that the page is whole
+  // and reads back as the text.
+  void ExpectFaithfulPage(const std::string& name, const std::string& bytes) {
+    dir.Write(name, bytes);
+    ProcessResult result = Convert(name);
+    ASSERT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(CheckPage(result.standardOutput, bytes, name), "");
+  }
+};
+
+struct ShapeCase {
+  const char* comment;
+  std::string bytes;
+};
+
+TEST_F(HostileInputTest, LargeAndDegenerateShapes) {
+  const ShapeCase cases[] = {
+      {"20 MB of mixed code on one line",
+       Repeat("(defun f (x / y) (setq y (* x 2.5e-3 0x1F)) (princ \"a<b>&\\\"c\") #) ", 290000)},
+      {"5 million empty lines", std::string(5'000'000, '\n')},
+      {"1 million unclosed double quotes", Repeat("\"abc\r\n", 1'000'000)},
+      {"100 000 semicolons", std::string(100'000, ';')},
+      {"only CR", std::string(100'000, '\r')},
+      {"only LF", std::string(100'000, '\n')},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF(princ \"\xC3\xA9t\xC3\xA9\")\r\n"},
+      {"a DOS end-of-file mark after the last line", "(princ)\r\n\x1A"},
+  };
+  for (const ShapeCase& row : cases) {
+    SCOPED_TRACE(row.comment);
+    ExpectFaithfulPage("shape.lsp", row.bytes);
+  }
+}
+
+TEST_F(HostileInputTest, EveryByteValueInEveryPosition) {
+  std::string bytes;
+  for (int value = 1; value < 256; ++value) {
+    char b = static_cast<char>(value);
+    bytes.append(1, b).append("(x ").append(1, b).append(" \"s").append(1, b).append("\" ;c").append(1, b);
+    bytes.append("\r\n");
+  }
+  ExpectFaithfulPage("bytes.lsp", bytes);
+}
+
+TEST_F(HostileInputTest, NulEndsTheTextWhereverItStands) {
+  using namespace std::string_literals;
+  const ShapeCase cases[] = {
+      {"first byte", "\0(princ)\r\n"s},
+      {"middle byte", "(princ)\r\n(pr\0inc)\r\n"s},
+      {"last byte", "(princ)\r\n\0"s},
+  };
+  for (const ShapeCase& row : cases) {
+    SCOPED_TRACE(row.comment);
+    ExpectFaithfulPage("nul.lsp", row.bytes);
+  }
+}
+
+TEST_F(HostileInputTest, AwkwardFileNames) {
+  for (std::string name : {"with blanks.lsp", "it's \"quoted\".lsp", "a&b.lsp", "<b>.lsp", "-leading.lsp",
+                           "caf\xE9.lsp", "\xE4\xB8\xAD.lsp"}) {
+    SCOPED_TRACE(name);
+    ExpectFaithfulPage(name, "(princ \"x\")\r\n");
+  }
+}
+
+TEST_F(HostileInputTest, AReaderThatQuitsEarlyEndsTheRunQuietly) {
+  dir.Write("big.lsp", Repeat("(setq x (+ x 1)) ; count\r\n", 100000));
+  ProcessOptions options;
+  options.standardOutput = StandardOutput::pipeReadThenClosed;
+  options.readBeforeClosing = 100;
+  ProcessResult result = Convert("big.lsp", options);
+  EXPECT_EQ(result.signal, SIGPIPE);
+  EXPECT_EQ(result.standardOutput.size(), 100u);
+  EXPECT_EQ(result.standardError, "");
+}
+
+TEST_F(HostileInputTest, APathLongerThanPathMaxIsABadPath) {
+  std::string name;
+  while (name.size() <= 4096) name += "./";
+  name += "x.lsp";
+  dir.Write("x.lsp", "x");
+  ProcessResult result = Convert(name);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "Unable to open input file '" + name + "'\n");
+}
+
+TEST_F(HostileInputTest, AFifoIsReadLikeAPipe) {
+  std::string path = (dir.path / "fifo.lsp").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const std::string text = "(princ \"from a writer\")\r\n";
+  std::thread writer([&] {
+    std::ofstream fifo(path, std::ios::binary);  // waits for the reader
+    fifo << text;
+  });
+  ProcessResult result = Convert("fifo.lsp");
+  writer.join();
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(CheckPage(result.standardOutput, text, "fifo.lsp"), "");
+}
+
+TEST_F(HostileInputTest, RemovingOrTruncatingTheHeldSourceChangesNothing) {
+  const std::string text = Repeat("(setq x (+ x 1)) ; count\r\n", 50000);
+  for (bool truncate : {false, true}) {
+    SCOPED_TRACE(truncate ? "truncated" : "removed");
+    std::string path = dir.Write("held.lsp", text);
+    // The run blocks on a pipe that is not read yet, after its first line.
+    std::string command = "exec '" + kProgram + "' '" + path + "'";
+    FILE* run = ::popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    std::string page(7, '\0');
+    ASSERT_EQ(std::fread(page.data(), 1, page.size(), run), page.size());
+    if (truncate) {
+      std::filesystem::resize_file(path, 10);
+    } else {
+      std::filesystem::remove(path);
+    }
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, run)) > 0;) page.append(buffer, got);
+    EXPECT_EQ(::pclose(run), 0);
+    EXPECT_EQ(CheckPage(page, text, path), "");
+  }
+}
+
+#ifndef LSPCOLOR_SANITIZED
+TEST_F(HostileInputTest, TooLittleMemoryForTheFileIsReportedAndWritesNoPage) {
+  dir.Write("huge.lsp", std::string(96u << 20, 'x'));
+  ProcessOptions options;
+  options.addressSpaceLimit = 64ul << 20;
+  ProcessResult result = Convert("huge.lsp", options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "lspcolor: out of memory converting 'huge.lsp'\n");
+}
+#endif
+
+}  // namespace
+}  // namespace lspcolor::testing
