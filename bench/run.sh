@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Measures lspcolor against the floor (the same page written one line per
+# write call) and against the highlighters that are installed, on the same
+# inputs in one run, then shows how time per MB scales with input size.
+#
+#   bench/run.sh [CORPUS_DIR]
+#
+# CORPUS_DIR: a folder of .lsp files, concatenated into one input (default
+# ../shared/corpus when it exists). Settings: RUNS (repeats per measurement,
+# default 5; the median is used), PEER_RUNS (default 1), SIZE_MB (default 20),
+# SCALE_MB (the 1x size of the scaling table, default 2).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+corpus=${1:-"$root/../shared/corpus"}
+runs=${RUNS:-5}
+peer_runs=${PEER_RUNS:-1}
+size_mb=${SIZE_MB:-20}
+scale_mb=${SCALE_MB:-2}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target bench_tools -j "$(nproc)" >/dev/null
+lspcolor="$build/lspcolor"
+gen="$build/bench/bench_gen_lisp"
+floor="$build/bench/bench_floor"
+measure="$build/bench/bench_measure"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LSPCOLOR_TRACE=off
+
+# make_shape NAME BYTES FILE
+make_shape() {
+  local name=$1 bytes=$2 file=$3
+  case $name in
+    generated) "$gen" "$bytes" 42 >"$file" ;;
+    one-line) "$gen" "$bytes" 7 | tr -d '\r\n' >"$file" ;;
+    empty-lines) head -c "$bytes" /dev/zero | tr '\0' '\n' >"$file" ;;
+    unclosed-strings) yes '"unclosed' | head -c "$bytes" >"$file" ;;
+    comment) { printf ';'; "$gen" "$bytes" 9 | tr -d '\r\n' | head -c $((bytes - 1)); } >"$file" ;;
+  esac
+}
+
+# One row: INPUT LABEL SECONDS PEAK_KIB FLOOR_SECONDS
+row() {
+  local input=$1 label=$2 secs=$3 kib=$4 floor_secs=$5
+  awk -v label="$label" -v s="$secs" -v kib="$kib" -v f="$floor_secs" \
+      -v mb="$(stat -c %s "$input" | awk '{print $1/1048576}')" -v name="$(basename "$input")" \
+      'BEGIN { printf "| %-22s | %7.1f | %-16s | %8.3f | %8.1f | %6.2f | %8.1f |\n",
+               name, mb, label, s, mb/s, s/f, kib/1024 }'
+}
+
+measure_input() {
+  local input=$1 with_peers=$2
+  "$lspcolor" "$input" >"$work/page.html"
+  read -r floor_s floor_kib _ < <("$measure" "$runs" -- "$floor" "$work/page.html")
+  read -r ours_s ours_kib fails < <("$measure" "$runs" -- "$lspcolor" "$input")
+  [ "$fails" = 0 ] || echo "lspcolor failed on $input" >&2
+  row "$input" floor "$floor_s" "$floor_kib" "$floor_s"
+  row "$input" lspcolor "$ours_s" "$ours_kib" "$floor_s"
+  [ "$with_peers" = yes ] || return 0
+  local peer
+  if command -v pygmentize >/dev/null; then
+    read -r peer _kib _ < <("$measure" "$peer_runs" -- pygmentize -l common-lisp -f html "$input")
+    row "$input" pygmentize "$peer" "$_kib" "$floor_s"
+  fi
+  if command -v source-highlight >/dev/null; then
+    read -r peer _kib _ < <("$measure" "$peer_runs" -- source-highlight -s lisp -f html -i "$input" -o STDOUT)
+    row "$input" source-highlight "$peer" "$_kib" "$floor_s"
+  fi
+  if command -v highlight >/dev/null; then
+    read -r peer _kib _ < <("$measure" "$peer_runs" -- highlight --syntax=lisp --out-format=html -i "$input")
+    row "$input" highlight "$peer" "$_kib" "$floor_s"
+  fi
+}
+
+header() {
+  echo "| input                  |      MB | program          | median s |     MB/s | /floor | peak MiB |"
+  echo "|------------------------|---------|------------------|----------|----------|--------|----------|"
+}
+
+echo "Runs per measurement: $runs (peers: $peer_runs); median wall time, output to /dev/null."
+echo
+header
+bytes=$((size_mb * 1048576))
+make_shape generated "$bytes" "$work/generated.lsp"
+measure_input "$work/generated.lsp" yes
+if [ -d "$corpus" ]; then
+  find "$corpus" -type f -iname '*.lsp' -print0 | sort -z | xargs -0 cat >"$work/corpus.lsp"
+  measure_input "$work/corpus.lsp" yes
+else
+  echo "(no corpus at $corpus: skipped)"
+fi
+for shape in one-line empty-lines unclosed-strings comment; do
+  make_shape "$shape" "$bytes" "$work/$shape.lsp"
+  measure_input "$work/$shape.lsp" no
+done
+
+echo
+echo "Scaling: lspcolor seconds per MB at 1x, 4x and 16x of ${scale_mb} MB."
+echo
+echo "| shape            |  1x s/MB |  4x s/MB | 16x s/MB | 16x / 1x |"
+echo "|------------------|----------|----------|----------|----------|"
+for shape in generated one-line empty-lines unclosed-strings comment; do
+  per=()
+  for factor in 1 4 16; do
+    make_shape "$shape" $((scale_mb * factor * 1048576)) "$work/scale.lsp"
+    read -r s _ _ < <("$measure" "$runs" -- "$lspcolor" "$work/scale.lsp")
+    per+=("$(awk -v s="$s" -v mb=$((scale_mb * factor)) 'BEGIN { printf "%.5f", s / mb }')")
+  done
+  awk -v n="$shape" -v a="${per[0]}" -v b="${per[1]}" -v c="${per[2]}" \
+    'BEGIN { printf "| %-16s | %8.5f | %8.5f | %8.5f | %8.2f |\n", n, a, b, c, c / a }'
+done
