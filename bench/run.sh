@@ -8,7 +8,7 @@
 # CORPUS_DIR: a folder of .lsp files, concatenated into one input (default
 # ../shared/corpus when it exists). Settings: RUNS (repeats per measurement,
 # default 5; the median is used), PEER_RUNS (default 1), SIZE_MB (default 20),
-# SCALE_MB (the 1x size of the scaling table, default 2).
+# SCALE_MB (the 1x size of the scaling table, default 1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -16,7 +16,7 @@ corpus=${1:-"$root/../shared/corpus"}
 runs=${RUNS:-5}
 peer_runs=${PEER_RUNS:-1}
 size_mb=${SIZE_MB:-20}
-scale_mb=${SCALE_MB:-2}
+scale_mb=${SCALE_MB:-1}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target bench_tools -j "$(nproc)" >/dev/null
@@ -29,14 +29,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LSPCOLOR_TRACE=off
 
-# make_shape NAME BYTES FILE
+# make_shape NAME MB FILE: the shape at MB megabytes (1048576 bytes) of
+# input; the line shapes count lines instead: empty-lines makes a million
+# lines per MB, unclosed-strings 50 000 lines per MB.
 make_shape() {
-  local name=$1 bytes=$2 file=$3
+  local name=$1 bytes=$(($2 * 1048576)) file=$3
   case $name in
     generated) "$gen" "$bytes" 42 >"$file" ;;
     one-line) "$gen" "$bytes" 7 | tr -d '\r\n' >"$file" ;;
-    empty-lines) head -c "$bytes" /dev/zero | tr '\0' '\n' >"$file" ;;
-    unclosed-strings) yes '"unclosed' | head -c "$bytes" >"$file" ;;
+    empty-lines) head -c $(($2 * 1000000)) /dev/zero | tr '\0' '\n' >"$file" ;;
+    unclosed-strings) yes '(princ "unclosed' | head -n $(($2 * 50000)) | sed 's/$/\r/' >"$file" ;;
     comment) { printf ';'; "$gen" "$bytes" 9 | tr -d '\r\n' | head -c $((bytes - 1)); } >"$file" ;;
   esac
 }
@@ -82,8 +84,7 @@ header() {
 echo "Runs per measurement: $runs (peers: $peer_runs); median wall time, output to /dev/null."
 echo
 header
-bytes=$((size_mb * 1048576))
-make_shape generated "$bytes" "$work/generated.lsp"
+make_shape generated "$size_mb" "$work/generated.lsp"
 measure_input "$work/generated.lsp" yes
 if [ -d "$corpus" ]; then
   find "$corpus" -type f -iname '*.lsp' -print0 | sort -z | xargs -0 cat >"$work/corpus.lsp"
@@ -91,23 +92,26 @@ if [ -d "$corpus" ]; then
 else
   echo "(no corpus at $corpus: skipped)"
 fi
-for shape in one-line empty-lines unclosed-strings comment; do
-  make_shape "$shape" "$bytes" "$work/$shape.lsp"
+# The shapes that break naive converters: one 20 MB line, 5 million empty
+# lines, 1 million unclosed strings, a 20 MB comment.
+for spec in "one-line $size_mb" "empty-lines 5" "unclosed-strings 20" "comment $size_mb"; do
+  read -r shape mb <<<"$spec"
+  make_shape "$shape" "$mb" "$work/$shape.lsp"
   measure_input "$work/$shape.lsp" no
 done
 
 echo
-echo "Scaling: lspcolor seconds per MB at 1x, 4x and 16x of ${scale_mb} MB."
+echo "Scaling: lspcolor seconds per unit at 1x, 4x and 16x of ${scale_mb} units (a unit: 1 MB; for empty-lines a million lines, for unclosed-strings 50 000)."
 echo
-echo "| shape            |  1x s/MB |  4x s/MB | 16x s/MB | 16x / 1x |"
-echo "|------------------|----------|----------|----------|----------|"
+echo "| shape            | 1x s/unit | 4x s/unit | 16x s/unit | 16x / 1x |"
+echo "|------------------|-----------|-----------|------------|----------|"
 for shape in generated one-line empty-lines unclosed-strings comment; do
   per=()
   for factor in 1 4 16; do
-    make_shape "$shape" $((scale_mb * factor * 1048576)) "$work/scale.lsp"
+    make_shape "$shape" $((scale_mb * factor)) "$work/scale.lsp"
     read -r s _ _ < <("$measure" "$runs" -- "$lspcolor" "$work/scale.lsp")
     per+=("$(awk -v s="$s" -v mb=$((scale_mb * factor)) 'BEGIN { printf "%.5f", s / mb }')")
   done
   awk -v n="$shape" -v a="${per[0]}" -v b="${per[1]}" -v c="${per[2]}" \
-    'BEGIN { printf "| %-16s | %8.5f | %8.5f | %8.5f | %8.2f |\n", n, a, b, c, c / a }'
+    'BEGIN { printf "| %-16s | %9.5f | %9.5f | %10.5f | %8.2f |\n", n, a, b, c, c / a }'
 done

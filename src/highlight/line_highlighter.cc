@@ -1,6 +1,7 @@
 #include "highlight/line_highlighter.h"
 
 #include <array>
+#include <string_view>
 
 #include "highlight/entities.h"
 #include "highlight/palette.h"
@@ -29,8 +30,28 @@ constexpr std::array<bool, 256> MakeNumberTailTable() {
   return table;
 }
 
+// Bytes that go on a word: WordChar and Digit.
+constexpr std::array<bool, 256> MakeWordTable() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    CharClass cls = MakeClassTable()[c];
+    table[c] = cls == CharClass::WordChar || cls == CharClass::Digit;
+  }
+  return table;
+}
+
+// Inside a string only the quote and the three bytes written as entities
+// need a decision; every other byte is copied.
+constexpr std::array<bool, 256> MakeStringStopTable() {
+  std::array<bool, 256> table{};
+  for (unsigned char c : std::string_view("\"&<>")) table[c] = true;
+  return table;
+}
+
 constexpr std::array<CharClass, 256> kClassOf = MakeClassTable();
 constexpr std::array<bool, 256> kKeepsNumberOpen = MakeNumberTailTable();
+constexpr std::array<bool, 256> kOnWord = MakeWordTable();
+constexpr std::array<bool, 256> kStopsStringRun = MakeStringStopTable();
 
 constexpr Fragment kNumberOpen = OpenFont(ColorPurple);
 constexpr Fragment kOperatorOpen = OpenFont(ColorMaroon);
@@ -151,13 +172,50 @@ void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string
   }
 }
 
+// The first position from `from` on whose byte has `table` equal to
+// `stopWhen`, or the line's length.
+std::size_t RunEnd(std::string_view line, std::size_t from, const std::array<bool, 256>& table, bool stopWhen) {
+  while (from < line.size() && table[static_cast<unsigned char>(line[from])] != stopWhen) ++from;
+  return from;
+}
+
+// Copies, in one step, a run of bytes whose per-character handling would
+// only have copied them (or, in a comment, escaped them). Returns where the
+// run ends; the byte there, if any, gets the full per-character handling.
+std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState& state, std::string& out) {
+  if (state.inWord) {
+    // The number check is off while a word is collected.
+    std::size_t end = RunEnd(line, position, kOnWord, false);
+    state.word.append(line, position, end - position);
+    return end;
+  }
+  if (state.inNumber) return position;  // the next byte may close the markup
+  if (state.inComment) {
+    // A comment runs to the line end, every byte escaped, quotes inert.
+    AppendEscaped(out, line.substr(position));
+    return line.size();
+  }
+  if (state.inString) {
+    std::size_t end = RunEnd(line, position, kStopsStringRun, true);
+    out.append(line, position, end - position);
+    return end;
+  }
+  std::size_t end = position;
+  while (end < line.size() && ClassOf(line[end]) == CharClass::Other) ++end;
+  out.append(line, position, end - position);
+  return end;
+}
+
 }  // namespace
 
 CharClass ClassOf(char c) { return kClassOf[static_cast<unsigned char>(c)]; }
 
 void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords,
                    std::string& out) {
-  for (std::size_t position = 0; position < line.size(); ++position) {
+  out.reserve(out.size() + line.size());  // a no-op once the buffer has grown
+  for (std::size_t position = 0;; ++position) {
+    position = TakeRun(line, position, state, out);
+    if (position >= line.size()) break;
     const char c = line[position];
     if (state.inNumber && !state.inWord && !kKeepsNumberOpen[static_cast<unsigned char>(c)]) {
       out.append(CloseFont());
