@@ -1,7 +1,8 @@
 // Feeds the input, cut into lines as the run cuts it, through one
 // highlighter state, and checks what must hold for every input: each line
-// reads back exactly, only the highlighter's own markup appears, and the
-// state stays consistent.
+// reads back exactly, only the highlighter's own markup appears, the state
+// stays consistent, and output and state are those of the plain
+// one-character-at-a-time reference.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include "highlight/keywords.h"
 #include "highlight/line_highlighter.h"
 #include "support/page_check.h"
+#include "support/reference_highlighter.h"
+#include "support/state_compare.h"
 
 namespace {
 
@@ -33,12 +36,16 @@ const lspcolor::KeywordTable& Keywords() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lspcolor;
   SourceText source = MakeSourceText(std::string(reinterpret_cast<const char*>(data), size));
-  HighlightState state;
-  std::string out;
+  HighlightState state, referenceState;
+  std::string out, referenceOut;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
     std::string_view line = CutNextLine(source);
     out.clear();
     HighlightLine(line, state, Keywords(), out);
+    referenceOut.clear();
+    testing::ReferenceHighlightLine(line, referenceState, Keywords(), referenceOut);
+    if (out != referenceOut) Fail("output differs from the reference", lineNumber);
+    if (!testing::SameState(state, referenceState)) Fail("state differs from the reference", lineNumber);
 
     std::string problem;
     std::string shown = testing::UnmarkLine(out, problem);
