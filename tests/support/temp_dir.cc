@@ -1,9 +1,7 @@
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <fstream>
+#include <random>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
@@ -11,9 +9,17 @@
 namespace lspcolor::testing {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lspcolor-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path = pattern;
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("lspcolor-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempDir::~TempDir() {
