@@ -29,6 +29,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export LSPCOLOR_TRACE=off
 
+# No pipeline here may end early: with pipefail, a writer cut off by SIGPIPE
+# would end the script.
 # make_shape NAME MB FILE: the shape at MB megabytes (1048576 bytes) of
 # input; the line shapes count lines instead: empty-lines makes a million
 # lines per MB, unclosed-strings 50 000 lines per MB.
@@ -38,8 +40,8 @@ make_shape() {
     generated) "$gen" "$bytes" 42 >"$file" ;;
     one-line) "$gen" "$bytes" 7 | tr -d '\r\n' >"$file" ;;
     empty-lines) head -c $(($2 * 1000000)) /dev/zero | tr '\0' '\n' >"$file" ;;
-    unclosed-strings) yes '(princ "unclosed' | head -n $(($2 * 50000)) | sed 's/$/\r/' >"$file" ;;
-    comment) { printf ';'; "$gen" "$bytes" 9 | tr -d '\r\n' | head -c $((bytes - 1)); } >"$file" ;;
+    unclosed-strings) awk -v n=$(($2 * 50000)) 'BEGIN { for (i = 0; i < n; i++) printf "(princ \"unclosed\r\n" }' >"$file" ;;
+    comment) { printf ';'; "$gen" $((bytes - 1)) 9 | tr -d '\r\n'; } >"$file" ;;
   esac
 }
 

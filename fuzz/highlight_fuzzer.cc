@@ -22,15 +22,6 @@ namespace {
   std::abort();
 }
 
-const lspcolor::KeywordTable& Keywords() {
-  static const lspcolor::KeywordTable table = [] {
-    lspcolor::KeywordTable loaded;
-    lspcolor::LoadKeywords(loaded);
-    return loaded;
-  }();
-  return table;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
     std::string_view line = CutNextLine(source);
     out.clear();
-    HighlightLine(line, state, Keywords(), out);
+    HighlightLine(line, state, testing::LoadedKeywords(), out);
     referenceOut.clear();
-    testing::ReferenceHighlightLine(line, referenceState, Keywords(), referenceOut);
+    testing::ReferenceHighlightLine(line, referenceState, testing::LoadedKeywords(), referenceOut);
     if (out != referenceOut) Fail("output differs from the reference", lineNumber);
     if (!testing::SameState(state, referenceState)) Fail("state differs from the reference", lineNumber);
 

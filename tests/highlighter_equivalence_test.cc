@@ -14,15 +14,6 @@
 namespace lspcolor::testing {
 namespace {
 
-const KeywordTable& Keywords() {
-  static const KeywordTable table = [] {
-    KeywordTable loaded;
-    LoadKeywords(loaded);
-    return loaded;
-  }();
-  return table;
-}
-
 // Runs both highlighters over every line of `text`; returns the first line
 // number where they part, or 0.
 std::size_t FirstDifference(const std::string& text) {
@@ -33,8 +24,8 @@ std::size_t FirstDifference(const std::string& text) {
     std::string_view line = CutNextLine(source);
     fastOut.clear();
     plainOut.clear();
-    HighlightLine(line, fast, Keywords(), fastOut);
-    ReferenceHighlightLine(line, plain, Keywords(), plainOut);
+    HighlightLine(line, fast, LoadedKeywords(), fastOut);
+    ReferenceHighlightLine(line, plain, LoadedKeywords(), plainOut);
     if (fastOut != plainOut || !SameState(fast, plain)) return lineNumber;
   }
   return 0;

@@ -4,22 +4,16 @@
 #include <vector>
 
 #include "highlight/line_highlighter.h"
+#include "support/reference_highlighter.h"
 
 namespace lspcolor {
 namespace {
 
-const KeywordTable& Keywords() {
-  static const KeywordTable table = [] {
-    KeywordTable loaded;
-    LoadKeywords(loaded);
-    return loaded;
-  }();
-  return table;
-}
+using testing::LoadedKeywords;
 
 std::string Highlight(std::string_view line, HighlightState& state) {
   std::string out;
-  HighlightLine(line, state, Keywords(), out);
+  HighlightLine(line, state, LoadedKeywords(), out);
   return out;
 }
 
@@ -176,7 +170,7 @@ TEST(HighlightLine, LineCases) {
 TEST(HighlightLine, AppendsToWhatTheBufferHolds) {
   HighlightState state;
   std::string out = "kept:";
-  HighlightLine("(", state, Keywords(), out);
+  HighlightLine("(", state, LoadedKeywords(), out);
   EXPECT_EQ(out, R"x(kept:<FONT COLOR="#800000">(</FONT>)x");
 }
 

@@ -157,21 +157,6 @@ void HandleOther(char c, HighlightState& state, const KeywordTable& keywords, st
   out.push_back(c);
 }
 
-void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  // Looked at before the flush: a line that ends inside a word keeps its
-  // number markup open into the next line.
-  if (state.inNumber && !state.inWord) {
-    out.append(CloseFont());
-    state.inNumber = false;
-  }
-  FlushPendingWord(state, keywords, out);
-  if (state.commentOpen) {
-    out.append(kCommentClose.view());
-    state.inComment = false;
-    state.commentOpen = false;
-  }
-}
-
 // The first position from `from` on whose byte has `table` equal to
 // `stopWhen`, or the line's length.
 std::size_t RunEnd(std::string_view line, std::size_t from, const std::array<bool, 256>& table, bool stopWhen) {
@@ -210,26 +195,46 @@ std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState&
 
 CharClass ClassOf(char c) { return kClassOf[static_cast<unsigned char>(c)]; }
 
+void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
+                        const KeywordTable& keywords, std::string& out) {
+  const char c = line[position];
+  if (state.inNumber && !state.inWord && !kKeepsNumberOpen[static_cast<unsigned char>(c)]) {
+    out.append(CloseFont());
+    state.inNumber = false;
+  }
+  switch (ClassOf(c)) {
+    case CharClass::WordChar: HandleWordChar(c, state, out); break;
+    case CharClass::Digit: HandleDigit(c, state, out); break;
+    case CharClass::Operator: HandleOperator(c, state, keywords, out); break;
+    case CharClass::Semicolon: HandleSemicolon({line, position}, state, keywords, out); break;
+    case CharClass::Quote: HandleQuote({line, position}, state, keywords, out); break;
+    case CharClass::Hash: HandleHash(state, keywords, out); break;
+    case CharClass::Other: HandleOther(c, state, keywords, out); break;
+  }
+}
+
+void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  // Looked at before the flush: a line that ends inside a word keeps its
+  // number markup open into the next line.
+  if (state.inNumber && !state.inWord) {
+    out.append(CloseFont());
+    state.inNumber = false;
+  }
+  FlushPendingWord(state, keywords, out);
+  if (state.commentOpen) {
+    out.append(kCommentClose.view());
+    state.inComment = false;
+    state.commentOpen = false;
+  }
+}
+
 void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords,
                    std::string& out) {
   out.reserve(out.size() + line.size());  // a no-op once the buffer has grown
   for (std::size_t position = 0;; ++position) {
     position = TakeRun(line, position, state, out);
     if (position >= line.size()) break;
-    const char c = line[position];
-    if (state.inNumber && !state.inWord && !kKeepsNumberOpen[static_cast<unsigned char>(c)]) {
-      out.append(CloseFont());
-      state.inNumber = false;
-    }
-    switch (ClassOf(c)) {
-      case CharClass::WordChar: HandleWordChar(c, state, out); break;
-      case CharClass::Digit: HandleDigit(c, state, out); break;
-      case CharClass::Operator: HandleOperator(c, state, keywords, out); break;
-      case CharClass::Semicolon: HandleSemicolon({line, position}, state, keywords, out); break;
-      case CharClass::Quote: HandleQuote({line, position}, state, keywords, out); break;
-      case CharClass::Hash: HandleHash(state, keywords, out); break;
-      case CharClass::Other: HandleOther(c, state, keywords, out); break;
-    }
+    HighlightCharacter(line, position, state, keywords, out);
   }
   FinishLine(state, keywords, out);
 }

@@ -31,7 +31,20 @@ CharClass ClassOf(char c);
 /// Appends the highlighted text of `line` (one source line without its line
 /// end; no NUL) to `out`, reading and updating `state`. Markup still open at
 /// the end of the line (a string, number markup) is left open.
+///
+/// The result is exactly that of HighlightCharacter for every position in
+/// turn followed by FinishLine; runs of bytes that would only be copied are
+/// copied in one step.
 void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords,
                    std::string& out);
+
+/// One step of the machine: the number check, then the handler of the class
+/// of the byte at `position` of `line`.
+void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
+                        const KeywordTable& keywords, std::string& out);
+
+/// The line-end steps: closes number markup (unless a word is open), flushes
+/// the word, closes a comment.
+void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string& out);
 
 }  // namespace lspcolor
