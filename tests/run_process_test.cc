@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -120,6 +121,18 @@ TEST_F(RunTest, ReadsASourceThatIsAPipe) {
   ProcessResult result = Run({"/dev/stdin"}, options);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput, Prologue("/dev/stdin") + kFixtureLines + kEpilogue);
+}
+
+TEST_F(RunTest, ReadsAFileWhoseSizeReadsZero) {
+  // Files under /proc report size 0 and still have text.
+  if (!std::filesystem::exists("/proc/version")) GTEST_SKIP() << "no /proc/version";
+  std::string text = ReadFileBytes("/proc/version");
+  ASSERT_FALSE(text.empty());
+  ProcessResult result = Run({"/proc/version"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'),
+            13 + std::count(text.begin(), text.end(), '\n') + 3);
+  EXPECT_TRUE(result.standardOutput.ends_with(kEpilogue));
 }
 
 TEST_F(RunTest, ConvertsAReadOnlySourceAndLeavesItUnchanged) {
