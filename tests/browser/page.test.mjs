@@ -146,13 +146,19 @@ describe('pages in Chromium', { skip: skipReason }, () => {
     return tab.evaluate(shownAndExpectedScript, expectedBytes(bytes).toString('base64'));
   }
 
-  function assertSameText(fixture, expected, actual) {
-    if (expected === actual) return;
+  // Empty when the texts agree; otherwise the first line that differs.
+  function textDifference(fixture, expected, actual) {
+    if (expected === actual) return '';
     const expectedLines = expected.split('\n');
     const actualLines = actual.split('\n');
     const line = expectedLines.findIndex((text, n) => text !== actualLines[n]);
-    assert.fail(`${fixture}: line ${line + 1} differs\n  expected: ${JSON.stringify(expectedLines[line])}\n` +
-      `  actual:   ${JSON.stringify(actualLines[line])}`);
+    return `${fixture}: line ${line + 1} differs\n  expected: ${JSON.stringify(expectedLines[line])}\n` +
+      `  actual:   ${JSON.stringify(actualLines[line])}`;
+  }
+
+  function assertSameText(fixture, expected, actual) {
+    const difference = textDifference(fixture, expected, actual);
+    if (difference) assert.fail(difference);
   }
 
   const crlf = (lines) => Buffer.from(lines.map((line) => line + '\r\n').join(''), 'latin1');
@@ -238,9 +244,10 @@ describe('pages in Chromium', { skip: skipReason }, () => {
         const bytes = await openPage('corpus.lsp', file);
         const { text, expected, characterSet } = await shownAndExpected(bytes);
         characters += text.length;
-        if (expected !== text) differing.push(`${file} (${characterSet})`);
+        const difference = textDifference(`${file} (${characterSet})`, expected, text);
+        if (difference) differing.push(difference);
       }
       console.log(`corpus: ${files.length} files, ${characters} characters, ${differing.length} differ`);
-      assert.deepEqual(differing, []);
+      if (differing.length > 0) assert.fail(differing.slice(0, 10).join('\n'));
     });
 });
