@@ -96,8 +96,8 @@ else
 fi
 # The shapes that break naive converters: one 20 MB line, 5 million empty
 # lines, 1 million unclosed strings, a 20 MB comment.
-for spec in "one-line $size_mb" "empty-lines 5" "unclosed-strings 20" "comment $size_mb"; do
-  read -r shape mb <<<"$spec"
+for shape_size in "one-line $size_mb" "empty-lines 5" "unclosed-strings 20" "comment $size_mb"; do
+  read -r shape mb <<<"$shape_size"
   make_shape "$shape" "$mb" "$work/$shape.lsp"
   measure_input "$work/$shape.lsp" no
 done
