@@ -1,6 +1,7 @@
 // Inputs and faults that break naive converters, through the real program.
 // The hang guard of RunProcess only catches hangs; speed is measured in
 // bench/, not here.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <chrono>
 #include <thread>
 
 #include "support/page_check.h"
@@ -128,9 +129,19 @@ TEST_F(HostileInputTest, AFifoIsReadLikeAPipe) {
   std::string path = (dir.path / "fifo.lsp").string();
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   const std::string text = "(princ \"from a writer\")\r\n";
+  // The writer waits for the reader without blocking, so a run that never
+  // opens the FIFO cannot hang the test.
   std::thread writer([&] {
-    std::ofstream fifo(path, std::ios::binary);  // waits for the reader
-    fifo << text;
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+      int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::fcntl(fd, F_SETFL, 0);
+        [[maybe_unused]] ssize_t wrote = ::write(fd, text.data(), text.size());
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   });
   ProcessResult result = Convert("fifo.lsp");
   writer.join();
