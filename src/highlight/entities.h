@@ -1,6 +1,7 @@
 // The one place that knows which bytes HTML reserves and what they become.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -31,14 +32,26 @@ inline constexpr std::array<bool, 256> kReserved = MakeReservedTable();
 /// Appends `text` to `out` with the four reserved bytes as entities; every
 /// other byte, 8-bit ones included, is copied as it is.
 inline void AppendEscaped(std::string& out, std::string_view text) {
-  std::size_t plainStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!detail::kReserved[static_cast<unsigned char>(text[i])]) continue;
-    out.append(text, plainStart, i - plainStart);
-    out.append(EntityFor(text[i]));
-    plainStart = i + 1;
+  // Sized once, then filled: long comments and strings are the hot case.
+  std::size_t extra = 0;
+  for (char c : text) {
+    if (detail::kReserved[static_cast<unsigned char>(c)]) extra += EntityFor(c).size() - 1;
   }
-  out.append(text, plainStart, text.size() - plainStart);
+  if (extra == 0) {
+    out.append(text);
+    return;
+  }
+  std::size_t at = out.size();
+  out.resize(at + text.size() + extra);
+  char* write = out.data() + at;
+  for (char c : text) {
+    if (!detail::kReserved[static_cast<unsigned char>(c)]) {
+      *write++ = c;
+      continue;
+    }
+    std::string_view entity = EntityFor(c);
+    write = std::copy(entity.begin(), entity.end(), write);
+  }
 }
 
 }  // namespace lspcolor
