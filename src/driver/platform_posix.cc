@@ -7,11 +7,11 @@
 #include <syslog.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "driver/platform.h"
+#include "driver/read_to_end.h"
 
 namespace lspcolor::platform {
 namespace {
@@ -103,33 +103,21 @@ OpenResult OpenExclusive(const std::string& path) {
 
 int ReadToEnd(SourceFile file, std::string& bytes) {
   const int fd = static_cast<int>(file.handle);
-  constexpr std::size_t kMinimumRoom = 64 * 1024;
-
-  // The size is only a hint for the first allocation; reading goes on to
-  // the real end. One byte over it lets a correct size end in one read.
   std::size_t expected = 0;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     expected = static_cast<std::size_t>(info.st_size);
   }
-
-  bytes.clear();
-  bytes.resize(expected > 0 ? expected + 1 : kMinimumRoom);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(std::max(used * 2, used + kMinimumRoom));
-    ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      bytes.clear();
-      return error;
+  return ReadToEndWith(expected, bytes, [fd](char* into, std::size_t room, int& error) -> std::size_t {
+    for (;;) {
+      ssize_t got = ::read(fd, into, room);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) {
+        error = errno;
+        return 0;
+      }
     }
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-  }
-  bytes.resize(used);
-  return 0;
+  });
 }
 
 void CloseSource(SourceFile file) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "driver/platform.h"
+#include "driver/read_to_end.h"
 
 namespace lspcolor::platform {
 namespace {
@@ -83,33 +84,20 @@ OpenResult OpenExclusive(const std::string& path) {
 
 int ReadToEnd(SourceFile file, std::string& bytes) {
   const int fd = static_cast<int>(file.handle);
-  constexpr std::size_t kMinimumRoom = 64 * 1024;
-
-  // The size is only a hint; reading goes on to the real end.
   std::size_t expected = 0;
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   LARGE_INTEGER size{};
   if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
     expected = static_cast<std::size_t>(size.QuadPart);
   }
-
-  bytes.clear();
-  bytes.resize(expected > 0 ? expected + 1 : kMinimumRoom);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(std::max(used * 2, used + kMinimumRoom));
-    unsigned room = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
-    int got = _read(fd, bytes.data() + used, room);
+  return ReadToEndWith(expected, bytes, [fd](char* into, std::size_t room, int& error) -> std::size_t {
+    int got = _read(fd, into, static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));
     if (got < 0) {
-      int error = errno;
-      bytes.clear();
-      return error;
+      error = errno;
+      return 0;
     }
-    if (got == 0) break;  // also a pipe whose writer has closed
-    used += static_cast<std::size_t>(got);
-  }
-  bytes.resize(used);
-  return 0;
+    return static_cast<std::size_t>(got);  // 0 also for a pipe whose writer has closed
+  });
 }
 
 void CloseSource(SourceFile file) {

@@ -33,14 +33,4 @@ std::string_view CutNextLine(SourceText& text) {
   return {start, length};
 }
 
-bool WriteSourceLines(SourceText& source, HighlightState& state, const KeywordTable& keywords,
-                      std::string& buffer, LineSink sink) {
-  while (HasMoreLines(source)) {
-    buffer.clear();
-    HighlightLine(CutNextLine(source), state, keywords, buffer);
-    if (!WriteLine(sink, buffer)) return false;
-  }
-  return true;
-}
-
 }  // namespace lspcolor

@@ -5,10 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/line_sink.h"
 #include "driver/platform.h"
-#include "highlight/keywords.h"
-#include "highlight/line_highlighter.h"
 
 namespace lspcolor {
 
@@ -35,11 +32,5 @@ inline bool HasMoreLines(const SourceText& text) { return text.next < text.bytes
 /// carriage return is part of the line. Bytes after the last line feed form
 /// the last line. Only call while HasMoreLines(text).
 std::string_view CutNextLine(SourceText& text);
-
-/// The line loop: cuts every line left in `source`, highlights it with the
-/// run's one `state`, and writes it to `sink`, built in the reused `buffer`.
-/// False when a write failed.
-bool WriteSourceLines(SourceText& source, HighlightState& state, const KeywordTable& keywords,
-                      std::string& buffer, LineSink sink);
 
 }  // namespace lspcolor
