@@ -26,7 +26,7 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lspcolor;
-  SourceText source = MakeSourceText(std::string(reinterpret_cast<const char*>(data), size));
+  SourceText source = MakeSourceText(std::string_view(reinterpret_cast<const char*>(data), size));
   HighlightState state, referenceState;
   std::string out, referenceOut;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {

@@ -89,7 +89,7 @@ TEST(FlushWord, RendersKeywordsBoldBlueAndOtherWordsUnchanged) {
   KeywordTable table = LoadedTable();
   for (const FlushCase& row : cases) {
     SCOPED_TRACE(row.comment);
-    std::string word(row.word);
+    std::string_view word = row.word;
     bool inWord = !word.empty();
     std::string out = "before:";
     FlushWord(word, inWord, table, out);

@@ -9,7 +9,7 @@ namespace lspcolor {
 namespace {
 
 std::vector<std::string> CutAll(std::string bytes) {
-  SourceText text = MakeSourceText(std::move(bytes));
+  SourceText text = MakeSourceText(bytes);
   std::vector<std::string> lines;
   while (HasMoreLines(text)) lines.emplace_back(CutNextLine(text));
   return lines;

@@ -1,21 +1,25 @@
 #include "driver/page.h"
 
-#include <string>
-
 #include "driver/page_frame.h"
 #include "highlight/line_highlighter.h"
 
 namespace lspcolor {
 namespace {
 
-// The line loop: every line through the run's one highlighter state, each
-// built in the reused `buffer`.
+// The line loop: every line through the run's one highlighter state. A line
+// whose markup outgrows a block goes out in several writes; any other line
+// in one.
 bool WriteSourceLines(SourceText& source, HighlightState& state, const KeywordTable& keywords,
-                      std::string& buffer, LineSink sink) {
+                      Output& output) {
   while (HasMoreLines(source)) {
-    buffer.clear();
-    HighlightLine(CutNextLine(source), state, keywords, buffer);
-    if (!WriteLine(sink, buffer)) return false;
+    const std::string_view line = CutNextLine(source);
+    std::size_t position = 0;
+    while ((position = HighlightLinePart(line, position, state, keywords, output.line, kOutputBlockSize)) <
+           line.size()) {
+      if (!WriteLinePart(output)) return false;
+    }
+    FinishLine(state, keywords, output.line);
+    if (!EndLine(output)) return false;
   }
   return true;
 }
@@ -23,11 +27,10 @@ bool WriteSourceLines(SourceText& source, HighlightState& state, const KeywordTa
 }  // namespace
 
 bool WritePage(std::string_view sourceFile, std::string_view background, SourceText& source,
-               const KeywordTable& keywords, LineSink sink) {
-  std::string line;  // every output line is built here, then written
+               const KeywordTable& keywords, Output& output) {
   HighlightState state;
-  return WritePrologue(sourceFile, background, line, sink) &&
-         WriteSourceLines(source, state, keywords, line, sink) && WriteEpilogue(line, sink);
+  return WritePrologue(sourceFile, background, output) && WriteSourceLines(source, state, keywords, output) &&
+         WriteEpilogue(output);
 }
 
 }  // namespace lspcolor

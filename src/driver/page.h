@@ -3,16 +3,16 @@
 
 #include <string_view>
 
-#include "driver/line_sink.h"
+#include "driver/output.h"
 #include "driver/source_text.h"
 #include "highlight/keywords.h"
 
 namespace lspcolor {
 
 /// Writes the prologue, one highlighted line per line of `source` (all
-/// through one highlighter state), and the epilogue to `sink`. False when a
-/// write failed; nothing is written after that.
+/// through one highlighter state), and the epilogue to `output`. False when
+/// a write failed (`output.error` says why); nothing is written after that.
 bool WritePage(std::string_view sourceFile, std::string_view background, SourceText& source,
-               const KeywordTable& keywords, LineSink sink);
+               const KeywordTable& keywords, Output& output);
 
 }  // namespace lspcolor

@@ -40,19 +40,16 @@ const std::array<std::string_view, 3>& EpilogueLines() {
   return kLines;
 }
 
-bool WritePrologue(std::string_view sourceFile, std::string_view background, std::string& buffer,
-                   LineSink sink) {
+bool WritePrologue(std::string_view sourceFile, std::string_view background, Output& output) {
   for (const std::string& text : PrologueLines(sourceFile, background)) {
-    buffer.assign(text);
-    if (!WriteLine(sink, buffer)) return false;
+    if (!WriteLine(output, text)) return false;
   }
   return true;
 }
 
-bool WriteEpilogue(std::string& buffer, LineSink sink) {
+bool WriteEpilogue(Output& output) {
   for (std::string_view text : EpilogueLines()) {
-    buffer.assign(text);
-    if (!WriteLine(sink, buffer)) return false;
+    if (!WriteLine(output, text)) return false;
   }
   return true;
 }

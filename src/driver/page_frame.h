@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/line_sink.h"
+#include "driver/output.h"
 
 namespace lspcolor {
 
@@ -18,12 +18,10 @@ std::array<std::string, 13> PrologueLines(std::string_view sourceFile, std::stri
 /// The 3 lines after the source lines.
 const std::array<std::string_view, 3>& EpilogueLines();
 
-/// Writes the prologue lines to `sink`, each built in `buffer`. False when a
-/// write failed.
-bool WritePrologue(std::string_view sourceFile, std::string_view background, std::string& buffer,
-                   LineSink sink);
+/// Writes the prologue lines to `output`. False when a write failed.
+bool WritePrologue(std::string_view sourceFile, std::string_view background, Output& output);
 
-/// Writes the epilogue lines to `sink`, each built in `buffer`.
-bool WriteEpilogue(std::string& buffer, LineSink sink);
+/// Writes the epilogue lines to `output`. False when a write failed.
+bool WriteEpilogue(Output& output);
 
 }  // namespace lspcolor

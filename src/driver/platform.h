@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/byte_buffer.h"
+
 namespace lspcolor::platform {
 
 /// Why an open failed. Only the trace line shows the number.
@@ -43,18 +45,25 @@ struct OpenResult {
 /// creates, truncates or writes the file. A folder gives accessDenied.
 OpenResult OpenExclusive(const std::string& path);
 
-/// Reads `file` from its current position to its end into `bytes`
-/// (replacing what it held). Does not trust the reported size, so pipes and
-/// files whose size reads 0 come in whole. Returns 0 or a system error code.
-int ReadToEnd(SourceFile file, std::string& bytes);
+/// Reads `file` from its current position into `text`, up to its first NUL
+/// byte or its end: nothing after the read that finds a NUL is asked for.
+/// The reported size is only a hint, so pipes and files whose size reads 0
+/// come in whole. Returns 0 or a system error code; throws std::bad_alloc
+/// when the text does not fit in memory.
+int ReadText(SourceFile file, ByteBuffer& text);
 
 /// Releases the file and its hold.
 void CloseSource(SourceFile file);
 
-/// Writes `bytes` to standard output, as one request where the system
-/// allows. Line feeds become the platform's text line end. Returns 0 or a
-/// system error code.
+/// Writes all of `bytes` to standard output. Line feeds become the
+/// platform's text line end. A full non-blocking output is waited for.
+/// Returns 0 or a system error code.
 int WriteStandardOutput(std::string_view bytes);
+
+/// Closes standard output, after its last byte: some file systems (NFS,
+/// CIFS, FUSE) report a lost write only here. Returns 0 or a system error
+/// code.
+int CloseStandardOutput();
 
 /// Writes `bytes` to standard error; failures there have nowhere to go.
 void WriteStandardError(std::string_view bytes);
@@ -65,5 +74,10 @@ std::string DescribeError(int error);
 /// Puts one line of developer trace on the system's own channel (the
 /// system log, the debugger output); never on standard output or error.
 void WriteSystemTrace(std::string_view line);
+
+/// Appends `bytes` to the file at `path` (created when missing) in one
+/// write that never waits: what the file can't take at once (a FIFO
+/// without a reader, a full pipe, a device that is not ready) is dropped.
+void AppendWithoutWaiting(const std::string& path, std::string_view bytes);
 
 }  // namespace lspcolor::platform

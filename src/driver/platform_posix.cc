@@ -2,16 +2,20 @@
 // non-blocking flock: advisory, so it keeps out other holders (a second
 // lspcolor, flock(1), editors that lock), not plain readers.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "driver/platform.h"
-#include "driver/read_to_end.h"
+#include "driver/io_loops.h"
 
 namespace lspcolor::platform {
 namespace {
@@ -69,6 +73,25 @@ int MoveAboveStandardStreams(int fd) {
   return moved;
 }
 
+// A launcher may hand over a non-blocking pipe: a write that would block
+// waits for room and goes on.
+int WriteAll(int fd, std::string_view bytes) {
+  auto write = [fd](const char* from, std::size_t size, int& error) -> std::size_t {
+    const ssize_t wrote = ::write(fd, from, std::min<std::size_t>(size, SSIZE_MAX));
+    if (wrote >= 0) return static_cast<std::size_t>(wrote);
+    error = errno;
+    return 0;
+  };
+  auto waitWritable = [fd]() -> int {
+    struct pollfd output {fd, POLLOUT, 0};
+    while (::poll(&output, 1, -1) < 0) {
+      if (errno != EINTR) return errno;
+    }
+    return 0;  // room, or an error condition that the next write reports
+  };
+  return WriteAllWith(bytes, write, waitWritable);
+}
+
 }  // namespace
 
 OpenResult OpenExclusive(const std::string& path) {
@@ -101,22 +124,19 @@ OpenResult OpenExclusive(const std::string& path) {
   return {SourceFile{fd}, FailureCause::none};
 }
 
-int ReadToEnd(SourceFile file, std::string& bytes) {
+int ReadText(SourceFile file, ByteBuffer& text) {
   const int fd = static_cast<int>(file.handle);
-  std::size_t expected = 0;
+  std::size_t hint = 0;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    expected = static_cast<std::size_t>(info.st_size);
+    hint = static_cast<std::uintmax_t>(info.st_size) < SIZE_MAX ? static_cast<std::size_t>(info.st_size)
+                                                               : SIZE_MAX - 1;
   }
-  return ReadToEndWith(expected, bytes, [fd](char* into, std::size_t room, int& error) -> std::size_t {
-    for (;;) {
-      ssize_t got = ::read(fd, into, room);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) {
-        error = errno;
-        return 0;
-      }
-    }
+  return ReadTextWith(hint, text, [fd](char* into, std::size_t room, int& error) -> std::size_t {
+    const ssize_t got = ::read(fd, into, room);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    error = errno;
+    return 0;
   });
 }
 
@@ -124,26 +144,11 @@ void CloseSource(SourceFile file) {
   if (file.handle >= 0) ::close(static_cast<int>(file.handle));
 }
 
-int WriteStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t wrote = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return 0;
-}
+int WriteStandardOutput(std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); }
 
-void WriteStandardError(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t wrote = ::write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-}
+int CloseStandardOutput() { return ::close(STDOUT_FILENO) == 0 ? 0 : errno; }
+
+void WriteStandardError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
 
 std::string DescribeError(int error) { return std::strerror(error); }
 
@@ -154,6 +159,16 @@ void WriteSystemTrace(std::string_view line) {
   // Closing at once keeps the log socket from taking a standard descriptor
   // the run still writes to.
   ::closelog();
+}
+
+void AppendWithoutWaiting(const std::string& path, std::string_view bytes) {
+  // O_NONBLOCK: a FIFO without a reader fails the open at once (ENXIO)
+  // instead of waiting for one, and a full pipe or a slow device refuses
+  // the write instead of holding it.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  [[maybe_unused]] const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+  ::close(fd);
 }
 
 }  // namespace lspcolor::platform

@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "driver/platform.h"
-#include "driver/read_to_end.h"
+#include "driver/io_loops.h"
 
 namespace lspcolor::platform {
 namespace {
@@ -55,16 +56,20 @@ FailureCause CauseOfOpenError(DWORD error) {
 
 // Text mode turns each line feed into CR LF, the line end of the home
 // platform, also when the output is redirected to a file or a pipe.
-int WriteAll(int fd, std::string_view bytes, int mode) {
-  _setmode(fd, mode);
-  while (!bytes.empty()) {
-    unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    int wrote = _write(fd, bytes.data(), chunk);
-    if (wrote < 0) return errno;
-    if (wrote == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(wrote));
-  }
-  return 0;
+int WriteAll(int fd, std::string_view bytes) {
+  _setmode(fd, _O_TEXT);
+  auto write = [fd](const char* from, std::size_t size, int& error) -> std::size_t {
+    const int wrote = _write(fd, from, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+    if (wrote >= 0) return static_cast<std::size_t>(wrote);
+    error = errno;
+    return 0;
+  };
+  // A pipe in no-wait mode: give the reader a moment, then go on.
+  auto waitWritable = []() -> int {
+    ::Sleep(1);
+    return 0;
+  };
+  return WriteAllWith(bytes, write, waitWritable);
 }
 
 }  // namespace
@@ -82,21 +87,20 @@ OpenResult OpenExclusive(const std::string& path) {
   return {SourceFile{fd}, FailureCause::none};
 }
 
-int ReadToEnd(SourceFile file, std::string& bytes) {
+int ReadText(SourceFile file, ByteBuffer& text) {
   const int fd = static_cast<int>(file.handle);
-  std::size_t expected = 0;
+  std::size_t hint = 0;
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   LARGE_INTEGER size{};
   if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
-    expected = static_cast<std::size_t>(size.QuadPart);
+    hint = static_cast<std::uint64_t>(size.QuadPart) < SIZE_MAX ? static_cast<std::size_t>(size.QuadPart)
+                                                                : SIZE_MAX - 1;
   }
-  return ReadToEndWith(expected, bytes, [fd](char* into, std::size_t room, int& error) -> std::size_t {
-    int got = _read(fd, into, static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));
-    if (got < 0) {
-      error = errno;
-      return 0;
-    }
-    return static_cast<std::size_t>(got);  // 0 also for a pipe whose writer has closed
+  return ReadTextWith(hint, text, [fd](char* into, std::size_t room, int& error) -> std::size_t {
+    const int got = _read(fd, into, static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));
+    if (got >= 0) return static_cast<std::size_t>(got);  // 0 also for a pipe whose writer has closed
+    error = errno;
+    return 0;
   });
 }
 
@@ -104,15 +108,38 @@ void CloseSource(SourceFile file) {
   if (file.handle >= 0) _close(static_cast<int>(file.handle));
 }
 
-int WriteStandardOutput(std::string_view bytes) { return WriteAll(1, bytes, _O_TEXT); }
+int WriteStandardOutput(std::string_view bytes) { return WriteAll(1, bytes); }
 
-void WriteStandardError(std::string_view bytes) { WriteAll(2, bytes, _O_TEXT); }
+int CloseStandardOutput() { return _close(1) == 0 ? 0 : errno; }
+
+void WriteStandardError(std::string_view bytes) { WriteAll(2, bytes); }
 
 std::string DescribeError(int error) { return std::strerror(error); }
 
 void WriteSystemTrace(std::string_view line) {
   std::string text(line);  // OutputDebugStringA wants a terminated string
   ::OutputDebugStringA(text.c_str());
+}
+
+void AppendWithoutWaiting(const std::string& path, std::string_view bytes) {
+  // Overlapped, so that a named pipe nobody reads or a device that is not
+  // ready cannot hold the write: what is not done at once is cancelled.
+  HANDLE file = ::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED at{};
+  at.Offset = at.OffsetHigh = 0xFFFFFFFF;  // at the end of the file
+  at.hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (at.hEvent != nullptr) {
+    DWORD wrote = 0;
+    if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, &at) &&
+        ::GetLastError() == ERROR_IO_PENDING && !::GetOverlappedResult(file, &at, &wrote, FALSE)) {
+      ::CancelIo(file);
+      ::GetOverlappedResult(file, &at, &wrote, TRUE);  // the cancelled write lets go of `at`
+    }
+    ::CloseHandle(at.hEvent);
+  }
+  ::CloseHandle(file);
 }
 
 }  // namespace lspcolor::platform

@@ -12,7 +12,9 @@ namespace lspcolor {
 ///  - 1 when the file can't be opened (failure line on standard output, a
 ///    trace line with the cause), or when reading the file, memory or
 ///    writing the output fails (one line on standard error; the page is then
-///    left without its closing lines).
+///    left without its closing lines). Standard output is closed and
+///    checked after the last line, so output lost only at close is a
+///    failure too.
 int Run(int argc, const char* const argv[], const TraceSettings& trace);
 
 }  // namespace lspcolor

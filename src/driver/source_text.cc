@@ -1,22 +1,14 @@
 #include "driver/source_text.h"
 
 #include <cstring>
-#include <utility>
 
 namespace lspcolor {
 
-SourceText MakeSourceText(std::string bytes) {
+SourceText MakeSourceText(std::string_view bytes) {
   if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
-    bytes.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+    bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
   }
-  return SourceText{std::move(bytes), 0};
-}
-
-int LoadSourceText(platform::SourceFile file, SourceText& text) {
-  std::string bytes;
-  if (int error = platform::ReadToEnd(file, bytes)) return error;
-  text = MakeSourceText(std::move(bytes));
-  return 0;
+  return SourceText{bytes, 0};
 }
 
 std::string_view CutNextLine(SourceText& text) {

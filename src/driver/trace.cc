@@ -19,6 +19,22 @@ TraceSettings ReadTraceSettings() {
   return settings;
 }
 
+std::string TraceSafe(std::string_view text) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string safe;
+  safe.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      safe.push_back(c);
+      continue;
+    }
+    safe.append("\\x").push_back(kHexDigits[byte >> 4]);
+    safe.push_back(kHexDigits[byte & 0xF]);
+  }
+  return safe;
+}
+
 void Trace(const TraceSettings& settings, const char* format, ...) {
   if (!settings.enabled) return;
   std::va_list args;
@@ -39,10 +55,7 @@ void Trace(const TraceSettings& settings, const char* format, ...) {
     platform::WriteSystemTrace(line);
     return;
   }
-  if (std::FILE* file = std::fopen(settings.filePath.c_str(), "ab")) {
-    std::fwrite(line.data(), 1, line.size(), file);
-    std::fclose(file);
-  }
+  platform::AppendWithoutWaiting(settings.filePath, line);
 }
 
 }  // namespace lspcolor

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lspcolor {
 
@@ -14,8 +15,14 @@ struct TraceSettings {
 /// Reads LSPCOLOR_TRACE and LSPCOLOR_TRACE_FILE.
 TraceSettings ReadTraceSettings();
 
+/// `text` as it may stand inside one trace line: every byte below 0x20 and
+/// 0x7F as "\xHH", so that a file name cannot end the line or forge
+/// another. Every other byte is kept.
+std::string TraceSafe(std::string_view text);
+
 /// Formats one line and puts it on the trace channel, or nowhere when the
-/// channel is off.
+/// channel is off. A trace file that can't take the line at once does
+/// without it: tracing never holds up the run.
 #if defined(__GNUC__)
 __attribute__((format(printf, 2, 3)))
 #endif

@@ -66,13 +66,13 @@ bool IsKeyword(const KeywordTable& table, std::string_view word) {
   }
 }
 
-void FlushWord(std::string& word, bool& inWord, const KeywordTable& table, std::string& out) {
+void FlushWord(std::string_view& word, bool& inWord, const KeywordTable& table, std::string& out) {
   if (IsKeyword(table, word)) {
     out.append(kKeywordOpen.view()).append(word).append(kKeywordClose.view());
   } else {
     out.append(word);
   }
-  word.clear();
+  word = {};
   inWord = false;
 }
 

@@ -38,6 +38,6 @@ bool IsKeyword(const KeywordTable& table, std::string_view word);
 
 /// Appends the finished `word` to `out`: as bold blue keyword markup when it
 /// is a keyword, unchanged otherwise. Leaves `word` empty and `inWord` off.
-void FlushWord(std::string& word, bool& inWord, const KeywordTable& table, std::string& out);
+void FlushWord(std::string_view& word, bool& inWord, const KeywordTable& table, std::string& out);
 
 }  // namespace lspcolor

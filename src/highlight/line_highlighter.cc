@@ -1,5 +1,6 @@
 #include "highlight/line_highlighter.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -66,30 +67,59 @@ struct LineCursor {
   std::size_t position;
 };
 
+// Input bytes that one run step takes at most, so that no single step adds
+// more than a few tens of KiB to `out` (a comment run escapes each byte
+// into at most six).
+constexpr std::size_t kLongestRun = 8 * 1024;
+
+// A word this long is far past every keyword: see SpillLongWord.
+constexpr std::size_t kSpillWordAt = 4 * 1024;
+
 void FlushPendingWord(HighlightState& state, const KeywordTable& keywords, std::string& out) {
   if (state.inWord) FlushWord(state.word, state.inWord, keywords, out);
 }
 
 bool InCode(const HighlightState& state) { return !state.inComment && !state.inString; }
 
-void HandleWordChar(char c, HighlightState& state, std::string& out) {
-  if (InCode(state)) {
-    state.word.push_back(c);
-    state.inWord = true;
+// The word's bytes stand side by side in the line, so taking one more byte
+// only lengthens the view.
+void ExtendWord(LineCursor at, HighlightState& state, std::size_t count = 1) {
+  if (state.word.empty()) {
+    state.word = at.line.substr(at.position, count);
   } else {
-    out.push_back(c);
+    state.word = {state.word.data(), state.word.size() + count};
+  }
+  state.inWord = true;
+}
+
+// A word longer than every keyword is written as it is, so all but its last
+// longestEntry + 1 bytes can go out at once: nothing else is written while a
+// word is collected, and what stays pending is still too long to be a
+// keyword. A huge word thus never has to be held until its end.
+void SpillLongWord(HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  if (state.word.size() < kSpillWordAt) return;
+  const std::size_t spilled = state.word.size() - (keywords.longestEntry + 1);
+  out.append(state.word.substr(0, spilled));
+  state.word.remove_prefix(spilled);
+}
+
+void HandleWordChar(LineCursor at, HighlightState& state, std::string& out) {
+  if (InCode(state)) {
+    ExtendWord(at, state);
+  } else {
+    out.push_back(at.line[at.position]);
   }
 }
 
-void HandleDigit(char c, HighlightState& state, std::string& out) {
+void HandleDigit(LineCursor at, HighlightState& state, std::string& out) {
   if (!state.inNumber && InCode(state) && !state.inWord) {
     out.append(kNumberOpen.view());
     state.inNumber = true;
   }
   if (state.inWord) {
-    state.word.push_back(c);
+    ExtendWord(at, state);
   } else {
-    out.push_back(c);
+    out.push_back(at.line[at.position]);
   }
 }
 
@@ -158,35 +188,39 @@ void HandleOther(char c, HighlightState& state, const KeywordTable& keywords, st
 }
 
 // The first position from `from` on whose byte has `table` equal to
-// `stopWhen`, or the line's length.
-std::size_t RunEnd(std::string_view line, std::size_t from, const std::array<bool, 256>& table, bool stopWhen) {
-  while (from < line.size() && table[static_cast<unsigned char>(line[from])] != stopWhen) ++from;
+// `stopWhen`, or the length of `text`.
+std::size_t RunEnd(std::string_view text, std::size_t from, const std::array<bool, 256>& table, bool stopWhen) {
+  while (from < text.size() && table[static_cast<unsigned char>(text[from])] != stopWhen) ++from;
   return from;
 }
 
 // Copies, in one step, a run of bytes whose per-character handling would
-// only have copied them (or, in a comment, escaped them). Returns where the
-// run ends; the byte there, if any, gets the full per-character handling.
-std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState& state, std::string& out) {
+// only have copied them (or, in a comment, escaped them); a run stops after
+// kLongestRun bytes at the latest. Returns where the run ends; the byte
+// there, if any, gets the full per-character handling.
+std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState& state,
+                    const KeywordTable& keywords, std::string& out) {
+  const std::string_view window = line.substr(0, position + std::min(kLongestRun, line.size() - position));
   if (state.inWord) {
     // The number check is off while a word is collected.
-    std::size_t end = RunEnd(line, position, kOnWord, false);
-    state.word.append(line, position, end - position);
+    std::size_t end = RunEnd(window, position, kOnWord, false);
+    if (end > position) ExtendWord({line, position}, state, end - position);
+    SpillLongWord(state, keywords, out);
     return end;
   }
   if (state.inNumber) return position;  // the next byte may close the markup
   if (state.inComment) {
     // A comment runs to the line end, every byte escaped, quotes inert.
-    AppendEscaped(out, line.substr(position));
-    return line.size();
+    AppendEscaped(out, window.substr(position));
+    return window.size();
   }
   if (state.inString) {
-    std::size_t end = RunEnd(line, position, kStopsStringRun, true);
+    std::size_t end = RunEnd(window, position, kStopsStringRun, true);
     out.append(line, position, end - position);
     return end;
   }
   std::size_t end = position;
-  while (end < line.size() && ClassOf(line[end]) == CharClass::Other) ++end;
+  while (end < window.size() && ClassOf(window[end]) == CharClass::Other) ++end;
   out.append(line, position, end - position);
   return end;
 }
@@ -203,8 +237,8 @@ void HighlightCharacter(std::string_view line, std::size_t position, HighlightSt
     state.inNumber = false;
   }
   switch (ClassOf(c)) {
-    case CharClass::WordChar: HandleWordChar(c, state, out); break;
-    case CharClass::Digit: HandleDigit(c, state, out); break;
+    case CharClass::WordChar: HandleWordChar({line, position}, state, out); break;
+    case CharClass::Digit: HandleDigit({line, position}, state, out); break;
     case CharClass::Operator: HandleOperator(c, state, keywords, out); break;
     case CharClass::Semicolon: HandleSemicolon({line, position}, state, keywords, out); break;
     case CharClass::Quote: HandleQuote({line, position}, state, keywords, out); break;
@@ -228,14 +262,20 @@ void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string
   }
 }
 
-void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords,
-                   std::string& out) {
-  out.reserve(out.size() + line.size());  // a no-op once the buffer has grown
-  for (std::size_t position = 0;; ++position) {
-    position = TakeRun(line, position, state, out);
+std::size_t HighlightLinePart(std::string_view line, std::size_t position, HighlightState& state,
+                              const KeywordTable& keywords, std::string& out, std::size_t enough) {
+  while (position < line.size() && out.size() < enough) {
+    position = TakeRun(line, position, state, keywords, out);
     if (position >= line.size()) break;
     HighlightCharacter(line, position, state, keywords, out);
+    ++position;
   }
+  return position;
+}
+
+void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords,
+                   std::string& out) {
+  HighlightLinePart(line, 0, state, keywords, out, std::string::npos);
   FinishLine(state, keywords, out);
 }
 

@@ -19,7 +19,9 @@ struct HighlightState {
   bool escaped = false;      // the quote being handled is escaped
   bool stringOpening = false;
   bool inWord = false;       // on exactly when `word` is not empty
-  std::string word;
+  // The word being collected: a view into the current line (a word never
+  // spans two lines), so a long word costs no copy.
+  std::string_view word;
 };
 
 /// Every byte falls in exactly one class, by its value alone.
@@ -37,6 +39,16 @@ CharClass ClassOf(char c);
 /// copied in one step.
 void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords,
                    std::string& out);
+
+/// HighlightLine in parts, so that a long line can be written out in blocks:
+/// highlights `line` from `position` on into `out` and returns where it
+/// stopped, which is the end of the line or, once `out` holds at least
+/// `enough` bytes, an earlier position to go on from. Each call adds at
+/// most a few tens of KiB beyond `enough`. Parts from 0 to the end of the
+/// line, followed by FinishLine, give the bytes of one HighlightLine call,
+/// however `out` was emptied between them.
+std::size_t HighlightLinePart(std::string_view line, std::size_t position, HighlightState& state,
+                              const KeywordTable& keywords, std::string& out, std::size_t enough);
 
 /// One step of the machine: the number check, then the handler of the class
 /// of the byte at `position` of `line`.

@@ -1,24 +1,18 @@
 #include "support/convert.h"
 
+#include "driver/output.h"
 #include "driver/page.h"
 
 namespace lspcolor::testing {
-namespace {
-
-bool AppendToPage(void* context, std::string& line) {
-  auto& page = *static_cast<std::string*>(context);
-  page.append(line).push_back('\n');
-  return true;
-}
-
-}  // namespace
 
 std::string ConvertToPage(std::string_view fileBytes, std::string_view sourceFile, std::string_view background) {
   KeywordTable keywords;
   LoadKeywords(keywords);
-  SourceText source = MakeSourceText(std::string(fileBytes));
+  SourceText source = MakeSourceText(fileBytes);
   std::string page;
-  WritePage(sourceFile, background, source, keywords, LineSink{&page, &AppendToPage});
+  Output output;
+  output.capture = &page;
+  WritePage(sourceFile, background, source, keywords, output);
   return page;
 }
 

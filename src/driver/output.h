@@ -1,0 +1,42 @@
+// The one writer of output lines: it takes a line in pieces, writes it in
+// one request (or, when it is very long, in blocks), keeps the first
+// failure, and writes nothing after it. Whoever owns the Output reports
+// that failure, once.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lspcolor {
+
+/// A page line that grows past this size goes out in blocks of about this
+/// size, so memory never follows the length of a line.
+inline constexpr std::size_t kOutputBlockSize = 64 * 1024;
+
+/// Where output lines go: standard output in a run, or a string when the
+/// conversion is in memory. Plain value, owned by the caller.
+struct Output {
+  std::string line;                // the current line, or what of it is not yet written
+  std::string* capture = nullptr;  // when set, bytes are appended here (line ends "\n")
+  int error = 0;                   // the first system error; nothing is written after it
+};
+
+/// Writes what `output.line` holds, without a line end, and empties it: a
+/// block of a line too long to hold whole. False once a write has failed.
+bool WriteLinePart(Output& output);
+
+/// Ends the current line: writes what `output.line` holds and the line end
+/// as one request, so the line is out before the run goes on, and empties
+/// it. False once a write has failed.
+bool EndLine(Output& output);
+
+/// Appends `text` to the current line and ends it.
+bool WriteLine(Output& output, std::string_view text);
+
+/// The last step of every run: closes standard output and checks the
+/// result, since some file systems report a lost write only at close.
+/// False when any write or the close failed; `output.error` says why.
+bool CloseOutput(Output& output);
+
+}  // namespace lspcolor
