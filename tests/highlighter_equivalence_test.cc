@@ -31,6 +31,36 @@ std::size_t FirstDifference(const std::string& text) {
   return 0;
 }
 
+// Highlights every line of `text` in the smallest parts there are (each
+// call takes one step) and compares with whole lines; also checks that no
+// single step adds more than a block's worth of output.
+std::size_t FirstPartsDifference(const std::string& text) {
+  SourceText source = MakeSourceText(text);
+  HighlightState whole, parted;
+  std::string wholeOut, partedOut, part;
+  for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
+    std::string_view line = CutNextLine(source);
+    wholeOut.clear();
+    HighlightLine(line, whole, LoadedKeywords(), wholeOut);
+    partedOut.clear();
+    for (std::size_t position = 0; position < line.size();) {
+      part.clear();
+      position = HighlightLinePart(line, position, parted, LoadedKeywords(), part, 1);
+      if (part.size() > 64 * 1024) return lineNumber;
+      partedOut += part;
+    }
+    FinishLine(parted, LoadedKeywords(), partedOut);
+    if (wholeOut != partedOut || !SameState(whole, parted)) return lineNumber;
+  }
+  return 0;
+}
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text.append(piece);
+  return text;
+}
+
 TEST(HighlighterEquivalence, RandomTextOverTheBytesThatMatter) {
   // Every class, the escape byte, hex letters, 8-bit bytes, CR and LF.
   const std::string alphabet = "aAfFgxX_z09;\"\\#&<>()*+-=^ .'\t\r\n\n\xE9\x80\x01";
@@ -39,6 +69,25 @@ TEST(HighlighterEquivalence, RandomTextOverTheBytesThatMatter) {
     std::string text(1 + random() % 200, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     ASSERT_EQ(FirstDifference(text), 0u) << "sample " << sample << ": " << text;
+    ASSERT_EQ(FirstPartsDifference(text), 0u) << "sample " << sample << ": " << text;
+  }
+}
+
+TEST(HighlighterEquivalence, LongLinesInPartsGiveTheSameBytes) {
+  // Built with append: GCC 12 warns wrongly (-Wrestrict) on some "+" chains.
+  const std::string cases[] = {
+      std::string(100000, 'w'),                                  // one word, far past every keyword
+      std::string(10000, 'x').append("defun (car x)"),           // a long word ending like a keyword
+      std::string("1").append(9000, 'a').append(") ; c"),        // a long word inside number markup
+      std::string(50000, '7').append("x"),                       // a long number
+      std::string("; ").append(Repeat("a<b & \"c\" ", 20000)),    // a long comment, escaped
+      std::string("\"").append(Repeat("s&t<u>v ", 20000)).append("\" (x)"),  // a long string
+      std::string(30000, '#').append(30000, '('),
+      Repeat("(defun f (x) (setq y (* x 2.5e-3 0x1F)) ; n\r\n", 2000),
+  };
+  for (const std::string& text : cases) {
+    EXPECT_EQ(FirstDifference(text), 0u) << text.substr(0, 40);
+    EXPECT_EQ(FirstPartsDifference(text), 0u) << text.substr(0, 40);
   }
 }
 

@@ -172,7 +172,78 @@ TEST_F(HostileInputTest, RemovingOrTruncatingTheHeldSourceChangesNothing) {
   }
 }
 
+// What the text ends with is never read: a short text before a huge tail of
+// NUL bytes converts at once and in little memory.
+constexpr long kLittleMemoryKiB = 16 * 1024;
+
+TEST_F(HostileInputTest, NothingAfterTheFirstNulIsRead) {
+  const std::string text = "(princ \"short\")\r\n";
+  {
+    SCOPED_TRACE("a sparse file of a terabyte");
+    std::string path = dir.Write("sparse.lsp", text);
+    std::error_code error;
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 40, error);
+    if (error) GTEST_SKIP() << "no sparse terabyte file here: " << error.message();
+    ProcessResult result = Convert("sparse.lsp");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(CheckPage(result.standardOutput, text, "sparse.lsp"), "");
 #ifndef LSPCOLOR_SANITIZED
+    EXPECT_LT(result.peakResidentKiB, kLittleMemoryKiB);
+#endif
+  }
+  {
+    SCOPED_TRACE("an endless tail of NUL bytes through a FIFO");
+    std::string path = (dir.path / "endless.lsp").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ::signal(SIGPIPE, SIG_IGN);  // the writer learns of the reader's end by EPIPE
+    constexpr std::size_t kGiveUpAfter = std::size_t{1} << 30;
+    std::size_t written = 0;
+    std::thread writer([&] {
+      // Opened without blocking, so a run that never opens the FIFO cannot
+      // hang the test; fed until the reader is gone.
+      int fd = -1;
+      for (int attempt = 0; attempt < 3000 && fd < 0; ++attempt) {
+        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (fd < 0) return;
+      ::fcntl(fd, F_SETFL, 0);
+      const std::string zeros(64 * 1024, '\0');
+      for (std::string_view piece = text; written < kGiveUpAfter; piece = zeros) {
+        ssize_t wrote = ::write(fd, piece.data(), piece.size());
+        if (wrote <= 0) break;
+        written += static_cast<std::size_t>(wrote);
+      }
+      ::close(fd);
+    });
+    ProcessResult result = Convert("endless.lsp");
+    writer.join();
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(CheckPage(result.standardOutput, text, "endless.lsp"), "");
+    EXPECT_LT(written, std::size_t{16} << 20);  // the run stopped reading long before
+#ifndef LSPCOLOR_SANITIZED
+    EXPECT_LT(result.peakResidentKiB, kLittleMemoryKiB);
+#endif
+  }
+}
+
+#ifndef LSPCOLOR_SANITIZED
+TEST_F(HostileInputTest, MemoryFollowsTheTextNotThePage) {
+  // One long line whose page is many times its size, and one long word:
+  // neither may be held whole. (bench/memory.sh measures more shapes.)
+  constexpr std::size_t kSize = 32u << 20;
+  for (char byte : {'#', '"', 'w'}) {
+    SCOPED_TRACE(std::string(1, byte));
+    dir.Write("long.lsp", std::string(kSize, byte));
+    ProcessOptions options;
+    options.standardOutput = StandardOutput::discard;
+    ProcessResult result = Convert("long.lsp", options);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_LT(result.peakResidentKiB, static_cast<long>(kSize / 1024) + kLittleMemoryKiB);
+  }
+}
+
 TEST_F(HostileInputTest, TooLittleMemoryForTheFileIsReportedAndWritesNoPage) {
   dir.Write("huge.lsp", std::string(96u << 20, 'x'));
   ProcessOptions options;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/page_check.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -121,18 +122,33 @@ TEST_F(RunTest, ReadsASourceThatIsAPipe) {
   ProcessResult result = Run({"/dev/stdin"}, options);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput, Prologue("/dev/stdin") + kFixtureLines + kEpilogue);
+
+  // Far more than a pipe holds, so it comes in many short reads.
+  std::string big;
+  while (big.size() < (1u << 20)) big += kFixture;
+  options.standardInput = big;
+  result = Run({"/dev/stdin"}, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(CheckPage(result.standardOutput, big, "/dev/stdin"), "");
 }
 
 TEST_F(RunTest, ReadsAFileWhoseSizeReadsZero) {
-  // Files under /proc report size 0 and still have text.
-  if (!std::filesystem::exists("/proc/version")) GTEST_SKIP() << "no /proc/version";
-  std::string text = ReadFileBytes("/proc/version");
-  ASSERT_FALSE(text.empty());
-  ProcessResult result = Run({"/proc/version"});
+  // /proc files report size 0 and still have text; this one is the
+  // child's own, so no other run holds it. Its text is the program path,
+  // up to the NUL after it.
+  if (!std::filesystem::exists("/proc/self/cmdline")) GTEST_SKIP() << "no /proc/self/cmdline";
+  ProcessResult result = Run({"/proc/self/cmdline"});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'),
-            13 + std::count(text.begin(), text.end(), '\n') + 3);
-  EXPECT_TRUE(result.standardOutput.ends_with(kEpilogue));
+  EXPECT_EQ(CheckPage(result.standardOutput, kProgram, "/proc/self/cmdline"), "");
+}
+
+TEST_F(RunTest, AReadErrorIsReportedAndWritesNoPage) {
+  // Reading a process's own memory at offset 0 fails with EIO.
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  ProcessResult result = Run({"/proc/self/mem"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "lspcolor: error reading '/proc/self/mem': Input/output error\n");
 }
 
 TEST_F(RunTest, ConvertsAReadOnlySourceAndLeavesItUnchanged) {
@@ -155,6 +171,7 @@ struct OpenFailureCase {
   const char* comment;
   std::string argument;
   unsigned cause;
+  std::string shown = argument;  // the name in the failure line
 };
 
 TEST_F(RunTest, OpenFailuresGiveTheFailureLineAndTheirCause) {
@@ -167,13 +184,17 @@ TEST_F(RunTest, OpenFailuresGiveTheFailureLineAndTheirCause) {
       {"a name too long", std::string(5000, 'n'), 3},
       {"an empty name", "", 3},
       {"a folder", "folder.lsp", 5},
+      // The failure line lands where the page would (a .html file), so
+      // markup in the name is escaped there; the trace keeps the name.
+      {"a name that is markup", "<img src=x onerror=alert(1)>.lsp", 2, "&lt;img src=x onerror=alert(1)&gt;.lsp"},
+      {"ampersand and quotes", "a&b\"c'.lsp", 2, "a&amp;b&quot;c'.lsp"},
   };
   for (const OpenFailureCase& row : cases) {
     SCOPED_TRACE(row.comment);
     std::filesystem::remove(tracePath);
     ProcessResult result = Run({row.argument, "ignored.gif"});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardOutput, "Unable to open input file '" + row.argument + "'\n");
+    EXPECT_EQ(result.standardOutput, "Unable to open input file '" + row.shown + "'\n");
     EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(TraceText(), "Can't open file " + row.argument + ", error = " + std::to_string(row.cause) + "\n");
   }
@@ -228,6 +249,29 @@ TEST_F(RunTest, TraceFileNameIsNeverTakenAsAFormat) {
   EXPECT_EQ(TraceText(), "Can't open file %s%n%x.lsp, error = 2\n");
 }
 
+TEST_F(RunTest, ANameWithControlBytesMakesOneTraceLine) {
+  ProcessResult result = Run({"a\nCan't open file forged, error = 0\r\t\x7F.lsp"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(TraceText(), "Can't open file a\\x0ACan't open file forged, error = 0\\x0D\\x09\\x7F.lsp, error = 2\n");
+}
+
+TEST_F(RunTest, TheTraceFileIsAppendedTo) {
+  dir.Write("trace.log", "an earlier line\n");
+  Run({"missing.lsp"});
+  EXPECT_EQ(TraceText(), "an earlier line\nCan't open file missing.lsp, error = 2\n");
+}
+
+TEST_F(RunTest, ATraceFileThatWouldBlockIsLeftOut) {
+  // A FIFO nobody reads: opening it to write would wait for ever.
+  ASSERT_EQ(::mkfifo(tracePath.c_str(), 0600), 0);
+  ProcessOptions options;
+  options.hangGuardSeconds = 20;
+  ProcessResult result = Run({"missing.lsp"}, options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "Unable to open input file 'missing.lsp'\n");
+}
+
 struct OutputFailureCase {
   const char* comment;
   std::vector<std::string> arguments;
@@ -244,6 +288,8 @@ TEST_F(RunTest, AFailedWriteIsReportedOnceWithStatusOne) {
        "lspcolor: error writing output: Bad file descriptor\n"},
       {"usage to a full disk", {}, StandardOutput::devFull,
        "lspcolor: error writing output: No space left on device\n"},
+      {"failure line to a full disk", {"missing.lsp"}, StandardOutput::devFull,
+       "lspcolor: error writing output: No space left on device\n"},
   };
   for (const OutputFailureCase& row : cases) {
     SCOPED_TRACE(row.comment);
@@ -253,6 +299,45 @@ TEST_F(RunTest, AFailedWriteIsReportedOnceWithStatusOne) {
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardError, row.message);
   }
+  EXPECT_EQ(ReadFileBytes(dir.path / "demo.lsp"), kFixture);
+}
+
+TEST_F(RunTest, AWriteThatFailsMidPageStopsTheRunThere) {
+  std::string text;
+  while (text.size() < 200000) text += kFixture;
+  dir.Write("demo.lsp", text);
+  const std::string page = Run({"demo.lsp"}).standardOutput;
+  ASSERT_GT(page.size(), 100000u);
+  for (unsigned long limit : {1000ul, 100000ul}) {
+    SCOPED_TRACE(limit);
+    ProcessOptions options;
+    options.fileSizeLimit = limit;  // the output file can grow no further
+    ProcessResult result = Run({"demo.lsp"}, options);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput, page.substr(0, limit));
+    EXPECT_EQ(result.standardError, "lspcolor: error writing output: File too large\n");
+  }
+}
+
+TEST_F(RunTest, ANonBlockingOutputThatFillsUpIsWaitedFor) {
+  std::string text;
+  while (text.size() < (1u << 20)) text += kFixture;
+  dir.Write("demo.lsp", text);
+  ProcessOptions options;
+  options.standardOutput = StandardOutput::nonBlockingPipeReadSlowly;
+  ProcessResult result = Run({"demo.lsp"}, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(CheckPage(result.standardOutput, text, "demo.lsp"), "");
+}
+
+TEST_F(RunTest, ConvertsWithTheOtherStandardStreamsClosed) {
+  dir.Write("demo.lsp", kFixture);
+  ProcessOptions options;
+  options.closeStandardInputAndError = true;
+  ProcessResult result = Run({"demo.lsp"}, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, Prologue("demo.lsp") + kFixtureLines + kEpilogue);
   EXPECT_EQ(ReadFileBytes(dir.path / "demo.lsp"), kFixture);
 }
 

@@ -12,9 +12,11 @@ namespace lspcolor::testing {
 
 enum class StandardOutput {
   capture,  // to a file that the result holds
+  discard,  // to /dev/null
   devFull,  // every write fails with ENOSPC
   closed,   // descriptor 1 not open at all
   pipeReadThenClosed,  // a pipe whose reader takes `readBeforeClosing` bytes, then quits
+  nonBlockingPipeReadSlowly,  // an O_NONBLOCK pipe, read in small pieces with pauses
 };
 
 struct ProcessOptions {
@@ -23,6 +25,8 @@ struct ProcessOptions {
   StandardOutput standardOutput = StandardOutput::capture;
   std::optional<unsigned long> openFileLimit;  // RLIMIT_NOFILE for the child
   std::optional<unsigned long> addressSpaceLimit;  // RLIMIT_AS, bytes
+  std::optional<unsigned long> fileSizeLimit;  // RLIMIT_FSIZE, bytes; SIGXFSZ ignored, so writes fail
+  bool closeStandardInputAndError = false;  // descriptors 0 and 2 not open at all
   std::string workingDirectory;  // empty: the test's own
   std::size_t readBeforeClosing = 100;
   unsigned hangGuardSeconds = 120;  // SIGALRM ends a child that runs longer
@@ -33,6 +37,7 @@ struct ProcessResult {
   int signal = 0;
   std::string standardOutput;
   std::string standardError;
+  long peakResidentKiB = 0;  // the child's largest resident set
 };
 
 /// Runs `program` with `arguments` (argv[1...]); argv[0] is `program`.

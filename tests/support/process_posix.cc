@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +55,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
   std::vector<std::string> envStorage;
   for (auto& [name, value] : options.environment) envStorage.push_back(name + "=" + value);
+  // A sanitized build's settings reach the program too, unless a test sets its own.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* value = ::getenv(name);
+    const bool set = std::any_of(options.environment.begin(), options.environment.end(),
+                                 [&](const auto& entry) { return entry.first == name; });
+    if (value != nullptr && !set) envStorage.push_back(std::string(name) + "=" + value);
+  }
   std::vector<char*> envp;
   for (auto& text : envStorage) envp.push_back(text.data());
   envp.push_back(nullptr);
@@ -64,7 +72,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   if (options.standardInput && ::pipe(inPipe) != 0) throw std::runtime_error("pipe failed");
   int outPipe[2] = {-1, -1};
   const bool quittingReader = options.standardOutput == StandardOutput::pipeReadThenClosed;
-  if (quittingReader && ::pipe(outPipe) != 0) throw std::runtime_error("pipe failed");
+  const bool slowReader = options.standardOutput == StandardOutput::nonBlockingPipeReadSlowly;
+  if ((quittingReader || slowReader) && ::pipe(outPipe) != 0) throw std::runtime_error("pipe failed");
+  // O_NONBLOCK belongs to the open pipe, so the child's end has it too.
+  if (slowReader) ::fcntl(outPipe[1], F_SETFL, O_NONBLOCK);
 
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -81,14 +92,17 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     }
     switch (options.standardOutput) {
       case StandardOutput::capture: ::dup2(outFd, STDOUT_FILENO); break;
-      case StandardOutput::devFull: {
-        int full = ::open("/dev/full", O_WRONLY);
-        ::dup2(full, STDOUT_FILENO);
-        ::close(full);
+      case StandardOutput::devFull:
+      case StandardOutput::discard: {
+        const char* device = options.standardOutput == StandardOutput::devFull ? "/dev/full" : "/dev/null";
+        int sink = ::open(device, O_WRONLY);
+        ::dup2(sink, STDOUT_FILENO);
+        ::close(sink);
         break;
       }
       case StandardOutput::closed: ::close(STDOUT_FILENO); break;
       case StandardOutput::pipeReadThenClosed:
+      case StandardOutput::nonBlockingPipeReadSlowly:
         ::dup2(outPipe[1], STDOUT_FILENO);
         ::close(outPipe[0]);
         ::close(outPipe[1]);
@@ -99,6 +113,14 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     ::close(errFd);
     if (options.openFileLimit) SetLimit(RLIMIT_NOFILE, *options.openFileLimit);
     if (options.addressSpaceLimit) SetLimit(RLIMIT_AS, *options.addressSpaceLimit);
+    if (options.fileSizeLimit) {
+      ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: a write past the limit fails with EFBIG
+      SetLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
+    }
+    if (options.closeStandardInputAndError) {
+      ::close(STDIN_FILENO);
+      ::close(STDERR_FILENO);
+    }
     ::alarm(options.hangGuardSeconds);  // kept across exec
     if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     ::execve(program.c_str(), argv.data(), envp.data());
@@ -131,13 +153,30 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     ::close(outPipe[0]);
   }
 
+  if (slowReader) {
+    ::close(outPipe[1]);
+    char buffer[4096];
+    for (int reads = 0;; ++reads) {
+      // Pauses now and then, so the child finds the pipe full many times.
+      if (reads % 16 == 0) ::usleep(1000);
+      ssize_t got = ::read(outPipe[0], buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      readFromPipe.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(outPipe[0]);
+  }
+
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage {};
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   ProcessResult result;
+  result.peakResidentKiB = usage.ru_maxrss;
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.standardOutput = quittingReader ? readFromPipe : ReadBack(outFd);
+  result.standardOutput = quittingReader || slowReader ? readFromPipe : ReadBack(outFd);
+  if (quittingReader || slowReader) ::close(outFd);
   result.standardError = ReadBack(errFd);
   return result;
 }

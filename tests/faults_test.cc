@@ -1,0 +1,88 @@
+// Faults that the system reports only on some machines (NFS losing a write
+// at close, a file system without locks, interrupted and short transfers),
+// injected under the real program by the preloaded support/fault_injection.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/page_check.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace lspcolor::testing {
+namespace {
+
+const std::string kProgram = LSPCOLOR_PROGRAM;
+const std::string kFixture = "; hi\r\n(princ \"a\r\nb\")\r\n(setq x (+ x 1.5))\r\n";
+
+class FaultTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  ProcessResult Run(const std::vector<std::string>& arguments, const char* fault, ProcessOptions options = {}) {
+    options.environment.emplace_back("LD_PRELOAD", LSPCOLOR_FAULT_LIBRARY);
+    options.environment.emplace_back(fault, "1");
+    options.environment.emplace_back("LSPCOLOR_TRACE", "off");
+    // Under AddressSanitizer its runtime is then not the first library.
+    options.environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0:allocator_may_return_null=1");
+    options.workingDirectory = dir.path.string();
+    return RunProcess(kProgram, arguments, options);
+  }
+};
+
+TEST_F(FaultTest, OutputLostAtCloseIsAFailure) {
+  dir.Write("demo.lsp", kFixture);
+  const struct {
+    const char* comment;
+    std::vector<std::string> arguments;
+    int statusWithoutTheFault;
+  } cases[] = {
+      {"a page", {"demo.lsp"}, 0},
+      {"the usage line", {}, 0},
+      {"the failure line", {"missing.lsp"}, 1},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    ProcessResult clean = Run(row.arguments, "LSPCOLOR_FAULT_NONE");
+    EXPECT_EQ(clean.exitStatus, row.statusWithoutTheFault);
+    EXPECT_EQ(clean.standardError, "");
+
+    ProcessResult lost = Run(row.arguments, "LSPCOLOR_FAULT_CLOSE_STDOUT");
+    EXPECT_EQ(lost.exitStatus, 1);
+    EXPECT_EQ(lost.standardError, "lspcolor: error writing output: Input/output error\n");
+    EXPECT_EQ(lost.standardOutput, clean.standardOutput);  // every line was written before the close
+  }
+}
+
+TEST_F(FaultTest, AFileSystemWithoutLocksStillConverts) {
+  dir.Write("demo.lsp", kFixture);
+  ProcessResult result = Run({"demo.lsp"}, "LSPCOLOR_FAULT_FLOCK");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(CheckPage(result.standardOutput, kFixture, "demo.lsp"), "");
+}
+
+TEST_F(FaultTest, InterruptedAndShortTransfersLoseNothing) {
+  std::string text;
+  while (text.size() < 20000) text += kFixture;
+  dir.Write("demo.lsp", text);
+  {
+    SCOPED_TRACE("a file");
+    ProcessResult result = Run({"demo.lsp"}, "LSPCOLOR_FAULT_CHOPPY_IO");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(CheckPage(result.standardOutput, text, "demo.lsp"), "");
+  }
+  {
+    SCOPED_TRACE("a pipe");
+    ProcessOptions options;
+    options.standardInput = text;
+    ProcessResult result = Run({"/dev/stdin"}, "LSPCOLOR_FAULT_CHOPPY_IO", options);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(CheckPage(result.standardOutput, text, "/dev/stdin"), "");
+  }
+}
+
+}  // namespace
+}  // namespace lspcolor::testing
