@@ -186,9 +186,10 @@ TEST_F(HostileInputTest, NothingAfterTheFirstNulIsRead) {
     if (error) GTEST_SKIP() << "no sparse terabyte file here: " << error.message();
     ProcessResult result = Convert("sparse.lsp");
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(CheckPage(result.standardOutput, text, "sparse.lsp"), "");
 #ifndef LSPCOLOR_SANITIZED
+    // (AddressSanitizer warns on stderr of the terabyte it could not give.)
+    EXPECT_EQ(result.standardError, "");
     EXPECT_LT(result.peakResidentKiB, kLittleMemoryKiB);
 #endif
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/process.h"
@@ -89,6 +90,28 @@ TEST_F(WindowsRunTest, AFileOpenElsewhereEvenForReadingIsASharingViolation) {
   }
   // Released: the same file converts.
   EXPECT_EQ(Run({"held.lsp"}).exitStatus, 0);
+}
+
+TEST_F(WindowsRunTest, ALineLongerThanABlockComesOutWhole) {
+  // Its markup is far larger than one write; the blocks join up exactly.
+  constexpr std::size_t kHashes = 100000;
+  dir.Write("long.lsp", std::string(kHashes, '#') + "\r\n");
+  ProcessResult result = Run({"long.lsp"});
+  EXPECT_EQ(result.exitStatus, 0);
+  std::string line;
+  for (std::size_t i = 0; i < kHashes; ++i) line += "<FONT COLOR=\"#0000FF\"><B>#</B></FONT>";
+  const std::size_t start = result.standardOutput.find("<PRE>\r\n") + 7;
+  EXPECT_EQ(result.standardOutput.substr(start), line + "\r\n</PRE>\r\n</BODY>\r\n</HTML>\r\n");
+}
+
+TEST_F(WindowsRunTest, TheFailureLineEscapesMarkupAndTheTraceControlBytes) {
+  dir.Write("trace.log", "an earlier line\n");
+  ProcessResult result = Run({"<img src=x>\x01.lsp"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "Unable to open input file '&lt;img src=x&gt;\x01.lsp'\r\n");
+  const std::string trace = ReadFileBytes(tracePath);
+  EXPECT_TRUE(trace.starts_with("an earlier line\nCan't open file <img src=x>\\x01.lsp, error = ")) << trace;
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 2);
 }
 
 }  // namespace
