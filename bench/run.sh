@@ -27,6 +27,11 @@ measure="$build/bench/bench_measure"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every path below is absolute, so the runs can start in the temporary
+# folder: whatever a peer writes beside its output (highlight writes
+# highlight.css) lands there, not in the caller's folder.
+[ -d "$corpus" ] && corpus=$(cd "$corpus" && pwd)
+cd "$work"
 export LSPCOLOR_TRACE=off
 
 # No pipeline here may end early: with pipefail, a writer cut off by SIGPIPE

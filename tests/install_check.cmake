@@ -1,12 +1,13 @@
 # Installs the build into a fresh prefix and runs the installed program.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" --strip
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "install failed: ${status}")
 endif()
-foreach(file bin/lspcolor share/man/man1/lspcolor.1)
+foreach(file bin/lspcolor share/man/man1/lspcolor.1.gz share/doc/lspcolor/copyright
+             share/doc/lspcolor/changelog.gz)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
