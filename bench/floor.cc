@@ -1,12 +1,30 @@
-// The least any correct converter can do: write a finished page with one
-// write call per line, as lspcolor does.
-//   floor PAGE > /dev/null
+// The least a converter that flushes every line must pay: it streams a
+// finished page from PAGE to standard output with one write per line,
+// assembled in a reused 64 KiB buffer; a longer line goes out in 64 KiB
+// blocks, as lspcolor writes it. It reads the page where a converter reads
+// its (smaller) source, and it does no conversion at all.
+//   floor PAGE > OUTPUT
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <string>
+
+namespace {
+
+constexpr size_t kBlock = 64 * 1024;
+
+bool WriteAll(const char* from, size_t size) {
+  while (size > 0) {
+    ssize_t wrote = ::write(STDOUT_FILENO, from, size);
+    if (wrote <= 0) return false;
+    from += wrote;
+    size -= static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -15,22 +33,31 @@ int main(int argc, char** argv) {
   }
   int fd = ::open(argv[1], O_RDONLY);
   if (fd < 0) return 1;
-  std::string page;
-  char buffer[1 << 16];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) page.append(buffer, static_cast<size_t>(got));
-  ::close(fd);
-
-  const char* at = page.data();
-  const char* end = at + page.size();
-  while (at < end) {
-    const char* lineFeed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-    const char* next = lineFeed ? lineFeed + 1 : end;
-    for (const char* p = at; p < next;) {
-      ssize_t wrote = ::write(STDOUT_FILENO, p, static_cast<size_t>(next - p));
-      if (wrote <= 0) return 1;
-      p += wrote;
+  static char input[kBlock];
+  static char line[kBlock];
+  size_t held = 0;
+  for (ssize_t got; (got = ::read(fd, input, sizeof input)) > 0;) {
+    const char* at = input;
+    const char* end = input + got;
+    while (at < end) {
+      const char* lineFeed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+      const char* stop = lineFeed ? lineFeed + 1 : end;
+      while (at < stop) {
+        size_t take = static_cast<size_t>(stop - at) < kBlock - held ? static_cast<size_t>(stop - at) : kBlock - held;
+        std::memcpy(line + held, at, take);
+        held += take;
+        at += take;
+        if (held == kBlock && !(lineFeed && at == stop)) {
+          if (!WriteAll(line, held)) return 1;
+          held = 0;
+        }
+      }
+      if (lineFeed) {
+        if (!WriteAll(line, held)) return 1;
+        held = 0;
+      }
     }
-    at = next;
   }
-  return 0;
+  ::close(fd);
+  return held > 0 && !WriteAll(line, held) ? 1 : 0;
 }

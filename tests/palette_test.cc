@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "highlight/entities.h"
 #include "highlight/palette.h"
@@ -56,6 +59,39 @@ TEST(Entities, OnlyTheFourReservedBytesAreRewritten) {
   for (int c = 0; c < 256; ++c) {
     bool reserved = c == '&' || c == '<' || c == '>' || c == '"';
     EXPECT_EQ(EntityFor(static_cast<char>(c)).empty(), !reserved) << c;
+  }
+}
+
+// Every search path must find the first reserved byte wherever it stands:
+// at each offset of the word or vector, after any start alignment, or not
+// at all; 8-bit bytes and near values ("=", "?", "'", "%") must not match.
+TEST(Entities, FindReservedFindsTheFirstReservedByteOnEveryPath) {
+  std::string buffer(80, 'a');
+  for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = "a=?'%\xBC\xA6 ;"[i % 9];
+  using Finder = const char* (*)(const char*, const char*);
+  std::vector<std::pair<const char*, Finder>> finders = {{"portable", &detail::FindReservedPortable},
+                                                         {"default", &FindReserved}};
+#if defined(__SSE2__)
+  finders.emplace_back("SSE2", &detail::FindReservedSse2);
+#endif
+  for (auto [name, find] : finders) {
+    SCOPED_TRACE(name);
+    for (std::size_t start = 0; start < 16; ++start) {
+      for (std::size_t length = 0; start + length <= 64; ++length) {
+        const char* from = buffer.data() + start;
+        ASSERT_EQ(find(from, from + length), from + length) << start << " " << length;
+        for (std::size_t at = 0; at < length; ++at) {
+          for (char reserved : {'&', '<', '>', '"'}) {
+            std::string text = buffer;
+            text[start + at] = reserved;
+            if (at + 1 < length) text[start + length - 1] = '&';  // a later one must not win
+            const char* textFrom = text.data() + start;
+            ASSERT_EQ(find(textFrom, textFrom + length) - textFrom, static_cast<std::ptrdiff_t>(at))
+                << start << " " << length << " " << reserved;
+          }
+        }
+      }
+    }
   }
 }
 

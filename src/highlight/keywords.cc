@@ -1,5 +1,7 @@
 #include "highlight/keywords.h"
 
+#include <cstring>
+
 #include "highlight/palette.h"
 
 namespace lspcolor {
@@ -26,15 +28,47 @@ constexpr std::array<std::string_view, 178> kKeywordNames = {
     "wcmatch", "while", "write", "xdroom", "xdsize", "xload", "xunload", "zerop",
 };
 
-// FNV-1a: cheap, and good enough to spread 175 short names over 512 slots.
-std::size_t SlotOf(std::string_view text) {
-  std::uint32_t hash = 2166136261u;
-  for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-  return hash & (KeywordTable::kSlotCount - 1);
+constexpr bool NamesFitInKeys() {
+  for (std::string_view name : kKeywordNames) {
+    if (name.empty() || name.size() > KeywordTable::kLongestKey) return false;
+  }
+  return true;
+}
+static_assert(NamesFitInKeys(), "every keyword must fit in a KeywordTable::Key");
+
+std::uint64_t Load(const char* from, std::size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, from, size);
+  return word;
 }
 
-constexpr Fragment kKeywordOpen = Fragment{}.Append("<B>").Append(OpenFont(ColorBlue));
-constexpr Fragment kKeywordClose = Fragment{}.Append(CloseFont()).Append("</B>");
+// Two reads that overlap where the text is short cover every byte of it
+// without touching a byte past its end; with the length they pin it down.
+KeywordTable::Key KeyOf(std::string_view text) {
+  KeywordTable::Key key;
+  key.length = text.size();
+  const char* bytes = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8) {
+    key.head = Load(bytes, 8);
+    key.tail = Load(bytes + n - 8, 8);
+  } else if (n >= 4) {
+    key.head = Load(bytes, 4);
+    key.tail = Load(bytes + n - 4, 4);
+  } else if (n > 0) {
+    key.head = static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[n / 2]) << 8 |
+               static_cast<unsigned char>(bytes[n - 1]) << 16;
+  }
+  return key;
+}
+
+std::size_t SlotOf(const KeywordTable::Key& key) {
+  const std::uint64_t mixed = (key.head * 0x9E3779B97F4A7C15u) ^ (key.tail * 0xC2B2AE3D27D4EB4Fu) ^
+                              (key.length * 0x165667B19E3779F9u);
+  return static_cast<std::size_t>(mixed >> 55) & (KeywordTable::kSlotCount - 1);  // top 9 bits
+}
+
+std::size_t NextSlot(std::size_t slot) { return (slot + 1) & (KeywordTable::kSlotCount - 1); }
 
 }  // namespace
 
@@ -44,34 +78,34 @@ void LoadKeywords(KeywordTable& table) {
   for (std::string_view name : kKeywordNames) {
     table.entries.push_back(name);
     if (name.size() > table.longestEntry) table.longestEntry = name.size();
-    // Linear probing; a name already indexed keeps its first slot, which is
-    // all a first-match scan would ever see.
-    for (std::size_t slot = SlotOf(name);; slot = (slot + 1) & (KeywordTable::kSlotCount - 1)) {
-      std::uint16_t held = table.slots[slot];
-      if (held == 0) {
-        table.slots[slot] = static_cast<std::uint16_t>(table.entries.size());
-        break;
-      }
-      if (table.entries[held - 1] == name) break;
-    }
+    // Linear probing; a name already indexed is not indexed again, which
+    // is all a first-match scan would ever see.
+    const KeywordTable::Key key = KeyOf(name);
+    std::size_t slot = SlotOf(key);
+    while (table.slots[slot].length != 0 && table.slots[slot] != key) slot = NextSlot(slot);
+    table.slots[slot] = key;
   }
 }
 
 bool IsKeyword(const KeywordTable& table, std::string_view word) {
   if (word.empty() || word.size() > table.longestEntry) return false;
-  for (std::size_t slot = SlotOf(word);; slot = (slot + 1) & (KeywordTable::kSlotCount - 1)) {
-    std::uint16_t held = table.slots[slot];
-    if (held == 0) return false;
-    if (table.entries[held - 1] == word) return true;
+  const KeywordTable::Key key = KeyOf(word);
+  for (std::size_t slot = SlotOf(key); table.slots[slot].length != 0; slot = NextSlot(slot)) {
+    if (table.slots[slot] == key) return true;
   }
+  return false;
 }
 
-void FlushWord(std::string_view& word, bool& inWord, const KeywordTable& table, std::string& out) {
+void AppendWord(std::string_view word, const KeywordTable& table, std::string& out) {
   if (IsKeyword(table, word)) {
     out.append(kKeywordOpen.view()).append(word).append(kKeywordClose.view());
   } else {
     out.append(word);
   }
+}
+
+void FlushWord(std::string_view& word, bool& inWord, const KeywordTable& table, std::string& out) {
+  AppendWord(word, table, out);
   word = {};
   inWord = false;
 }

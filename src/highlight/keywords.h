@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "highlight/palette.h"
+
 namespace lspcolor {
 
 /// The 178 names in their stored order, duplicates included. Two entries are
@@ -18,13 +20,23 @@ namespace lspcolor {
 std::span<const std::string_view> KeywordNames();
 
 /// The stored list plus a hash index over it, so a lookup costs one hash and
-/// one compare instead of a scan. The index answers exactly what a scan of
-/// `entries` would.
+/// a compare of three integers instead of a scan. The index answers exactly
+/// what a scan of `entries` would.
 struct KeywordTable {
   static constexpr std::size_t kSlotCount = 512;  // power of two, well above 178
+  static constexpr std::size_t kLongestKey = 16;  // the longest text a Key holds
 
-  std::vector<std::string_view> entries;         // stored order, duplicates kept
-  std::array<std::uint16_t, kSlotCount> slots{};  // 1 + index into entries; 0 = empty
+  /// A text of at most kLongestKey bytes as the index holds it: its length
+  /// and its bytes in two words. Equal keys mean equal texts.
+  struct Key {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::size_t length = 0;  // 0: an empty slot
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+
+  std::vector<std::string_view> entries;  // stored order, duplicates kept
+  std::array<Key, kSlotCount> slots{};    // every distinct entry once
   std::size_t longestEntry = 0;
 };
 
@@ -36,8 +48,16 @@ void LoadKeywords(KeywordTable& table);
 /// prefix matching).
 bool IsKeyword(const KeywordTable& table, std::string_view word);
 
-/// Appends the finished `word` to `out`: as bold blue keyword markup when it
-/// is a keyword, unchanged otherwise. Leaves `word` empty and `inWord` off.
+/// The markup around a keyword: bold, then blue.
+inline constexpr Fragment kKeywordOpen = Fragment{}.Append("<B>").Append(OpenFont(ColorBlue));
+inline constexpr Fragment kKeywordClose = Fragment{}.Append(CloseFont()).Append("</B>");
+
+/// Appends `word` to `out`: as bold blue keyword markup when it is a
+/// keyword, unchanged otherwise.
+void AppendWord(std::string_view word, const KeywordTable& table, std::string& out);
+
+/// Appends the finished `word` to `out` as AppendWord does. Leaves `word`
+/// empty and `inWord` off.
 void FlushWord(std::string_view& word, bool& inWord, const KeywordTable& table, std::string& out);
 
 }  // namespace lspcolor

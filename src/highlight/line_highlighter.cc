@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "highlight/entities.h"
@@ -41,18 +42,9 @@ constexpr std::array<bool, 256> MakeWordTable() {
   return table;
 }
 
-// Inside a string only the quote and the three bytes written as entities
-// need a decision; every other byte is copied.
-constexpr std::array<bool, 256> MakeStringStopTable() {
-  std::array<bool, 256> table{};
-  for (unsigned char c : std::string_view("\"&<>")) table[c] = true;
-  return table;
-}
-
 constexpr std::array<CharClass, 256> kClassOf = MakeClassTable();
 constexpr std::array<bool, 256> kKeepsNumberOpen = MakeNumberTailTable();
 constexpr std::array<bool, 256> kOnWord = MakeWordTable();
-constexpr std::array<bool, 256> kStopsStringRun = MakeStringStopTable();
 
 constexpr Fragment kNumberOpen = OpenFont(ColorPurple);
 constexpr Fragment kOperatorOpen = OpenFont(ColorMaroon);
@@ -61,6 +53,20 @@ constexpr Fragment kCommentOpen = Fragment{}.Append(OpenFont(ColorGreen)).Append
 constexpr Fragment kCommentClose = Fragment{}.Append("</I>").Append(CloseFont());
 constexpr Fragment kHashMarkup =
     Fragment{}.Append(OpenFont(ColorBlue)).Append("<B>#</B>").Append(CloseFont());
+
+// The whole markup of each operator byte in code, so that an operator costs
+// one append.
+constexpr std::array<Fragment, 256> MakeOperatorMarkup() {
+  std::array<Fragment, 256> markup{};
+  for (int c = 0; c < 256; ++c) {
+    if (kClassOf[c] != CharClass::Operator) continue;
+    const char byte = static_cast<char>(c);
+    const std::string_view entity = EntityFor(byte);
+    markup[c].Append(kOperatorOpen).Append(entity.empty() ? std::string_view(&byte, 1) : entity).Append(CloseFont());
+  }
+  return markup;
+}
+constexpr std::array<Fragment, 256> kOperatorMarkup = MakeOperatorMarkup();
 
 struct LineCursor {
   std::string_view line;
@@ -125,15 +131,16 @@ void HandleDigit(LineCursor at, HighlightState& state, std::string& out) {
 
 void HandleOperator(char c, HighlightState& state, const KeywordTable& keywords, std::string& out) {
   FlushPendingWord(state, keywords, out);
-  bool marked = InCode(state);
-  if (marked) out.append(kOperatorOpen.view());
+  if (InCode(state)) {
+    out.append(kOperatorMarkup[static_cast<unsigned char>(c)].view());
+    return;
+  }
   std::string_view entity = EntityFor(c);
   if (entity.empty()) {
     out.push_back(c);
   } else {
     out.append(entity);
   }
-  if (marked) out.append(CloseFont());
 }
 
 void HandleSemicolon(LineCursor at, HighlightState& state, const KeywordTable& keywords,
@@ -194,6 +201,96 @@ std::size_t RunEnd(std::string_view text, std::size_t from, const std::array<boo
   return from;
 }
 
+// Markup built in a local block and handed to `out` in one append: a
+// fragment then costs one copy of a fixed size (its whole array; what lies
+// past its end is overwritten by what follows) instead of a string append.
+struct MarkupChunk {
+  static constexpr std::size_t kRoom = 4 * 1024;
+  std::array<char, kRoom + Fragment::kCapacity> bytes;
+  std::size_t used = 0;
+};
+
+void Flush(MarkupChunk& chunk, std::string& out) {
+  out.append(chunk.bytes.data(), chunk.used);
+  chunk.used = 0;
+}
+
+// Only while chunk.used <= kRoom.
+void Put(MarkupChunk& chunk, const Fragment& fragment) {
+  std::memcpy(chunk.bytes.data() + chunk.used, fragment.bytes.data(), Fragment::kCapacity);
+  chunk.used += fragment.size;
+}
+
+void Put(MarkupChunk& chunk, std::string_view text, std::string& out) {
+  if (text.size() > chunk.bytes.size() - chunk.used) {
+    Flush(chunk, out);
+    if (text.size() > chunk.bytes.size()) {
+      out.append(text);
+      return;
+    }
+  }
+  std::memcpy(chunk.bytes.data() + chunk.used, text.data(), text.size());
+  chunk.used += text.size();
+}
+
+// Code outside words and numbers, in one loop: blanks and other plain
+// bytes, operators and hash signs each as one fragment, and whole words,
+// flushed as they end. Stops at a digit, a quote or a semicolon (their
+// handling changes the mode), or at the end of `window`, or once it has
+// added kLongestRun * 4 bytes of markup (a "#" becomes 37 bytes); a word
+// that runs to the end of the window stays pending, since it may go on.
+std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::size_t position,
+                        HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  MarkupChunk chunk;
+  const std::size_t full = out.size() + kLongestRun * 4;
+  while (position < window.size() && out.size() + chunk.used < full) {
+    if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
+    const auto c = static_cast<unsigned char>(window[position]);
+    switch (kClassOf[c]) {
+      case CharClass::Other: {
+        std::size_t end = position + 1;
+        while (end < window.size() && kClassOf[static_cast<unsigned char>(window[end])] == CharClass::Other) ++end;
+        Put(chunk, window.substr(position, end - position), out);
+        position = end;
+        break;
+      }
+      case CharClass::Operator:
+        Put(chunk, kOperatorMarkup[c]);
+        ++position;
+        break;
+      case CharClass::Hash:
+        Put(chunk, kHashMarkup);
+        ++position;
+        break;
+      case CharClass::WordChar: {
+        const std::size_t end = RunEnd(window, position, kOnWord, false);
+        if (end == window.size()) {
+          Flush(chunk, out);
+          ExtendWord({line, position}, state, end - position);
+          SpillLongWord(state, keywords, out);
+          return end;
+        }
+        const std::string_view word = window.substr(position, end - position);
+        if (IsKeyword(keywords, word)) {
+          Put(chunk, kKeywordOpen);
+          Put(chunk, word, out);
+          if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
+          Put(chunk, kKeywordClose);
+        } else {
+          Put(chunk, word, out);
+        }
+        position = end;
+        break;
+      }
+      default:
+        Flush(chunk, out);
+        return position;
+    }
+  }
+  Flush(chunk, out);
+  return position;
+}
+
 // Copies, in one step, a run of bytes whose per-character handling would
 // only have copied them (or, in a comment, escaped them); a run stops after
 // kLongestRun bytes at the latest. Returns where the run ends; the byte
@@ -215,14 +312,18 @@ std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState&
     return window.size();
   }
   if (state.inString) {
-    std::size_t end = RunEnd(window, position, kStopsStringRun, true);
-    out.append(line, position, end - position);
-    return end;
+    // "&", "<" and ">" are only escaped in a string; the quote may end it.
+    const char* const end = window.data() + window.size();
+    const char* from = window.data() + position;
+    for (;;) {
+      const char* reserved = FindReserved(from, end);
+      out.append(from, static_cast<std::size_t>(reserved - from));
+      if (reserved == end || *reserved == '"') return static_cast<std::size_t>(reserved - window.data());
+      out.append(EntityFor(*reserved));
+      from = reserved + 1;
+    }
   }
-  std::size_t end = position;
-  while (end < window.size() && ClassOf(window[end]) == CharClass::Other) ++end;
-  out.append(line, position, end - position);
-  return end;
+  return TakeCodeRun(line, window, position, state, keywords, out);
 }
 
 }  // namespace
