@@ -26,18 +26,22 @@ inline constexpr std::size_t kReadSize = 256 * 1024;
 /// finishes without growing; when that much can't be had (a sparse file far
 /// larger than its text) the buffer grows as bytes come in.
 /// `read(into, room, error)` returns the bytes it put at `into` (at most
-/// `room`); 0 with `error` left 0 is the end. EINTR is retried. Returns 0
-/// or the read's error, with the buffer emptied. Throws std::bad_alloc when
-/// the text does not fit in memory.
-template <class Read>
-int ReadTextWith(std::size_t sizeHint, ByteBuffer& buffer, Read read) {
+/// `room`); 0 with `error` left 0 is the end. EINTR is retried.
+/// `allocated(buffer)` is told of every new block, before any read fills
+/// it. Returns 0 or the read's error, with the buffer emptied. Throws
+/// std::bad_alloc when the text does not fit in memory.
+template <class Read, class Allocated>
+int ReadTextWith(std::size_t sizeHint, ByteBuffer& buffer, Read read, Allocated allocated) {
   buffer.size = 0;
   const bool hinted = sizeHint > 0 && sizeHint < SIZE_MAX && Reserve(buffer, sizeHint + 1);
   if (!hinted && !Reserve(buffer, kReadSize)) throw std::bad_alloc();
+  allocated(buffer);
   for (;;) {
-    if (buffer.size == buffer.capacity &&
-        !Reserve(buffer, buffer.capacity <= SIZE_MAX / 2 ? buffer.capacity * 2 : SIZE_MAX)) {
-      throw std::bad_alloc();
+    if (buffer.size == buffer.capacity) {
+      if (!Reserve(buffer, buffer.capacity <= SIZE_MAX / 2 ? buffer.capacity * 2 : SIZE_MAX)) {
+        throw std::bad_alloc();
+      }
+      allocated(buffer);
     }
     char* into = buffer.data.get() + buffer.size;
     int error = 0;
@@ -54,6 +58,11 @@ int ReadTextWith(std::size_t sizeHint, ByteBuffer& buffer, Read read) {
     }
     buffer.size += got;
   }
+}
+
+template <class Read>
+int ReadTextWith(std::size_t sizeHint, ByteBuffer& buffer, Read read) {
+  return ReadTextWith(sizeHint, buffer, read, [](const ByteBuffer&) {});
 }
 
 /// Writes all of `bytes` through `write(from, size, error)`, which returns

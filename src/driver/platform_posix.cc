@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -92,6 +93,19 @@ int WriteAll(int fd, std::string_view bytes) {
   return WriteAllWith(bytes, write, waitWritable);
 }
 
+// A large text is faulted in 2 MiB at a time where the system allows it
+// (Linux's transparent huge pages): a tenth of the time of 4 KiB faults.
+void AskForHugePages([[maybe_unused]] const ByteBuffer& buffer) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::size_t kHugePage = 2u << 20;
+  if (buffer.capacity < 2 * kHugePage) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(buffer.data.get());
+  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (start + buffer.capacity) & ~(kHugePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // only advice
+#endif
+}
+
 }  // namespace
 
 OpenResult OpenExclusive(const std::string& path) {
@@ -132,12 +146,13 @@ int ReadText(SourceFile file, ByteBuffer& text) {
     hint = static_cast<std::uintmax_t>(info.st_size) < SIZE_MAX ? static_cast<std::size_t>(info.st_size)
                                                                : SIZE_MAX - 1;
   }
-  return ReadTextWith(hint, text, [fd](char* into, std::size_t room, int& error) -> std::size_t {
+  auto read = [fd](char* into, std::size_t room, int& error) -> std::size_t {
     const ssize_t got = ::read(fd, into, room);
     if (got >= 0) return static_cast<std::size_t>(got);
     error = errno;
     return 0;
-  });
+  };
+  return ReadTextWith(hint, text, read, AskForHugePages);
 }
 
 void CloseSource(SourceFile file) {

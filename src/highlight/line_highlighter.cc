@@ -215,8 +215,8 @@ void Flush(MarkupChunk& chunk, std::string& out) {
   chunk.used = 0;
 }
 
-// Only while chunk.used <= kRoom.
-void Put(MarkupChunk& chunk, const Fragment& fragment) {
+void Put(MarkupChunk& chunk, const Fragment& fragment, std::string& out) {
+  if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
   std::memcpy(chunk.bytes.data() + chunk.used, fragment.bytes.data(), Fragment::kCapacity);
   chunk.used += fragment.size;
 }
@@ -244,7 +244,6 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
   MarkupChunk chunk;
   const std::size_t full = out.size() + kLongestRun * 4;
   while (position < window.size() && out.size() + chunk.used < full) {
-    if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
     const auto c = static_cast<unsigned char>(window[position]);
     switch (kClassOf[c]) {
       case CharClass::Other: {
@@ -255,11 +254,11 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
         break;
       }
       case CharClass::Operator:
-        Put(chunk, kOperatorMarkup[c]);
+        Put(chunk, kOperatorMarkup[c], out);
         ++position;
         break;
       case CharClass::Hash:
-        Put(chunk, kHashMarkup);
+        Put(chunk, kHashMarkup, out);
         ++position;
         break;
       case CharClass::WordChar: {
@@ -272,10 +271,9 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
         }
         const std::string_view word = window.substr(position, end - position);
         if (IsKeyword(keywords, word)) {
-          Put(chunk, kKeywordOpen);
+          Put(chunk, kKeywordOpen, out);
           Put(chunk, word, out);
-          if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
-          Put(chunk, kKeywordClose);
+          Put(chunk, kKeywordClose, out);
         } else {
           Put(chunk, word, out);
         }
