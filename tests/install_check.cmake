@@ -1,13 +1,16 @@
-# Installs the build into a fresh prefix and runs the installed program.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -P install_check.cmake
-file(REMOVE_RECURSE "${PREFIX}")
+# Installs the build into a fresh prefix, runs the installed program, and
+# builds a C program against the installed library twice (through its
+# CMake package and through pkg-config); each must write the same page as
+# the program.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -DCONSUMER=... -DVERSION=... -P install_check.cmake
+file(REMOVE_RECURSE "${PREFIX}" "${PREFIX}-consumer")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" --strip
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "install failed: ${status}")
 endif()
 foreach(file bin/lspcolor share/man/man1/lspcolor.1.gz share/doc/lspcolor/copyright
-             share/doc/lspcolor/changelog.gz)
+             share/doc/lspcolor/changelog.gz include/lspcolor.h)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -17,4 +20,40 @@ execute_process(COMMAND "${PREFIX}/bin/lspcolor" "${EXAMPLE}"
 if(NOT status EQUAL 0 OR NOT page MATCHES "^<HTML>\n.*\n</PRE>\n</BODY>\n</HTML>\n$")
   message(FATAL_ERROR "installed program did not write a whole page (status ${status})")
 endif()
-file(REMOVE_RECURSE "${PREFIX}")
+
+function(expect_same_page program how)
+  execute_process(COMMAND "${program}" "${EXAMPLE}" "${VERSION}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE library_page ERROR_VARIABLE problem)
+  if(NOT status EQUAL 0 OR NOT library_page STREQUAL page)
+    message(FATAL_ERROR "the C program built ${how} did not write the program's page: ${status} ${problem}")
+  endif()
+endfunction()
+
+set(build "${PREFIX}-consumer")
+execute_process(COMMAND ${CMAKE_COMMAND} -S "${CONSUMER}" -B "${build}/cmake" "-DCMAKE_PREFIX_PATH=${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(status EQUAL 0)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build "${build}/cmake" RESULT_VARIABLE status OUTPUT_QUIET)
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the C program did not build with find_package(lspcolor)")
+endif()
+expect_same_page("${build}/cmake/convert" "with find_package(lspcolor)")
+
+find_program(PKG_CONFIG pkg-config)
+find_program(CC NAMES cc gcc clang)
+if(PKG_CONFIG AND CC)
+  set(ENV{PKG_CONFIG_PATH} "${PREFIX}/lib/pkgconfig")
+  execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs lspcolor OUTPUT_VARIABLE flags
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  execute_process(COMMAND "${CC}" "${CONSUMER}/convert.c" ${flags} -o "${build}/convert-pc"
+                  RESULT_VARIABLE built ERROR_VARIABLE problem)
+  if(NOT status EQUAL 0 OR NOT built EQUAL 0)
+    message(FATAL_ERROR "the C program did not build with pkg-config: ${problem}")
+  endif()
+  expect_same_page("${build}/convert-pc" "with pkg-config")
+else()
+  message(STATUS "pkg-config or a C compiler missing: the pkg-config build was not tried")
+endif()
+file(REMOVE_RECURSE "${PREFIX}" "${build}")

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -32,6 +34,20 @@ inline bool Reserve(ByteBuffer& buffer, std::size_t capacity) {
   static_cast<void>(buffer.data.release());  // realloc has taken it over
   buffer.data.reset(static_cast<char*>(grown));
   buffer.capacity = capacity;
+  return true;
+}
+
+/// Appends `bytes`, growing the block to twice its size or more when it is
+/// full. False when the memory can't be had; the buffer is then unchanged.
+inline bool Append(ByteBuffer& buffer, std::string_view bytes) {
+  if (bytes.size() > buffer.capacity - buffer.size) {
+    if (bytes.size() > SIZE_MAX - buffer.size) return false;
+    const std::size_t needed = buffer.size + bytes.size();
+    const std::size_t doubled = buffer.capacity <= SIZE_MAX / 2 ? buffer.capacity * 2 : SIZE_MAX;
+    if (!Reserve(buffer, needed > doubled ? needed : doubled) && !Reserve(buffer, needed)) return false;
+  }
+  if (!bytes.empty()) std::memcpy(buffer.data.get() + buffer.size, bytes.data(), bytes.size());
+  buffer.size += bytes.size();
   return true;
 }
 

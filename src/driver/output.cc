@@ -1,6 +1,6 @@
 #include "driver/output.h"
 
-#include "driver/platform.h"
+#include <cerrno>
 
 namespace lspcolor {
 namespace {
@@ -8,9 +8,9 @@ namespace {
 bool Send(Output& output) {
   if (output.error == 0) {
     if (output.capture != nullptr) {
-      output.capture->append(output.line);
+      if (!Append(*output.capture, output.line)) output.error = ENOMEM;
     } else {
-      output.error = platform::WriteStandardOutput(output.line);
+      output.error = output.write(output.line);
     }
   }
   output.line.clear();
@@ -32,8 +32,8 @@ bool WriteLine(Output& output, std::string_view text) {
 }
 
 bool CloseOutput(Output& output) {
-  if (output.capture == nullptr) {
-    const int error = platform::CloseStandardOutput();
+  if (output.capture == nullptr && output.close != nullptr) {
+    const int error = output.close();
     if (output.error == 0) output.error = error;
   }
   return output.error == 0;

@@ -8,18 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include "driver/byte_buffer.h"
+
 namespace lspcolor {
 
 /// A page line that grows past this size goes out in blocks of about this
 /// size, so memory never follows the length of a line.
 inline constexpr std::size_t kOutputBlockSize = 64 * 1024;
 
-/// Where output lines go: standard output in a run, or a string when the
-/// conversion is in memory. Plain value, owned by the caller.
+/// Where output lines go: into memory when `capture` is set, otherwise
+/// through `write` (standard output in a run). Plain value, owned by the
+/// caller.
 struct Output {
-  std::string line;                // the current line, or what of it is not yet written
-  std::string* capture = nullptr;  // when set, bytes are appended here (line ends "\n")
-  int error = 0;                   // the first system error; nothing is written after it
+  std::string line;                                 // the current line, or what of it is not yet written
+  ByteBuffer* capture = nullptr;                    // bytes are appended here (line ends "\n")
+  int (*write)(std::string_view bytes) = nullptr;   // else: writes all bytes, returns 0 or an error
+  int (*close)() = nullptr;                         // and ends that output, returning 0 or an error
+  int error = 0;                                    // the first error; nothing is written after it
 };
 
 /// Writes what `output.line` holds, without a line end, and empties it: a
@@ -34,8 +39,8 @@ bool EndLine(Output& output);
 /// Appends `text` to the current line and ends it.
 bool WriteLine(Output& output, std::string_view text);
 
-/// The last step of every run: closes standard output and checks the
-/// result, since some file systems report a lost write only at close.
+/// The last step: calls `close` (for standard output, which some file
+/// systems report a lost write to only at close) and checks the result.
 /// False when any write or the close failed; `output.error` says why.
 bool CloseOutput(Output& output);
 

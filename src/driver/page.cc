@@ -28,9 +28,13 @@ bool WriteSourceLines(SourceText& source, HighlightState& state, const KeywordTa
 
 bool WritePage(std::string_view sourceFile, std::string_view background, SourceText& source,
                const KeywordTable& keywords, Output& output) {
-  HighlightState state;
-  return WritePrologue(sourceFile, background, output) && WriteSourceLines(source, state, keywords, output) &&
+  return WritePrologue(sourceFile, background, output) && WritePageLines(source, keywords, output) &&
          WriteEpilogue(output);
+}
+
+bool WritePageLines(SourceText& source, const KeywordTable& keywords, Output& output) {
+  HighlightState state;
+  return WriteSourceLines(source, state, keywords, output);
 }
 
 }  // namespace lspcolor

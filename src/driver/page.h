@@ -15,4 +15,8 @@ namespace lspcolor {
 bool WritePage(std::string_view sourceFile, std::string_view background, SourceText& source,
                const KeywordTable& keywords, Output& output);
 
+/// Writes only the highlighted lines of `source`, as they stand between the
+/// prologue and the epilogue of its page. False when a write failed.
+bool WritePageLines(SourceText& source, const KeywordTable& keywords, Output& output);
+
 }  // namespace lspcolor

@@ -89,6 +89,8 @@ int Execute(int argc, const char* const argv[], const TraceSettings& trace, Outp
 
 int Run(int argc, const char* const argv[], const TraceSettings& trace) {
   Output output;
+  output.write = &platform::WriteStandardOutput;
+  output.close = &platform::CloseStandardOutput;
   std::string problem;
   const int status = Execute(argc, argv, trace, output, problem);
   // Closed and checked after the last output line of every run, so a write

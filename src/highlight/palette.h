@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
@@ -31,6 +32,14 @@ inline constexpr std::string_view ColorOlive = "\"#808000\"";
 inline constexpr std::string_view ColorGray = "\"#808080\"";
 inline constexpr std::string_view ColorSilver = "\"#C0C0C0\"";
 
+/// Reached only by a fragment built too long at run time; in a constant
+/// expression it stops the build instead.
+#if defined(__cpp_exceptions)
+[[noreturn]] inline void FragmentTooLong() { throw std::length_error("markup fragment too long"); }
+#else
+[[noreturn]] inline void FragmentTooLong() { std::abort(); }
+#endif
+
 /// A short markup text held by value: no heap, usable in constant expressions.
 struct Fragment {
   static constexpr std::size_t kCapacity = 48;
@@ -41,7 +50,7 @@ struct Fragment {
   constexpr operator std::string_view() const { return view(); }
 
   constexpr Fragment& Append(std::string_view text) {
-    if (text.size() > kCapacity - size) throw std::length_error("markup fragment too long");
+    if (text.size() > kCapacity - size) FragmentTooLong();
     for (char c : text) bytes[size++] = c;
     return *this;
   }

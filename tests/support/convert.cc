@@ -9,11 +9,11 @@ std::string ConvertToPage(std::string_view fileBytes, std::string_view sourceFil
   KeywordTable keywords;
   LoadKeywords(keywords);
   SourceText source = MakeSourceText(fileBytes);
-  std::string page;
+  ByteBuffer page;
   Output output;
   output.capture = &page;
   WritePage(sourceFile, background, source, keywords, output);
-  return page;
+  return std::string(page.view());
 }
 
 }  // namespace lspcolor::testing

@@ -1,0 +1,108 @@
+// The C interface over the same core as the command line: the page goes
+// into memory instead of to standard output.
+#include "lib/lspcolor.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+#include "driver/byte_buffer.h"
+#include "driver/output.h"
+#include "driver/page.h"
+#include "driver/source_text.h"
+#include "highlight/keywords.h"
+
+#ifndef LSPCOLOR_VERSION
+#error "LSPCOLOR_VERSION must name the version"
+#endif
+
+namespace {
+
+using namespace lspcolor;
+
+std::string_view Bytes(const char* bytes, size_t length) {
+  return length == 0 ? std::string_view() : std::string_view(bytes, length);
+}
+
+#if !defined(__cpp_exceptions) && defined(__wasm__)
+// Without exceptions a failed allocation would end the module, so a text
+// whose page might not fit in the memory still to be had is refused before
+// anything is allocated. No byte becomes more than 37 bytes of markup (a
+// "#"); a name at most six; and the page's buffer may need twice its size
+// while it grows.
+bool PageMayNotFit(size_t textLength, size_t namesLength) {
+  constexpr std::uint64_t kPageSize = 65536;
+  constexpr std::uint64_t kMostMemory = std::uint64_t{1} << 32;  // the module's maximum (wasm32)
+  const std::uint64_t inUse = static_cast<std::uint64_t>(__builtin_wasm_memory_size(0)) * kPageSize;
+  const std::uint64_t worstPage = 40 * static_cast<std::uint64_t>(textLength) + 12 * namesLength + (1u << 20);
+  return 2 * worstPage > kMostMemory - inUse;
+}
+#endif
+
+lspcolor_status Convert(std::string_view text, const std::string_view* name, std::string_view background,
+                        char** result, size_t* resultLength) {
+  if (result == nullptr || resultLength == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+#if !defined(__cpp_exceptions) && defined(__wasm__)
+  if (PageMayNotFit(text.size(), (name ? name->size() : 0) + background.size())) return LSPCOLOR_TOO_LARGE;
+#else
+  try {
+#endif
+    KeywordTable keywords;
+    LoadKeywords(keywords);
+    SourceText source = MakeSourceText(text);
+    ByteBuffer converted;
+    Output output;
+    output.capture = &converted;
+    const bool written = name != nullptr ? WritePage(*name, background, source, keywords, output)
+                                         : WritePageLines(source, keywords, output);
+    if (!written || !Append(converted, std::string_view("", 1))) return LSPCOLOR_OUT_OF_MEMORY;
+    *resultLength = converted.size - 1;  // the NUL is for C callers' convenience
+    *result = converted.data.release();
+    return LSPCOLOR_OK;
+#if defined(__cpp_exceptions) || !defined(__wasm__)
+  } catch (const std::bad_alloc&) {
+    return LSPCOLOR_OUT_OF_MEMORY;
+  } catch (const std::length_error&) {
+    return LSPCOLOR_OUT_OF_MEMORY;
+  }
+#endif
+}
+
+bool Missing(const char* bytes, size_t length) { return bytes == nullptr && length != 0; }
+
+// Every result starts out empty, so no failure leaves a stale pointer.
+void Clear(char** result, size_t* resultLength) {
+  if (result != nullptr) *result = nullptr;
+  if (resultLength != nullptr) *resultLength = 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+lspcolor_status lspcolor_page(const char* text, size_t text_length, const char* name, size_t name_length,
+                              const char* background, size_t background_length, char** page,
+                              size_t* page_length) {
+  Clear(page, page_length);
+  if (Missing(text, text_length) || Missing(name, name_length) || Missing(background, background_length)) {
+    return LSPCOLOR_INVALID_ARGUMENT;
+  }
+  const std::string_view shownName = Bytes(name, name_length);
+  return Convert(Bytes(text, text_length), &shownName, Bytes(background, background_length), page, page_length);
+}
+
+lspcolor_status lspcolor_lines(const char* text, size_t text_length, char** lines, size_t* lines_length) {
+  Clear(lines, lines_length);
+  if (Missing(text, text_length)) return LSPCOLOR_INVALID_ARGUMENT;
+  return Convert(Bytes(text, text_length), nullptr, {}, lines, lines_length);
+}
+
+void lspcolor_free(void* block) { std::free(block); }
+
+void* lspcolor_alloc(size_t size) { return std::malloc(size > 0 ? size : 1); }
+
+const char* lspcolor_version(void) { return LSPCOLOR_VERSION; }
+
+}  // extern "C"

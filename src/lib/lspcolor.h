@@ -1,0 +1,63 @@
+/*
+ * lspcolor: AutoLISP source text as a syntax-coloured HTML page, the same
+ * page as the lspcolor command writes, from a program of one's own.
+ *
+ * Bytes in, bytes out: no character set is converted, and the text ends at
+ * its first NUL byte. Lines end at a line feed (a carriage return right
+ * before it is dropped); the result's lines end in a line feed. Nothing is
+ * shared between calls, so any thread may call any function at any time.
+ *
+ * Link with -llspcolor (pkg-config lspcolor, or CMake's
+ * find_package(lspcolor) and the target lspcolor::lspcolor).
+ */
+#ifndef LSPCOLOR_H
+#define LSPCOLOR_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What a conversion returns. On anything but LSPCOLOR_OK nothing was
+ * allocated and the result pointers hold NULL and 0. */
+typedef enum lspcolor_status {
+  LSPCOLOR_OK = 0,
+  LSPCOLOR_OUT_OF_MEMORY = 1,    /* the memory for the result could not be had */
+  LSPCOLOR_INVALID_ARGUMENT = 2, /* NULL for a result, or for bytes of nonzero length */
+  LSPCOLOR_TOO_LARGE = 3         /* WebAssembly only: the page might outgrow the memory
+                                    the module can have, so nothing was tried */
+} lspcolor_status;
+
+/* Converts the `text_length` bytes at `text` into the whole page: the
+ * frame with `name` (shown as title and heading, as the command shows its
+ * file argument) and, when `background_length` is not 0, `background` as
+ * the page's background image, around the highlighted lines. On
+ * LSPCOLOR_OK, `*page` is a new block of `*page_length` bytes (followed by
+ * a NUL that the length leaves out), released by lspcolor_free. */
+lspcolor_status lspcolor_page(const char *text, size_t text_length, const char *name, size_t name_length,
+                              const char *background, size_t background_length, char **page,
+                              size_t *page_length);
+
+/* The same for just the highlighted lines: the text between "<PRE>" and
+ * "</PRE>" of the page, one line per source line, for a page of one's
+ * own. */
+lspcolor_status lspcolor_lines(const char *text, size_t text_length, char **lines, size_t *lines_length);
+
+/* Releases a result of lspcolor_page or lspcolor_lines, or a block from
+ * lspcolor_alloc. NULL is ignored. */
+void lspcolor_free(void *block);
+
+/* A block of `size` bytes (at least 1) that lspcolor_free releases, or NULL:
+ * for hosts that must place the text in the library's own memory, such as
+ * the JavaScript side of the WebAssembly module. */
+void *lspcolor_alloc(size_t size);
+
+/* The library's version, such as "1.0.0". */
+const char *lspcolor_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LSPCOLOR_H */
