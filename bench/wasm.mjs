@@ -1,0 +1,64 @@
+// The WebAssembly module's speed against the native program's, on the same
+// inputs, in one run (compare the ratio, not the seconds):
+//   node bench/wasm.mjs [PROGRAM] [MODULE_DIR] [INPUT...]
+// PROGRAM: the native lspcolor (default build/lspcolor); MODULE_DIR: the
+// WebAssembly build's web folder (default build-wasm/web); INPUT: files
+// (default: a 20 MB file of generated code made with bench_gen_lisp, and
+// the shipped example repeated to 20 MB). The native time is a whole run
+// with the page to /dev/null; the module's time is one conversion in
+// memory, as the web page makes it (bytes in, bytes out). Medians of 5,
+// alternating.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const [program = join(root, 'build/lspcolor'), moduleDir = join(root, 'build-wasm/web'), ...given] =
+  process.argv.slice(2);
+const runs = 5;
+const work = mkdtempSync(join(tmpdir(), 'lspcolor-wasm-bench-'));
+
+const inputs = [...given];
+if (inputs.length === 0) {
+  const generator = join(root, 'build/bench/bench_gen_lisp');
+  if (existsSync(generator)) {
+    const generated = join(work, 'generated.lsp');
+    writeFileSync(generated, execFileSync(generator, [String(20 << 20), '42'], { maxBuffer: 1 << 30 }));
+    inputs.push(generated);
+  }
+  const example = readFileSync(join(root, 'examples/gridlbl.lsp'));
+  const repeated = join(work, 'example-x2000.lsp');
+  writeFileSync(repeated, Buffer.concat(Array(Math.ceil((20 << 20) / example.length)).fill(example)));
+  inputs.push(repeated);
+}
+
+const { loadConverter } = await import(pathToFileURL(join(moduleDir, 'lspcolor.js')));
+const converter = await loadConverter(readFileSync(join(moduleDir, 'lspcolor.wasm')));
+const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const devNull = openSync('/dev/null', 'w');
+
+console.log('| input | MB | native s | module s | module / native | module MB/s |');
+console.log('|---|---|---|---|---|---|');
+for (const input of inputs) {
+  const text = new Uint8Array(readFileSync(input));
+  const name = new TextEncoder().encode(basename(input));
+  const native = [];
+  const module = [];
+  for (let i = 0; i < runs; i++) {
+    let start = process.hrtime.bigint();
+    const run = spawnSync(program, [input], { stdio: ['ignore', devNull, 'inherit'], env: { LSPCOLOR_TRACE: 'off' } });
+    native.push(Number(process.hrtime.bigint() - start) / 1e9);
+    if (run.status !== 0) throw new Error(`${program} failed on ${input}`);
+    start = process.hrtime.bigint();
+    const { status } = converter.page(text, name, new Uint8Array());
+    module.push(Number(process.hrtime.bigint() - start) / 1e9);
+    if (status !== 0) throw new Error(`the module failed on ${input}: ${status}`);
+  }
+  const mb = text.length / 1048576;
+  const n = median(native);
+  const m = median(module);
+  console.log(`| ${basename(input)} | ${mb.toFixed(1)} | ${n.toFixed(3)} | ${m.toFixed(3)} | ${(m / n).toFixed(2)} | ${(mb / m).toFixed(1)} |`);
+}
+rmSync(work, { recursive: true, force: true });

@@ -1,0 +1,196 @@
+// The web page (web/ of the WebAssembly build) in Chromium, used as a person
+// would: files picked through the file input, a background typed in, the
+// pages saved. Every saved page must be the page that `lspcolor NAME
+// [BACKGROUND]` writes in that file's folder, byte for byte.
+//
+// Needs what page.test.mjs needs, and the WebAssembly build: LSPCOLOR_WASM_DIR
+// (default ../../build-wasm/web). Writes docs/web.png.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { createServer } from 'node:http';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, dirname, extname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { findChromium, launchChromium, loadPlaywright } from './support.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
+const program = process.env.LSPCOLOR ?? join(root, 'build/lspcolor');
+const webDir = process.env.LSPCOLOR_WASM_DIR ?? join(root, 'build-wasm/web');
+const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/corpus');
+
+const chromiumPath = findChromium();
+const playwright = await loadPlaywright();
+const skipReason = !chromiumPath
+  ? 'no Chromium on PATH and CHROMIUM not set'
+  : !playwright
+    ? 'playwright-core not installed: run npm ci in tests/browser'
+    : !existsSync(join(webDir, 'lspcolor.wasm'))
+      ? `no WebAssembly build at ${webDir}: build it first (see the README)`
+      : !existsSync(program)
+        ? `no program at ${program}: build it first`
+        : false;
+if (skipReason) console.log(`web page suite skipped: ${skipReason}`);
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+const nativePage = (file, background) =>
+  execFileSync(program, background ? [basename(file), background] : [basename(file)], {
+    cwd: dirname(file),
+    env: { LSPCOLOR_TRACE: 'off' },
+    maxBuffer: 1 << 30,
+  });
+
+// Serves the folder as any static server would, and nothing else.
+function serve(folder) {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const server = createServer((request, response) => {
+    const path = join(folder, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (!path.startsWith(folder) || !existsSync(path) || statSync(path).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' });
+    response.end(readFileSync(path));
+  });
+  return new Promise((ready) => server.listen(0, '127.0.0.1', () => ready(server)));
+}
+
+describe('the web page in Chromium', { skip: skipReason }, () => {
+  let server;
+  let browser;
+  let context;
+  let tab;
+  let origin;
+  let work;
+  const problems = [];  // console errors, page errors, requests outside the folder, dialogs
+
+  before(async () => {
+    work = mkdtempSync(join(tmpdir(), 'lspcolor-web-'));
+    server = await serve(resolve(webDir));
+    origin = `http://127.0.0.1:${server.address().port}`;
+    browser = await launchChromium(playwright, chromiumPath);
+    context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 900 } });
+    context.on('request', (request) => {
+      const url = request.url();
+      const inside = url.startsWith(`${origin}/`) || url.startsWith('blob:') || url.startsWith('data:');
+      if (!inside) problems.push(`request outside: ${url}`);
+    });
+    tab = await context.newPage();
+    tab.on('console', (message) => message.type() === 'error' && problems.push(`console: ${message.text()}`));
+    tab.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    tab.on('dialog', (dialog) => {
+      problems.push(`dialog: ${dialog.message()}`);
+      dialog.dismiss();
+    });
+    await tab.goto(`${origin}/index.html`);
+  });
+
+  after(async () => {
+    await browser?.close();
+    server?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  // Picks `files` through the file input and waits for every page. Returns,
+  // in the files' order, what each entry shows: its note, and the SHA-256
+  // of the bytes its save link holds (null when it failed).
+  async function convert(files, { background = '', timeout = 120000 } = {}) {
+    await tab.fill('#background', background);
+    await tab.evaluate(() => document.querySelector('#results').replaceChildren());
+    await tab.setInputFiles('#files', files);
+    await tab.waitForFunction(
+      (count) => document.querySelectorAll('#results .entry').length === count &&
+        !document.querySelector('#results .entry.busy'),
+      files.length, { timeout, polling: 50 });
+    const shown = await tab.evaluate(async () => {
+      const entries = [...document.querySelectorAll('#results .entry')];
+      return Promise.all(entries.map(async (entry) => {
+        const save = entry.querySelector('a.save');
+        const note = entry.querySelector('.note').textContent;
+        if (!save) return { note, hash: null };
+        const bytes = await (await fetch(save.href)).arrayBuffer();
+        const digest = await crypto.subtle.digest('SHA-256', bytes);
+        const hash = [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
+        return { note, hash, saveAs: save.download };
+      }));
+    });
+    return shown.reverse();  // the newest entry stands first
+  }
+
+  it('shows the shipped example and saves it as the program writes it', async () => {
+    const example = join(root, 'examples/gridlbl.lsp');
+    const [shown] = await convert([example]);
+    assert.equal(shown.hash, sha256(nativePage(example)));
+    assert.equal(shown.saveAs, 'gridlbl.html');
+    const [download] = await Promise.all([tab.waitForEvent('download'), tab.click('#results a.save')]);
+    assert.equal(download.suggestedFilename(), 'gridlbl.html');
+    assert.ok(readFileSync(await download.path()).equals(nativePage(example)));
+    await tab.waitForTimeout(300);  // the frame's page is drawn
+    await tab.screenshot({ path: join(root, 'docs/web.png') });
+  });
+
+  it('escapes a name that is markup and passes the background on, as the program does', async () => {
+    const markup = join(work, '<img src=x onerror=alert(1)>.lsp');
+    writeFileSync(markup, '(princ "x")\r\n');
+    const background = '"><script>alert(2)</script> paper.gif';
+    const [shown] = await convert([markup], { background });
+    assert.equal(shown.hash, sha256(nativePage(markup, background)));
+  });
+
+  it('converts a file that is not .lsp and says so', async () => {
+    const notes = join(work, 'notes.txt');
+    writeFileSync(notes, Buffer.from([0x28, 0x63, 0x61, 0x72, 0x20, 0xe9, 0x29, 0x0a]));  // (car é) in Latin-1
+    const [shown] = await convert([notes]);
+    assert.match(shown.note, /Not an \.lsp file/);
+    assert.equal(shown.hash, sha256(nativePage(notes)));
+  });
+
+  it('converts a 20 MB file, busy meanwhile', async () => {
+    const example = readFileSync(join(root, 'examples/gridlbl.lsp'));
+    const big = join(work, 'big.lsp');
+    writeFileSync(big, Buffer.concat(Array(Math.ceil((20 << 20) / example.length)).fill(example)));
+    await tab.evaluate(() => document.querySelector('#results').replaceChildren());
+    await tab.setInputFiles('#files', [big]);
+    await tab.waitForSelector('#busy:not([hidden])', { timeout: 10000 });
+    await tab.waitForFunction(() => document.querySelector('#results .entry a.save'), null, { timeout: 120000 });
+    const hash = await tab.evaluate(async () => {
+      const bytes = await (await fetch(document.querySelector('#results a.save').href)).arrayBuffer();
+      const digest = await crypto.subtle.digest('SHA-256', bytes);
+      return [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
+    });
+    assert.equal(hash, sha256(nativePage(big)));
+    assert.ok(await tab.isHidden('#busy'));
+  });
+
+  it('saves every real AutoLISP file as the program writes it', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` },
+    async () => {
+      const files = [];
+      const walk = (folder) => {
+        for (const entry of readdirSync(folder, { withFileTypes: true })) {
+          const path = join(folder, entry.name);
+          if (entry.isDirectory()) walk(path);
+          else if (entry.isFile() && /\.lsp$/i.test(entry.name)) files.push(path);
+        }
+      };
+      walk(corpusDir);
+      files.sort();
+      const differing = [];
+      for (let start = 0; start < files.length; start += 100) {
+        const batch = files.slice(start, start + 100);
+        const shown = await convert(batch);
+        batch.forEach((file, i) => {
+          if (shown[i].hash !== sha256(nativePage(file))) differing.push(`${file}: ${shown[i].note}`);
+        });
+      }
+      console.log(`web page: ${files.length} corpus files saved, ${differing.length} differ`);
+      if (differing.length > 0) assert.fail(differing.slice(0, 10).join('\n'));
+    });
+
+  it('raised no error and fetched nothing from outside its folder', () => {
+    assert.deepEqual(problems, []);
+  });
+});
