@@ -3,11 +3,19 @@
 // assembled in a reused 64 KiB buffer; a longer line goes out in 64 KiB
 // blocks, as lspcolor writes it. It reads the page where a converter reads
 // its (smaller) source, and it does no conversion at all.
-//   floor PAGE > OUTPUT
+//   floor [--source SOURCE] PAGE > OUTPUT
+// --source first reads SOURCE whole into memory, as lspcolor must before it
+// writes its first line (into a fresh block, with huge pages asked for, as
+// lspcolor reads it): the floor of any converter that reads the whole
+// source first.
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -24,11 +32,38 @@ bool WriteAll(const char* from, size_t size) {
   return true;
 }
 
+// Returns the block, kept until the end as lspcolor keeps its source.
+char* ReadWhole(const char* path) {
+  int fd = ::open(path, O_RDONLY);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) return nullptr;
+  const size_t size = static_cast<size_t>(info.st_size) + 1;
+  char* block = static_cast<char*>(std::malloc(size));
+  if (block == nullptr) return nullptr;
+  constexpr uintptr_t kHuge = 2u << 20;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  size_t used = 0;
+  for (ssize_t got; (got = ::read(fd, block + used, size - used < 262144 ? size - used : 262144)) > 0;) {
+    used += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  return block;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  char* source = nullptr;
+  if (argc >= 3 && std::strcmp(argv[1], "--source") == 0) {
+    source = ReadWhole(argv[2]);
+    if (source == nullptr) return 1;
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PAGE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--source SOURCE] PAGE\n", argv[0]);
     return 2;
   }
   int fd = ::open(argv[1], O_RDONLY);
@@ -59,5 +94,7 @@ int main(int argc, char** argv) {
     }
   }
   ::close(fd);
-  return held > 0 && !WriteAll(line, held) ? 1 : 0;
+  const bool failed = held > 0 && !WriteAll(line, held);
+  std::free(source);
+  return failed ? 1 : 0;
 }

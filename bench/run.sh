@@ -9,7 +9,10 @@
 # with one write per line from a reused 64 KiB buffer: what any converter
 # that flushes every line must pay at least, less the conversion itself.
 # lspcolor and the floor run in alternation (A B A B ...), so both see the
-# same machine; each figure is a median.
+# same machine; each figure is a median. A second floor first reads the
+# source whole, as lspcolor must before its first line (so that a source it
+# can't read gives no page at all): the least a converter of that design
+# pays.
 #
 # CORPUS_DIR: real AutoLISP files (default ../shared/corpus): "real code" is
 # every .lsp file up to its own first NUL (where its text ends), one after
@@ -67,14 +70,14 @@ echo "Inputs: real.lsp = every corpus file up to its first NUL; code-line = that
 echo "comments, line ends turned into blanks; comment and string = the same line as one comment"
 echo "or one unclosed string."
 echo
-echo "| input                | MB    | output | floor s | lspcolor s | /floor | lspcolor MB/s | peak MiB |"
-echo "|----------------------|-------|--------|---------|------------|--------|---------------|----------|"
+echo "| input                | MB    | output | floor s | floor+read s | lspcolor s | /floor | /floor+read | lspcolor MB/s | peak MiB |"
+echo "|----------------------|-------|--------|---------|--------------|------------|--------|-------------|---------------|----------|"
 for input in "${shapes[@]}"; do
   "$lspcolor" "$input" >"$input.html"
   for output in null file pipe; do
     target=$output
     [ "$output" = file ] && target="$work/out.html"
-    ours=() theirs=() peak=0
+    ours=() theirs=() whole=() peak=0
     for ((i = 0; i < runs; i++)); do
       read -r s kib fails < <("$measure" 1 --out "$target" -- "$lspcolor" "$input")
       [ "$fails" = 0 ] || echo "lspcolor failed on $input" >&2
@@ -82,12 +85,15 @@ for input in "${shapes[@]}"; do
       [ "$kib" -gt "$peak" ] && peak=$kib
       read -r s _ _ < <("$measure" 1 --out "$target" -- "$floor" "$input.html")
       theirs+=("$s")
+      read -r s _ _ < <("$measure" 1 --out "$target" -- "$floor" --source "$input" "$input.html")
+      whole+=("$s")
     done
     o=$(printf '%s\n' "${ours[@]}" | median)
     f=$(printf '%s\n' "${theirs[@]}" | median)
-    awk -v n="$input" -v mb="$(mib "$input")" -v out="$output" -v o="$o" -v f="$f" -v kib="$peak" \
-      'BEGIN { printf "| %-20s | %5.1f | %-6s | %7.3f | %10.3f | %6.2f | %13.1f | %8.1f |\n",
-               n, mb, out, f, o, o / f, mb / o, kib / 1024 }'
+    w=$(printf '%s\n' "${whole[@]}" | median)
+    awk -v n="$input" -v mb="$(mib "$input")" -v out="$output" -v o="$o" -v f="$f" -v w="$w" -v kib="$peak" \
+      'BEGIN { printf "| %-20s | %5.1f | %-6s | %7.3f | %12.3f | %10.3f | %6.2f | %11.2f | %13.1f | %8.1f |\n",
+               n, mb, out, f, w, o, o / f, o / w, mb / o, kib / 1024 }'
   done
 done
 

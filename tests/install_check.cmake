@@ -2,7 +2,10 @@
 # builds a C program against the installed library twice (through its
 # CMake package and through pkg-config); each must write the same page as
 # the program.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -DCONSUMER=... -DVERSION=... -P install_check.cmake
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -DCONSUMER=... -DVERSION=...
+#         [-DCONSUMER_FLAGS=...] -P install_check.cmake
+# CONSUMER_FLAGS: compile and link flags the C program needs as well (a
+# sanitized library wants the sanitizers' runtime).
 file(REMOVE_RECURSE "${PREFIX}" "${PREFIX}-consumer")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" --strip
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -30,7 +33,9 @@ function(expect_same_page program how)
 endfunction()
 
 set(build "${PREFIX}-consumer")
+string(REPLACE ";" " " consumer_flags "${CONSUMER_FLAGS}")
 execute_process(COMMAND ${CMAKE_COMMAND} -S "${CONSUMER}" -B "${build}/cmake" "-DCMAKE_PREFIX_PATH=${PREFIX}"
+                        "-DCMAKE_C_FLAGS=${consumer_flags}" "-DCMAKE_EXE_LINKER_FLAGS=${consumer_flags}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
 if(status EQUAL 0)
   execute_process(COMMAND ${CMAKE_COMMAND} --build "${build}/cmake" RESULT_VARIABLE status OUTPUT_QUIET)
@@ -47,7 +52,7 @@ if(PKG_CONFIG AND CC)
   execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs lspcolor OUTPUT_VARIABLE flags
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
   separate_arguments(flags UNIX_COMMAND "${flags}")
-  execute_process(COMMAND "${CC}" "${CONSUMER}/convert.c" ${flags} -o "${build}/convert-pc"
+  execute_process(COMMAND "${CC}" ${CONSUMER_FLAGS} "${CONSUMER}/convert.c" ${flags} -o "${build}/convert-pc"
                   RESULT_VARIABLE built ERROR_VARIABLE problem)
   if(NOT status EQUAL 0 OR NOT built EQUAL 0)
     message(FATAL_ERROR "the C program did not build with pkg-config: ${problem}")

@@ -5,6 +5,7 @@
 namespace lspcolor {
 
 SourceText MakeSourceText(std::string_view bytes) {
+  if (bytes.empty()) return SourceText{};  // memchr may not be given a null pointer, even for nothing
   if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
     bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
   }
