@@ -166,6 +166,17 @@ describe('the web page in Chromium', { skip: skipReason }, () => {
     assert.ok(await tab.isHidden('#busy'));
   });
 
+  it('says so when a file is too large for the module, and goes on working', async () => {
+    const huge = join(work, 'huge.lsp');
+    writeFileSync(huge, Buffer.alloc(60 << 20, 0x20));
+    const example = join(root, 'examples/gridlbl.lsp');
+    const [tooLarge, after] = await convert([huge, example]);
+    assert.equal(tooLarge.hash, null);
+    assert.match(tooLarge.note, /could make a page larger than this browser gives the converter/);
+    assert.equal(after.hash, sha256(nativePage(example)));
+    rmSync(huge);
+  });
+
   it('saves every real AutoLISP file as the program writes it', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` },
     async () => {
       const files = [];
