@@ -45,6 +45,23 @@ if(NOT status EQUAL 0)
 endif()
 expect_same_page("${build}/cmake/convert" "with find_package(lspcolor)")
 
+# A lack of memory is a return code, never an abort: 16 MiB of "#" make a
+# page of 600 MB, far more than the 256 MB the program may have here.
+# (Sanitizers reserve terabytes of address space, so not under them.)
+if(NOT CONSUMER_FLAGS)
+  set(hashes "${build}/hashes.lsp")
+  string(REPEAT "#" 65536 block)
+  file(WRITE "${hashes}" "")
+  foreach(i RANGE 1 256)
+    file(APPEND "${hashes}" "${block}")
+  endforeach()
+  execute_process(COMMAND sh -c "ulimit -v 262144 && exec \"$0\" \"$@\"" "${build}/cmake/convert" "${hashes}" "${VERSION}"
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE problem)
+  if(NOT status EQUAL 1 OR NOT problem STREQUAL "convert: lspcolor_page gave status 1\n")
+    message(FATAL_ERROR "out of memory was not the return code LSPCOLOR_OUT_OF_MEMORY: ${status} ${problem}")
+  endif()
+endif()
+
 find_program(PKG_CONFIG pkg-config)
 find_program(CC NAMES cc gcc clang)
 if(PKG_CONFIG AND CC)

@@ -29,8 +29,11 @@ int main(int argc, char **argv) {
 
   char *page = NULL, *lines = NULL;
   size_t page_length = 0, lines_length = 0;
-  if (lspcolor_page(text, size, argv[1], strlen(argv[1]), NULL, 0, &page, &page_length) != LSPCOLOR_OK)
-    return fail("lspcolor_page failed");
+  lspcolor_status status = lspcolor_page(text, size, argv[1], strlen(argv[1]), NULL, 0, &page, &page_length);
+  if (status != LSPCOLOR_OK) {
+    fprintf(stderr, "convert: lspcolor_page gave status %d\n", (int)status);
+    return 1;
+  }
   if (lspcolor_lines(text, size, &lines, &lines_length) != LSPCOLOR_OK) return fail("lspcolor_lines failed");
   if (page[page_length] != '\0') return fail("the page is not followed by a NUL");
   const char *pre = strstr(page, "<PRE>\n");
