@@ -23,7 +23,7 @@ struct Step {
 
 struct ReadCase {
   const char* comment;
-  std::size_t sizeHint;
+  std::uint64_t sizeHint;
   std::vector<Step> steps;  // after the last one, every read reports the end
   int result;
   std::string text;
@@ -40,6 +40,7 @@ TEST(ReadTextWith, ReadsUpToTheFirstNulOrTheEnd) {
       {"a right size finishes without growing", 5, {{"abcde"}}, 0, "abcde", 2},
       {"a size too small is outgrown", 2, {{"abc"}, {"def"}, {"gh"}}, 0, "abcdefgh", 4},
       {"a size that can't be had falls back to growing", SIZE_MAX - 1, {{"ab"}}, 0, "ab", 2},
+      {"a size past the address space falls back too", UINT64_MAX, {{"ab"}}, 0, "ab", 2},
       {"an empty source", 0, {}, 0, "", 1},
   };
   for (const ReadCase& row : cases) {

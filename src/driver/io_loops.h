@@ -31,9 +31,10 @@ inline constexpr std::size_t kReadSize = 256 * 1024;
 /// it. Returns 0 or the read's error, with the buffer emptied. Throws
 /// std::bad_alloc when the text does not fit in memory.
 template <class Read, class Allocated>
-int ReadTextWith(std::size_t sizeHint, ByteBuffer& buffer, Read read, Allocated allocated) {
+int ReadTextWith(std::uint64_t sizeHint, ByteBuffer& buffer, Read read, Allocated allocated) {
   buffer.size = 0;
-  const bool hinted = sizeHint > 0 && sizeHint < SIZE_MAX && Reserve(buffer, sizeHint + 1);
+  const bool hinted =
+      sizeHint > 0 && sizeHint < SIZE_MAX && Reserve(buffer, static_cast<std::size_t>(sizeHint) + 1);
   if (!hinted && !Reserve(buffer, kReadSize)) throw std::bad_alloc();
   allocated(buffer);
   for (;;) {
@@ -61,7 +62,7 @@ int ReadTextWith(std::size_t sizeHint, ByteBuffer& buffer, Read read, Allocated 
 }
 
 template <class Read>
-int ReadTextWith(std::size_t sizeHint, ByteBuffer& buffer, Read read) {
+int ReadTextWith(std::uint64_t sizeHint, ByteBuffer& buffer, Read read) {
   return ReadTextWith(sizeHint, buffer, read, [](const ByteBuffer&) {});
 }
 

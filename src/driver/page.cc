@@ -6,11 +6,30 @@
 namespace lspcolor {
 namespace {
 
-// The line loop: every line through the run's one highlighter state. A line
-// whose markup outgrows a block goes out in several writes; any other line
-// in one.
-bool WriteSourceLines(SourceText& source, HighlightState& state, const KeywordTable& keywords,
-                      Output& output) {
+// The page, or its lines alone when `sourceFile` is null, into `result`.
+bool ConvertInMemory(std::string_view text, const std::string_view* sourceFile, std::string_view background,
+                     ByteBuffer& result) {
+  KeywordTable keywords;
+  LoadKeywords(keywords);
+  SourceText source = MakeSourceText(text);
+  Output output;
+  output.capture = &result;
+  return sourceFile != nullptr ? WritePage(*sourceFile, background, source, keywords, output)
+                               : WritePageLines(source, keywords, output);
+}
+
+}  // namespace
+
+bool WritePage(std::string_view sourceFile, std::string_view background, SourceText& source,
+               const KeywordTable& keywords, Output& output) {
+  return WritePrologue(sourceFile, background, output) && WritePageLines(source, keywords, output) &&
+         WriteEpilogue(output);
+}
+
+// Every line through one highlighter state. A line whose markup outgrows a
+// block goes out in several writes; any other line in one.
+bool WritePageLines(SourceText& source, const KeywordTable& keywords, Output& output) {
+  HighlightState state;
   while (HasMoreLines(source)) {
     const std::string_view line = CutNextLine(source);
     std::size_t position = 0;
@@ -24,17 +43,11 @@ bool WriteSourceLines(SourceText& source, HighlightState& state, const KeywordTa
   return true;
 }
 
-}  // namespace
-
-bool WritePage(std::string_view sourceFile, std::string_view background, SourceText& source,
-               const KeywordTable& keywords, Output& output) {
-  return WritePrologue(sourceFile, background, output) && WritePageLines(source, keywords, output) &&
-         WriteEpilogue(output);
+bool PageInMemory(std::string_view text, std::string_view sourceFile, std::string_view background,
+                  ByteBuffer& page) {
+  return ConvertInMemory(text, &sourceFile, background, page);
 }
 
-bool WritePageLines(SourceText& source, const KeywordTable& keywords, Output& output) {
-  HighlightState state;
-  return WriteSourceLines(source, state, keywords, output);
-}
+bool LinesInMemory(std::string_view text, ByteBuffer& lines) { return ConvertInMemory(text, nullptr, {}, lines); }
 
 }  // namespace lspcolor

@@ -19,4 +19,13 @@ bool WritePage(std::string_view sourceFile, std::string_view background, SourceT
 /// prologue and the epilogue of its page. False when a write failed.
 bool WritePageLines(SourceText& source, const KeywordTable& keywords, Output& output);
 
+/// The whole conversion in memory: the page of `text` (up to its first NUL)
+/// that a run on a file of those bytes named `sourceFile` writes, "\n" line
+/// ends, appended to `page`. False when memory for it ran out.
+bool PageInMemory(std::string_view text, std::string_view sourceFile, std::string_view background,
+                  ByteBuffer& page);
+
+/// The same for the highlighted lines alone.
+bool LinesInMemory(std::string_view text, ByteBuffer& lines);
+
 }  // namespace lspcolor

@@ -140,11 +140,10 @@ OpenResult OpenExclusive(const std::string& path) {
 
 int ReadText(SourceFile file, ByteBuffer& text) {
   const int fd = static_cast<int>(file.handle);
-  std::size_t hint = 0;
+  std::uint64_t hint = 0;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    hint = static_cast<std::uintmax_t>(info.st_size) < SIZE_MAX ? static_cast<std::size_t>(info.st_size)
-                                                               : SIZE_MAX - 1;
+    hint = static_cast<std::uint64_t>(info.st_size);
   }
   auto read = [fd](char* into, std::size_t room, int& error) -> std::size_t {
     const ssize_t got = ::read(fd, into, room);

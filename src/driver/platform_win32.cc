@@ -89,12 +89,11 @@ OpenResult OpenExclusive(const std::string& path) {
 
 int ReadText(SourceFile file, ByteBuffer& text) {
   const int fd = static_cast<int>(file.handle);
-  std::size_t hint = 0;
+  std::uint64_t hint = 0;
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   LARGE_INTEGER size{};
   if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
-    hint = static_cast<std::uint64_t>(size.QuadPart) < SIZE_MAX ? static_cast<std::size_t>(size.QuadPart)
-                                                                : SIZE_MAX - 1;
+    hint = static_cast<std::uint64_t>(size.QuadPart);
   }
   return ReadTextWith(hint, text, [fd](char* into, std::size_t room, int& error) -> std::size_t {
     const int got = _read(fd, into, static_cast<unsigned>(std::min<std::size_t>(room, 1u << 30)));

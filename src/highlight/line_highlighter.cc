@@ -311,15 +311,7 @@ std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState&
   }
   if (state.inString) {
     // "&", "<" and ">" are only escaped in a string; the quote may end it.
-    const char* const end = window.data() + window.size();
-    const char* from = window.data() + position;
-    for (;;) {
-      const char* reserved = FindReserved(from, end);
-      out.append(from, static_cast<std::size_t>(reserved - from));
-      if (reserved == end || *reserved == '"') return static_cast<std::size_t>(reserved - window.data());
-      out.append(EntityFor(*reserved));
-      from = reserved + 1;
-    }
+    return position + AppendEscapedPart(out, window.substr(position), true);
   }
   return TakeCodeRun(line, window, position, state, keywords, out);
 }

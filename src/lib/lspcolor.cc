@@ -9,10 +9,7 @@
 #include <string_view>
 
 #include "driver/byte_buffer.h"
-#include "driver/output.h"
 #include "driver/page.h"
-#include "driver/source_text.h"
-#include "highlight/keywords.h"
 
 #ifndef LSPCOLOR_VERSION
 #error "LSPCOLOR_VERSION must name the version"
@@ -49,14 +46,9 @@ lspcolor_status Convert(std::string_view text, const std::string_view* name, std
 #else
   try {
 #endif
-    KeywordTable keywords;
-    LoadKeywords(keywords);
-    SourceText source = MakeSourceText(text);
     ByteBuffer converted;
-    Output output;
-    output.capture = &converted;
-    const bool written = name != nullptr ? WritePage(*name, background, source, keywords, output)
-                                         : WritePageLines(source, keywords, output);
+    const bool written = name != nullptr ? PageInMemory(text, *name, background, converted)
+                                         : LinesInMemory(text, converted);
     if (!written || !Append(converted, std::string_view("", 1))) return LSPCOLOR_OUT_OF_MEMORY;
     *resultLength = converted.size - 1;  // the NUL is for C callers' convenience
     *result = converted.data.release();

@@ -14,22 +14,14 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { findChromium, launchChromium, loadPlaywright } from './support.mjs';
+import { browserSetup, launchChromium } from './support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const program = process.env.LSPCOLOR ?? join(root, 'build/lspcolor');
 const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/corpus');
 
-const chromiumPath = findChromium();
-const playwright = await loadPlaywright();
-const skipReason = !chromiumPath
-  ? 'no Chromium on PATH and CHROMIUM not set'
-  : !playwright
-    ? 'playwright-core not installed: run npm ci in tests/browser'
-    : !existsSync(program)
-      ? `no program at ${program}: build it first`
-      : false;
+const { chromiumPath, playwright, skipReason } = await browserSetup(program);
 if (skipReason) console.log(`browser suite skipped: ${skipReason}`);
 
 // What a browser must show for a file's bytes: the text up to its first

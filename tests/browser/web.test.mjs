@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { findChromium, launchChromium, loadPlaywright } from './support.mjs';
+import { browserSetup, launchChromium } from './support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -23,17 +23,9 @@ const program = process.env.LSPCOLOR ?? join(root, 'build/lspcolor');
 const webDir = process.env.LSPCOLOR_WASM_DIR ?? join(root, 'build-wasm/web');
 const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/corpus');
 
-const chromiumPath = findChromium();
-const playwright = await loadPlaywright();
-const skipReason = !chromiumPath
-  ? 'no Chromium on PATH and CHROMIUM not set'
-  : !playwright
-    ? 'playwright-core not installed: run npm ci in tests/browser'
-    : !existsSync(join(webDir, 'lspcolor.wasm'))
-      ? `no WebAssembly build at ${webDir}: build it first (see the README)`
-      : !existsSync(program)
-        ? `no program at ${program}: build it first`
-        : false;
+const { chromiumPath, playwright, skipReason } = await browserSetup(program, [
+  [existsSync(join(webDir, 'lspcolor.wasm')), `no WebAssembly build at ${webDir}: build it first (see the README)`],
+]);
 if (skipReason) console.log(`web page suite skipped: ${skipReason}`);
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
