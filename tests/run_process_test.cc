@@ -342,8 +342,10 @@ TEST_F(RunTest, ConvertsWithTheOtherStandardStreamsClosed) {
 }
 
 TEST_F(RunTest, ConvertsTheShippedExample) {
-  const std::string example = std::string(LSPCOLOR_EXAMPLES_DIR) + "/gridlbl.lsp";
-  std::string source = ReadFileBytes(example);
+  // A copy of its own: other tests convert the shipped file too, and two
+  // runs on one file refuse each other.
+  std::string source = ReadFileBytes(std::string(LSPCOLOR_EXAMPLES_DIR) + "/gridlbl.lsp");
+  const std::string example = dir.Write("gridlbl.lsp", source);
   ASSERT_NE(source.find("\r\n"), std::string::npos);
   ProcessResult result = Run({example});
   EXPECT_EQ(result.exitStatus, 0);
