@@ -9,12 +9,13 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { browserSetup, launchChromium } from './support.mjs';
+import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -202,18 +203,10 @@ describe('pages in Chromium', { skip: skipReason }, () => {
 
   it('shows every real AutoLISP file as its text', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` },
     async () => {
-      const files = [];
-      const walk = (dir) => {
-        for (const entry of readdirSync(dir, { withFileTypes: true })) {
-          const path = join(dir, entry.name);
-          if (entry.isDirectory()) walk(path);
-          else if (entry.isFile() && entry.name.toLowerCase().endsWith('.lsp')) files.push(path);
-        }
-      };
-      walk(corpusDir);
+      const files = lspFilesUnder(corpusDir);
       const differing = [];
       let characters = 0;
-      for (const file of files.sort()) {
+      for (const file of files) {
         const bytes = await openPage('corpus.lsp', file);
         const { text, expected, characterSet } = await shownAndExpected(bytes);
         characters += text.length;

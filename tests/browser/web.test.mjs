@@ -10,12 +10,13 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { browserSetup, launchChromium } from './support.mjs';
+import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -171,16 +172,7 @@ describe('the web page in Chromium', { skip: skipReason }, () => {
 
   it('saves every real AutoLISP file as the program writes it', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` },
     async () => {
-      const files = [];
-      const walk = (folder) => {
-        for (const entry of readdirSync(folder, { withFileTypes: true })) {
-          const path = join(folder, entry.name);
-          if (entry.isDirectory()) walk(path);
-          else if (entry.isFile() && /\.lsp$/i.test(entry.name)) files.push(path);
-        }
-      };
-      walk(corpusDir);
-      files.sort();
+      const files = lspFilesUnder(corpusDir);
       const differing = [];
       for (let start = 0; start < files.length; start += 100) {
         const batch = files.slice(start, start + 100);

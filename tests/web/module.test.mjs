@@ -7,10 +7,11 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -67,15 +68,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
 
   // Before the large texts: a process that holds much memory spawns slowly.
   it('makes the program\'s page for every real AutoLISP file', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` }, () => {
-    const files = [];
-    const walk = (folder) => {
-      for (const name of readdirSync(folder)) {
-        const path = join(folder, name);
-        if (statSync(path).isDirectory()) walk(path);
-        else if (/\.lsp$/i.test(name)) files.push(path);
-      }
-    };
-    walk(corpusDir);
+    const files = lspFilesUnder(corpusDir);
     assert.ok(files.length > 0);
     for (const file of files) expectSamePage(file);
   });
