@@ -3,8 +3,10 @@
 //   node bench/wasm.mjs [PROGRAM] [MODULE_DIR] [INPUT...]
 // PROGRAM: the native lspcolor (default build/lspcolor); MODULE_DIR: the
 // WebAssembly build's web folder (default build-wasm/web); INPUT: files
-// (default: a 20 MB file of generated code made with bench_gen_lisp, and
-// the shipped example repeated to 20 MB). The native time is a whole run
+// (default: real code, every ../shared/corpus file up to its own first NUL,
+// when that folder exists; 20 MB of generated code; the shipped example
+// repeated to 20 MB; the first two need the tools of
+// `cmake --build build --target bench_tools`). The native time is a whole run
 // with the page to /dev/null; the module's time is one conversion in
 // memory, as the web page makes it (bytes in, bytes out). Medians of 5,
 // alternating.
@@ -22,6 +24,15 @@ const work = mkdtempSync(join(tmpdir(), 'lspcolor-wasm-bench-'));
 
 const inputs = [...given];
 if (inputs.length === 0) {
+  const corpus = resolve(root, '../shared/corpus');
+  const prepare = join(root, 'build/bench/bench_prepare');
+  if (existsSync(corpus) && existsSync(prepare)) {
+    const files = spawnSync('find', [corpus, '-type', 'f', '-iname', '*.lsp'], { encoding: 'utf8' })
+      .stdout.split('\n').filter(Boolean).sort();
+    const real = join(work, 'real.lsp');
+    writeFileSync(real, execFileSync(prepare, ['text', ...files], { maxBuffer: 1 << 30 }));
+    inputs.push(real);
+  }
   const generator = join(root, 'build/bench/bench_gen_lisp');
   if (existsSync(generator)) {
     const generated = join(work, 'generated.lsp');
