@@ -33,7 +33,7 @@ std::size_t FirstDifference(const std::string& text) {
 
 // Highlights every line of `text` in the smallest parts there are (each
 // call takes one step) and compares with whole lines; also checks that no
-// single step adds more than a block's worth of output.
+// single step adds more than its bound.
 std::size_t FirstPartsDifference(const std::string& text) {
   SourceText source = MakeSourceText(text);
   HighlightState whole, parted;
@@ -46,7 +46,7 @@ std::size_t FirstPartsDifference(const std::string& text) {
     for (std::size_t position = 0; position < line.size();) {
       part.clear();
       position = HighlightLinePart(line, position, parted, LoadedKeywords(), part, 1);
-      if (part.size() > 64 * 1024) return lineNumber;
+      if (part.size() > 1 + kMostPastEnough) return lineNumber;
       partedOut += part;
     }
     FinishLine(parted, LoadedKeywords(), partedOut);

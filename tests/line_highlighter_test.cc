@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "highlight/line_highlighter.h"
+#include "highlight/word_scan.h"
 #include "support/reference_highlighter.h"
 
 namespace lspcolor {
@@ -198,6 +199,43 @@ TEST(CharClass, EveryByteHasTheRightClass) {
     if (byte == '#') expected = CharClass::Hash;
     if (byte == ';') expected = CharClass::Semicolon;
     EXPECT_EQ(ClassOf(c), expected) << byte;
+  }
+}
+
+// Every path must stop at the first byte that is neither WordChar nor Digit,
+// whatever its value, at each offset of a vector and after any start
+// alignment; the bytes next to the ranges ("@", "[", "`", "{", "/", ":")
+// and their 8-bit twins must stop it.
+TEST(WordScan, EveryPathStopsAtTheFirstByteOffAWord) {
+  using Finder = const char* (*)(const char*, const char*);
+  std::vector<std::pair<const char*, Finder>> finders = {{"portable", &detail::FindWordEndPortable},
+                                                         {"default", &FindWordEnd}};
+#if defined(__SSE2__)
+  finders.emplace_back("SSE2", &detail::FindWordEndSse2);
+#endif
+  std::string word(96, 'a');
+  for (std::size_t i = 0; i < word.size(); ++i) word[i] = "aZ9_zA0m"[i % 8];
+  for (auto [name, find] : finders) {
+    SCOPED_TRACE(name);
+    for (int byte = 0; byte < 256; ++byte) {
+      const CharClass cls = ClassOf(static_cast<char>(byte));
+      const bool onWord = cls == CharClass::WordChar || cls == CharClass::Digit;
+      EXPECT_EQ(IsWordByte(static_cast<char>(byte)), onWord) << byte;
+      for (std::size_t start = 0; start < 16; ++start) {
+        for (std::size_t at : {0, 1, 7, 15, 16, 17, 31, 40}) {
+          std::string text = word;
+          text[start + at] = static_cast<char>(byte);
+          text[start + at + 20] = ' ';  // a later stop must not win
+          const char* from = text.data() + start;
+          const std::size_t length = at + 24;
+          const std::size_t expected = onWord ? at + 20 : at;
+          ASSERT_EQ(static_cast<std::size_t>(find(from, from + length) - from), expected)
+              << byte << " " << start << " " << at;
+        }
+      }
+      const char* from = word.data() + 3;
+      ASSERT_EQ(find(from, from + 50), from + 50);  // a word up to the end
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 namespace lspcolor {
 namespace {
 
+constexpr std::size_t kPartEnough = kOutputBlockSize - kMostPastEnough;
+
 // The page, or its lines alone when `sourceFile` is null, into `result`.
 bool ConvertInMemory(std::string_view text, const std::string_view* sourceFile, std::string_view background,
                      ByteBuffer& result) {
@@ -27,13 +29,15 @@ bool WritePage(std::string_view sourceFile, std::string_view background, SourceT
 }
 
 // Every line through one highlighter state. A line whose markup outgrows a
-// block goes out in several writes; any other line in one.
+// block goes out in several writes, each but the last at most a block (so
+// that a pipe, which holds one block, takes such a write whole); any other
+// line in one.
 bool WritePageLines(SourceText& source, const KeywordTable& keywords, Output& output) {
   HighlightState state;
   while (HasMoreLines(source)) {
     const std::string_view line = CutNextLine(source);
     std::size_t position = 0;
-    while ((position = HighlightLinePart(line, position, state, keywords, output.line, kOutputBlockSize)) <
+    while ((position = HighlightLinePart(line, position, state, keywords, output.line, kPartEnough)) <
            line.size()) {
       if (!WriteLinePart(output)) return false;
     }

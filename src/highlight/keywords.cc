@@ -78,6 +78,7 @@ void LoadKeywords(KeywordTable& table) {
   for (std::string_view name : kKeywordNames) {
     table.entries.push_back(name);
     if (name.size() > table.longestEntry) table.longestEntry = name.size();
+    table.lengthsByFirstByte[static_cast<unsigned char>(name[0])] |= std::uint32_t{1} << name.size();
     // Linear probing; a name already indexed is not indexed again, which
     // is all a first-match scan would ever see.
     const KeywordTable::Key key = KeyOf(name);
@@ -89,6 +90,7 @@ void LoadKeywords(KeywordTable& table) {
 
 bool IsKeyword(const KeywordTable& table, std::string_view word) {
   if (word.empty() || word.size() > table.longestEntry) return false;
+  if ((table.lengthsByFirstByte[static_cast<unsigned char>(word[0])] >> word.size() & 1) == 0) return false;
   const KeywordTable::Key key = KeyOf(word);
   for (std::size_t slot = SlotOf(key); table.slots[slot].length != 0; slot = NextSlot(slot)) {
     if (table.slots[slot] == key) return true;

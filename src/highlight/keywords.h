@@ -24,7 +24,7 @@ std::span<const std::string_view> KeywordNames();
 /// what a scan of `entries` would.
 struct KeywordTable {
   static constexpr std::size_t kSlotCount = 512;  // power of two, well above 178
-  static constexpr std::size_t kLongestKey = 16;  // the longest text a Key holds
+  static constexpr std::size_t kLongestKey = 16;  // the longest text a Key holds (< 32, see lengthsByFirstByte)
 
   /// A text of at most kLongestKey bytes as the index holds it: its length
   /// and its bytes in two words. Equal keys mean equal texts.
@@ -37,6 +37,9 @@ struct KeywordTable {
 
   std::vector<std::string_view> entries;  // stored order, duplicates kept
   std::array<Key, kSlotCount> slots{};    // every distinct entry once
+  // Bit n of the value for byte b: some entry of length n starts with b.
+  // Most words that are no keyword are turned away by this alone.
+  std::array<std::uint32_t, 256> lengthsByFirstByte{};
   std::size_t longestEntry = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "highlight/entities.h"
 #include "highlight/palette.h"
+#include "highlight/word_scan.h"
 
 namespace lspcolor {
 namespace {
@@ -32,23 +33,21 @@ constexpr std::array<bool, 256> MakeNumberTailTable() {
   return table;
 }
 
-// Bytes that go on a word: WordChar and Digit.
-constexpr std::array<bool, 256> MakeWordTable() {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    CharClass cls = MakeClassTable()[c];
-    table[c] = cls == CharClass::WordChar || cls == CharClass::Digit;
-  }
-  return table;
-}
-
 constexpr std::array<CharClass, 256> kClassOf = MakeClassTable();
 constexpr std::array<bool, 256> kKeepsNumberOpen = MakeNumberTailTable();
-constexpr std::array<bool, 256> kOnWord = MakeWordTable();
+
+constexpr std::array<bool, 256> MakeDigitTable() {
+  std::array<bool, 256> table{};
+  for (int c = '0'; c <= '9'; ++c) table[c] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kIsDigit = MakeDigitTable();
 
 constexpr Fragment kNumberOpen = OpenFont(ColorPurple);
 constexpr Fragment kOperatorOpen = OpenFont(ColorMaroon);
 constexpr Fragment kStringOpen = OpenFont(ColorRed);
+constexpr Fragment kStringOpenQuote = Fragment{}.Append(OpenFont(ColorRed)).Append(EntityFor('"'));
+constexpr Fragment kFontClose = Fragment{}.Append(CloseFont());
 constexpr Fragment kCommentOpen = Fragment{}.Append(OpenFont(ColorGreen)).Append("<I>");
 constexpr Fragment kCommentClose = Fragment{}.Append("</I>").Append(CloseFont());
 constexpr Fragment kHashMarkup =
@@ -76,7 +75,7 @@ struct LineCursor {
 // Input bytes that one run step takes at most, so that no single step adds
 // more than a few tens of KiB to `out` (a comment run escapes each byte
 // into at most six).
-constexpr std::size_t kLongestRun = 8 * 1024;
+constexpr std::size_t kLongestRun = 2 * 1024;
 
 // A word this long is far past every keyword: see SpillLongWord.
 constexpr std::size_t kSpillWordAt = 4 * 1024;
@@ -201,6 +200,10 @@ std::size_t RunEnd(std::string_view text, std::size_t from, const std::array<boo
   return from;
 }
 
+std::size_t WordEnd(std::string_view text, std::size_t from) {
+  return static_cast<std::size_t>(FindWordEnd(text.data() + from, text.data() + text.size()) - text.data());
+}
+
 // Markup built in a local block and handed to `out` in one append: a
 // fragment then costs one copy of a fixed size (its whole array; what lies
 // past its end is overwritten by what follows) instead of a string append.
@@ -233,23 +236,78 @@ void Put(MarkupChunk& chunk, std::string_view text, std::string& out) {
   chunk.used += text.size();
 }
 
+// A text taken from the line, copied as a fixed 16 bytes when it is that
+// short and the line goes on that far (what lies past its end is
+// overwritten by what follows, as with fragments): no call to memcpy for
+// the blanks and names that most of code is made of.
+void PutFromLine(MarkupChunk& chunk, std::string_view text, std::string_view line, std::string& out) {
+  constexpr std::size_t kShort = 16;
+  if (text.size() <= kShort && static_cast<std::size_t>(line.data() + line.size() - text.data()) >= kShort) {
+    if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
+    std::memcpy(chunk.bytes.data() + chunk.used, text.data(), kShort);
+    chunk.used += text.size();
+    return;
+  }
+  Put(chunk, text, out);
+}
+
+// The most a byte of a string or comment expands to: "&quot;".
+constexpr std::size_t kWidestEscape = 6;
+
+// Output that one run step may add at most, however its input expands: a
+// whole window escaped. The code loop stops well before (at
+// kLongestRun * 4 plus one token of at most a window and two fragments),
+// and so does a spilled word (kSpillWordAt plus a window).
+constexpr std::size_t kMostPerStep = kWidestEscape * kLongestRun;
+static_assert(kMostPerStep + 256 <= kMostPastEnough, "a step of HighlightLinePart must stay in its bound");
+
+// The rest of a string, from `position` (after its opening quote) to the
+// end of `window`: the reserved bytes escaped, escaped quotes kept inside,
+// and the first quote that is not escaped closing the string markup.
+// Returns where it stopped; `state.inString` says whether the string goes
+// on.
+std::size_t TakeStringRun(std::string_view line, std::string_view window, std::size_t position,
+                          HighlightState& state, std::string& out) {
+  while (position < window.size()) {
+    position += AppendEscapedPart(out, window.substr(position), true);
+    if (position == window.size()) break;
+    state.escaped = IsEscapedQuote({line, position});
+    out.append(EntityFor('"'));
+    ++position;
+    if (!state.escaped) {
+      out.append(CloseFont());
+      state.inString = false;
+      break;
+    }
+  }
+  return position;
+}
+
 // Code outside words and numbers, in one loop: blanks and other plain
-// bytes, operators and hash signs each as one fragment, and whole words,
-// flushed as they end. Stops at a digit, a quote or a semicolon (their
-// handling changes the mode), or at the end of `window`, or once it has
-// added kLongestRun * 4 bytes of markup (a "#" becomes 37 bytes); a word
-// that runs to the end of the window stays pending, since it may go on.
+// bytes, operators and hash signs each as one fragment, whole words flushed
+// as they end, numbers that close at once, whole strings and comments.
+// Stops at the end of `window`, at a number that may go on into a word (the
+// per-character rules handle it), before a string or comment whose escaping
+// could take the step past kMostPerStep, or once it has added
+// kLongestRun * 4 bytes of markup (a "#" becomes 37 bytes). A word that
+// runs to the end of the window stays pending, since it may go on; so does
+// a string, and a comment goes on to its line end.
 std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::size_t position,
                         HighlightState& state, const KeywordTable& keywords, std::string& out) {
   MarkupChunk chunk;
-  const std::size_t full = out.size() + kLongestRun * 4;
+  const std::size_t start = out.size();
+  const std::size_t full = start + kLongestRun * 4;
+  // Whether escaping all the rest of the window keeps this step in bounds.
+  auto roomToEscapeRest = [&] {
+    return out.size() + chunk.used - start + kWidestEscape * (window.size() - position) <= kMostPerStep;
+  };
   while (position < window.size() && out.size() + chunk.used < full) {
     const auto c = static_cast<unsigned char>(window[position]);
     switch (kClassOf[c]) {
       case CharClass::Other: {
         std::size_t end = position + 1;
         while (end < window.size() && kClassOf[static_cast<unsigned char>(window[end])] == CharClass::Other) ++end;
-        Put(chunk, window.substr(position, end - position), out);
+        PutFromLine(chunk, window.substr(position, end - position), line, out);
         position = end;
         break;
       }
@@ -262,7 +320,7 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
         ++position;
         break;
       case CharClass::WordChar: {
-        const std::size_t end = RunEnd(window, position, kOnWord, false);
+        const std::size_t end = WordEnd(window, position);
         if (end == window.size()) {
           Flush(chunk, out);
           ExtendWord({line, position}, state, end - position);
@@ -272,17 +330,67 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
         const std::string_view word = window.substr(position, end - position);
         if (IsKeyword(keywords, word)) {
           Put(chunk, kKeywordOpen, out);
-          Put(chunk, word, out);
+          PutFromLine(chunk, word, line, out);
           Put(chunk, kKeywordClose, out);
         } else {
-          Put(chunk, word, out);
+          PutFromLine(chunk, word, line, out);
         }
         position = end;
         break;
       }
-      default:
+      case CharClass::Digit: {
+        // Decimal digits and then a byte that closes the number at once
+        // (anything but a hex letter or "x"): the whole markup here.
+        const std::size_t end = RunEnd(window, position, kIsDigit, false);
+        if (end == window.size() || kKeepsNumberOpen[static_cast<unsigned char>(window[end])]) {
+          Flush(chunk, out);
+          return position;
+        }
+        Put(chunk, kNumberOpen, out);
+        PutFromLine(chunk, window.substr(position, end - position), line, out);
+        Put(chunk, kFontClose, out);
+        position = end;
+        break;
+      }
+      case CharClass::Quote: {
+        if (IsEscapedQuote({line, position})) {
+          // Opens nothing outside a string.
+          state.escaped = true;
+          Put(chunk, EntityFor('"'), out);
+          ++position;
+          break;
+        }
+        if (!roomToEscapeRest()) {
+          Flush(chunk, out);
+          return position;
+        }
+        state.escaped = false;
+        Put(chunk, kStringOpenQuote, out);
         Flush(chunk, out);
-        return position;
+        state.inString = true;
+        position = TakeStringRun(line, window, position + 1, state, out);
+        if (state.inString) return position;
+        break;
+      }
+      case CharClass::Semicolon: {
+        // A semicolon that ends its line starts no comment.
+        if (position + 1 == line.size()) {
+          Put(chunk, ";", out);
+          ++position;
+          break;
+        }
+        if (!roomToEscapeRest()) {
+          Flush(chunk, out);
+          return position;
+        }
+        Put(chunk, kCommentOpen, out);
+        Put(chunk, ";", out);
+        Flush(chunk, out);
+        state.inComment = true;
+        state.commentOpen = true;
+        AppendEscaped(out, window.substr(position + 1));
+        return window.size();
+      }
     }
   }
   Flush(chunk, out);
@@ -298,7 +406,7 @@ std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState&
   const std::string_view window = line.substr(0, position + std::min(kLongestRun, line.size() - position));
   if (state.inWord) {
     // The number check is off while a word is collected.
-    std::size_t end = RunEnd(window, position, kOnWord, false);
+    const std::size_t end = WordEnd(window, position);
     if (end > position) ExtendWord({line, position}, state, end - position);
     SpillLongWord(state, keywords, out);
     return end;
@@ -309,10 +417,7 @@ std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState&
     AppendEscaped(out, window.substr(position));
     return window.size();
   }
-  if (state.inString) {
-    // "&", "<" and ">" are only escaped in a string; the quote may end it.
-    return position + AppendEscapedPart(out, window.substr(position), true);
-  }
+  if (state.inString) return TakeStringRun(line, window, position, state, out);
   return TakeCodeRun(line, window, position, state, keywords, out);
 }
 

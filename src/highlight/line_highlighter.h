@@ -40,11 +40,14 @@ CharClass ClassOf(char c);
 void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords,
                    std::string& out);
 
+/// The most HighlightLinePart adds to `out` beyond `enough`.
+inline constexpr std::size_t kMostPastEnough = 12 * 1024 + 256;
+
 /// HighlightLine in parts, so that a long line can be written out in blocks:
 /// highlights `line` from `position` on into `out` and returns where it
 /// stopped, which is the end of the line or, once `out` holds at least
 /// `enough` bytes, an earlier position to go on from. Each call adds at
-/// most a few tens of KiB beyond `enough`. Parts from 0 to the end of the
+/// most kMostPastEnough bytes beyond `enough`. Parts from 0 to the end of the
 /// line, followed by FinishLine, give the bytes of one HighlightLine call,
 /// however `out` was emptied between them.
 std::size_t HighlightLinePart(std::string_view line, std::size_t position, HighlightState& state,
