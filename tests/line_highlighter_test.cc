@@ -204,12 +204,13 @@ TEST(CharClass, EveryByteHasTheRightClass) {
 
 // Every path must stop at the first byte that is neither WordChar nor Digit,
 // whatever its value, at each offset of a vector and after any start
-// alignment; the bytes next to the ranges ("@", "[", "`", "{", "/", ":")
-// and their 8-bit twins must stop it.
+// alignment, also in a tail shorter than a vector, read with bytes before
+// it or without; a stop byte before `from` must not count.
 TEST(WordScan, EveryPathStopsAtTheFirstByteOffAWord) {
-  using Finder = const char* (*)(const char*, const char*);
-  std::vector<std::pair<const char*, Finder>> finders = {{"portable", &detail::FindWordEndPortable},
-                                                         {"default", &FindWordEnd}};
+  using Finder = const char* (*)(const char*, const char*, const char*);
+  std::vector<std::pair<const char*, Finder>> finders = {
+      {"portable", [](const char*, const char* from, const char* end) { return detail::FindWordEndPortable(from, end); }},
+      {"default", &FindWordEnd}};
 #if defined(__SSE2__)
   finders.emplace_back("SSE2", &detail::FindWordEndSse2);
 #endif
@@ -223,19 +224,26 @@ TEST(WordScan, EveryPathStopsAtTheFirstByteOffAWord) {
       EXPECT_EQ(IsWordByte(static_cast<char>(byte)), onWord) << byte;
       for (std::size_t start = 0; start < 16; ++start) {
         for (std::size_t at : {0, 1, 7, 15, 16, 17, 31, 40}) {
-          std::string text = word;
-          text[start + at] = static_cast<char>(byte);
-          text[start + at + 20] = ' ';  // a later stop must not win
-          const char* from = text.data() + start;
-          const std::size_t length = at + 24;
-          const std::size_t expected = onWord ? at + 20 : at;
-          ASSERT_EQ(static_cast<std::size_t>(find(from, from + length) - from), expected)
-              << byte << " " << start << " " << at;
+          for (std::size_t tail : {24, 3, 1}) {  // bytes from the tested one to the end
+            std::string text = word;
+            text[start + at] = static_cast<char>(byte);
+            if (tail > 20) text[start + at + 20] = ' ';  // a later stop must not win
+            if (start > 0) text[start - 1] = ' ';        // nor an earlier one
+            const char* from = text.data() + start;
+            const char* end = from + at + tail;
+            const std::size_t expected = onWord ? at + (tail > 20 ? 20 : tail) : at;
+            const char* const whole = text.data();
+            for (const char* readable : {from, whole}) {
+              ASSERT_EQ(static_cast<std::size_t>(find(readable, from, end) - from), expected)
+                  << byte << " " << start << " " << at << " " << tail;
+            }
+          }
         }
       }
-      const char* from = word.data() + 3;
-      ASSERT_EQ(find(from, from + 50), from + 50);  // a word up to the end
     }
+    const char* from = word.data() + 3;
+    EXPECT_EQ(find(from, from, from + 50), from + 50);  // a word up to the end
+    EXPECT_EQ(find(word.data(), from, from), from);     // nothing to scan
   }
 }
 

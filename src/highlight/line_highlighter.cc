@@ -200,8 +200,10 @@ std::size_t RunEnd(std::string_view text, std::size_t from, const std::array<boo
   return from;
 }
 
+// The end of the word at `from` in `text`, all of which may be read.
 std::size_t WordEnd(std::string_view text, std::size_t from) {
-  return static_cast<std::size_t>(FindWordEnd(text.data() + from, text.data() + text.size()) - text.data());
+  const char* const start = text.data();
+  return static_cast<std::size_t>(FindWordEnd(start, start + from, start + text.size()) - start);
 }
 
 // Markup built in a local block and handed to `out` in one append: a
@@ -251,6 +253,16 @@ void PutFromLine(MarkupChunk& chunk, std::string_view text, std::string_view lin
   Put(chunk, text, out);
 }
 
+// Most words, numbers and strings are followed by one blank: taken with
+// them, it costs no trip through the class switch. Returns the position
+// after the blank, if there is one at `position` (which lies in `window`).
+std::size_t TakeBlank(std::string_view window, std::size_t position, MarkupChunk& chunk, std::string& out) {
+  if (position == window.size() || window[position] != ' ') return position;
+  if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
+  chunk.bytes[chunk.used++] = ' ';
+  return position + 1;
+}
+
 // The most a byte of a string or comment expands to: "&quot;".
 constexpr std::size_t kWidestEscape = 6;
 
@@ -261,26 +273,41 @@ constexpr std::size_t kWidestEscape = 6;
 constexpr std::size_t kMostPerStep = kWidestEscape * kLongestRun;
 static_assert(kMostPerStep + 256 <= kMostPastEnough, "a step of HighlightLinePart must stay in its bound");
 
+// The four entities as fragments, by the byte they stand for.
+constexpr std::array<Fragment, 256> MakeEntityMarkup() {
+  std::array<Fragment, 256> markup{};
+  for (char c : {'&', '<', '>', '"'}) markup[static_cast<unsigned char>(c)].Append(EntityFor(c));
+  return markup;
+}
+constexpr std::array<Fragment, 256> kEntityMarkup = MakeEntityMarkup();
+constexpr Fragment kStringCloseQuote = Fragment{}.Append(EntityFor('"')).Append(CloseFont());
+
 // The rest of a string, from `position` (after its opening quote) to the
 // end of `window`: the reserved bytes escaped, escaped quotes kept inside,
 // and the first quote that is not escaped closing the string markup.
 // Returns where it stopped; `state.inString` says whether the string goes
 // on.
 std::size_t TakeStringRun(std::string_view line, std::string_view window, std::size_t position,
-                          HighlightState& state, std::string& out) {
-  while (position < window.size()) {
-    position += AppendEscapedPart(out, window.substr(position), true);
-    if (position == window.size()) break;
-    state.escaped = IsEscapedQuote({line, position});
-    out.append(EntityFor('"'));
-    ++position;
-    if (!state.escaped) {
-      out.append(CloseFont());
-      state.inString = false;
-      break;
+                          HighlightState& state, MarkupChunk& chunk, std::string& out) {
+  const char* const base = window.data();
+  const char* const end = base + window.size();
+  for (const char* at = base + position; at < end;) {
+    const char* const reserved = FindReserved(at, end);
+    PutFromLine(chunk, {at, static_cast<std::size_t>(reserved - at)}, line, out);
+    if (reserved == end) break;
+    at = reserved + 1;
+    if (*reserved == '"') {
+      const std::size_t quoteAt = static_cast<std::size_t>(reserved - base);
+      state.escaped = IsEscapedQuote({line, quoteAt});
+      if (!state.escaped) {
+        Put(chunk, kStringCloseQuote, out);
+        state.inString = false;
+        return quoteAt + 1;
+      }
     }
+    Put(chunk, kEntityMarkup[static_cast<unsigned char>(*reserved)], out);
   }
-  return position;
+  return window.size();
 }
 
 // Code outside words and numbers, in one loop: blanks and other plain
@@ -335,7 +362,7 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
         } else {
           PutFromLine(chunk, word, line, out);
         }
-        position = end;
+        position = TakeBlank(window, end, chunk, out);
         break;
       }
       case CharClass::Digit: {
@@ -349,14 +376,14 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
         Put(chunk, kNumberOpen, out);
         PutFromLine(chunk, window.substr(position, end - position), line, out);
         Put(chunk, kFontClose, out);
-        position = end;
+        position = TakeBlank(window, end, chunk, out);
         break;
       }
       case CharClass::Quote: {
         if (IsEscapedQuote({line, position})) {
           // Opens nothing outside a string.
           state.escaped = true;
-          Put(chunk, EntityFor('"'), out);
+          Put(chunk, kEntityMarkup['"'], out);
           ++position;
           break;
         }
@@ -366,10 +393,13 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
         }
         state.escaped = false;
         Put(chunk, kStringOpenQuote, out);
-        Flush(chunk, out);
         state.inString = true;
-        position = TakeStringRun(line, window, position + 1, state, out);
-        if (state.inString) return position;
+        position = TakeStringRun(line, window, position + 1, state, chunk, out);
+        if (state.inString) {
+          Flush(chunk, out);
+          return position;
+        }
+        position = TakeBlank(window, position, chunk, out);
         break;
       }
       case CharClass::Semicolon: {
@@ -417,7 +447,12 @@ std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState&
     AppendEscaped(out, window.substr(position));
     return window.size();
   }
-  if (state.inString) return TakeStringRun(line, window, position, state, out);
+  if (state.inString) {
+    MarkupChunk chunk;
+    position = TakeStringRun(line, window, position, state, chunk, out);
+    Flush(chunk, out);
+    return position;
+  }
   return TakeCodeRun(line, window, position, state, keywords, out);
 }
 

@@ -25,37 +25,44 @@ inline const char* FindWordEndPortable(const char* from, const char* end) {
 }
 
 #if defined(__SSE2__)
-/// FindWordEnd with SSE2, sixteen bytes a step. Each range test shifts its
-/// range down to start at -128, so that one signed compare checks both ends.
-inline const char* FindWordEndSse2(const char* from, const char* end) {
-  const __m128i caseBit = _mm_set1_epi8(0x20);
-  const __m128i letterShift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
-  const __m128i letterLimit = _mm_set1_epi8(static_cast<char>(-128 + 26));
-  const __m128i digitShift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
-  const __m128i digitLimit = _mm_set1_epi8(static_cast<char>(-128 + 10));
-  const __m128i underscore = _mm_set1_epi8('_');
-  while (end - from >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i letters =
-        _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(bytes, caseBit), letterShift), letterLimit);
-    const __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(bytes, digitShift), digitLimit);
-    const __m128i onWord = _mm_or_si128(_mm_or_si128(letters, digits), _mm_cmpeq_epi8(bytes, underscore));
-    if (const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(onWord)) & 0xFFFFu) {
-      return from + __builtin_ctz(stops);
-    }
-    from += 16;
+/// The bytes of the 16 at `at` that do not go on a word, as bits. Each
+/// range test shifts its range down to start at -128, so that one signed
+/// compare checks both of its ends.
+inline unsigned WordStops(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i letters = _mm_cmplt_epi8(
+      _mm_add_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+      _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  const __m128i digits = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+                                        _mm_set1_epi8(static_cast<char>(-128 + 10)));
+  const __m128i onWord = _mm_or_si128(_mm_or_si128(letters, digits), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(onWord)) & 0xFFFFu;
+}
+
+/// FindWordEnd with SSE2, sixteen bytes a step. A tail shorter than that is
+/// tested in the 16 bytes that end with it, when `readable` lets them be
+/// read; else a byte at a time.
+inline const char* FindWordEndSse2(const char* readable, const char* from, const char* end) {
+  for (; end - from >= 16; from += 16) {
+    if (const unsigned stops = WordStops(from)) return from + __builtin_ctz(stops);
   }
-  return FindWordEndPortable(from, end);
+  if (from == end) return end;
+  if (end - readable < 16) return FindWordEndPortable(from, end);
+  const char* const last = end - 16;
+  const unsigned stops = WordStops(last) >> (from - last);
+  return stops != 0 ? from + __builtin_ctz(stops) : end;
 }
 #endif
 
 }  // namespace detail
 
-/// The first byte in [from, end) that does not go on a word, or end.
-inline const char* FindWordEnd(const char* from, const char* end) {
+/// The first byte in [from, end) that does not go on a word, or end. The
+/// bytes in [readable, from) may be read as well (readable <= from).
+inline const char* FindWordEnd(const char* readable, const char* from, const char* end) {
 #if defined(__SSE2__)
-  return detail::FindWordEndSse2(from, end);
+  return detail::FindWordEndSse2(readable, from, end);
 #else
+  static_cast<void>(readable);
   return detail::FindWordEndPortable(from, end);
 #endif
 }
