@@ -83,6 +83,9 @@ TEST(HighlighterEquivalence, LongLinesInPartsGiveTheSameBytes) {
       std::string("; ").append(Repeat("a<b & \"c\" ", 20000)),    // a long comment, escaped
       std::string("\"").append(Repeat("s&t<u>v ", 20000)).append("\" (x)"),  // a long string
       std::string(30000, '#').append(30000, '('),
+      Repeat("\"\"", 20000),                                      // strings opened and closed at once
+      Repeat("\\\"", 20000),                                      // escaped quotes outside strings
+      Repeat("1 ", 30000).append(Repeat("ab ", 30000)),          // numbers and words, each with its blank
       Repeat("(defun f (x) (setq y (* x 2.5e-3 0x1F)) ; n\r\n", 2000),
   };
   for (const std::string& text : cases) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,9 +48,55 @@ struct KeywordTable {
 /// the table first.
 void LoadKeywords(KeywordTable& table);
 
+namespace detail {
+
+inline std::uint64_t Load(const char* from, std::size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, from, size);
+  return word;
+}
+
+// Two reads that overlap where the text is short cover every byte of it
+// without touching a byte past its end; with the length they pin it down.
+inline KeywordTable::Key KeyOf(std::string_view text) {
+  KeywordTable::Key key;
+  key.length = text.size();
+  const char* bytes = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8) {
+    key.head = Load(bytes, 8);
+    key.tail = Load(bytes + n - 8, 8);
+  } else if (n >= 4) {
+    key.head = Load(bytes, 4);
+    key.tail = Load(bytes + n - 4, 4);
+  } else if (n > 0) {
+    key.head = static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[n / 2]) << 8 |
+               static_cast<unsigned char>(bytes[n - 1]) << 16;
+  }
+  return key;
+}
+
+inline std::size_t SlotOf(const KeywordTable::Key& key) {
+  const std::uint64_t mixed = (key.head * 0x9E3779B97F4A7C15u) ^ (key.tail * 0xC2B2AE3D27D4EB4Fu) ^
+                              (key.length * 0x165667B19E3779F9u);
+  return static_cast<std::size_t>(mixed >> 55) & (KeywordTable::kSlotCount - 1);  // top 9 bits
+}
+
+inline std::size_t NextSlot(std::size_t slot) { return (slot + 1) & (KeywordTable::kSlotCount - 1); }
+
+}  // namespace detail
+
 /// True when `word` equals some entry byte for byte (case matters, no
-/// prefix matching).
-bool IsKeyword(const KeywordTable& table, std::string_view word);
+/// prefix matching). Inline: the highlighter asks it of every word.
+inline bool IsKeyword(const KeywordTable& table, std::string_view word) {
+  if (word.empty() || word.size() > table.longestEntry) return false;
+  if ((table.lengthsByFirstByte[static_cast<unsigned char>(word[0])] >> word.size() & 1) == 0) return false;
+  const KeywordTable::Key key = detail::KeyOf(word);
+  for (std::size_t slot = detail::SlotOf(key); table.slots[slot].length != 0; slot = detail::NextSlot(slot)) {
+    if (table.slots[slot] == key) return true;
+  }
+  return false;
+}
 
 /// The markup around a keyword: bold, then blue.
 inline constexpr Fragment kKeywordOpen = Fragment{}.Append("<B>").Append(OpenFont(ColorBlue));
