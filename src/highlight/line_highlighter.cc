@@ -253,8 +253,8 @@ void PutFromLine(MarkupChunk& chunk, std::string_view text, std::string_view lin
   Put(chunk, text, out);
 }
 
-// Most words, numbers and strings are followed by one blank: taken with
-// them, it costs no trip through the class switch. Returns the position
+// Most words, numbers, strings and operators are followed by one blank:
+// taken with them, it costs no trip through the class switch. Returns the position
 // after the blank, if there is one at `position` (which lies in `window`).
 std::size_t TakeBlank(std::string_view window, std::size_t position, MarkupChunk& chunk, std::string& out) {
   if (position == window.size() || window[position] != ' ') return position;
@@ -340,7 +340,7 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
       }
       case CharClass::Operator:
         Put(chunk, kOperatorMarkup[c], out);
-        ++position;
+        position = TakeBlank(window, position + 1, chunk, out);
         break;
       case CharClass::Hash:
         Put(chunk, kHashMarkup, out);
