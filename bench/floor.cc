@@ -1,8 +1,8 @@
 // The least a converter that flushes every line must pay: it streams a
 // finished page from PAGE to standard output with one write per line,
 // assembled in a reused 64 KiB buffer; a longer line goes out in 64 KiB
-// blocks, as lspcolor writes it. It reads the page where a converter reads
-// its (smaller) source, and it does no conversion at all.
+// blocks (lspcolor's blocks are at most that size). It reads the page where
+// a converter reads its (smaller) source, and it does no conversion at all.
 //   floor [--source SOURCE] PAGE > OUTPUT
 // --source first reads SOURCE whole into memory, as lspcolor must before it
 // writes its first line (into a fresh block, with huge pages asked for, as
