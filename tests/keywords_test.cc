@@ -64,7 +64,16 @@ TEST(IsKeyword, AgreesWithAScanOnNearMisses) {
     text[0] = static_cast<char>(text[0] ^ 0x20);
     words.push_back(text);
   }
-  for (const std::string& word : words) EXPECT_EQ(IsKeyword(table, word), ScanFinds(table, word)) << word;
+  for (const std::string& word : words) {
+    const bool expected = ScanFinds(table, word);
+    EXPECT_EQ(IsKeyword(table, word), expected) << word;
+    // In a line: followed by more of the line (read with the word, masked
+    // off), or at the very end of it (copied).
+    const std::string line = word + "sq_zZ0 ablast prin1 (x)";
+    EXPECT_EQ(IsKeywordIn(table, std::string_view(line).substr(0, word.size()), line.data() + line.size()), expected)
+        << word;
+    EXPECT_EQ(IsKeywordIn(table, word, word.data() + word.size()), expected) << word;
+  }
 }
 
 struct FlushCase {

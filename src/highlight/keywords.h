@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,7 +29,8 @@ struct KeywordTable {
   static constexpr std::size_t kLongestKey = 16;  // the longest text a Key holds (< 32, see lengthsByFirstByte)
 
   /// A text of at most kLongestKey bytes as the index holds it: its length
-  /// and its bytes in two words. Equal keys mean equal texts.
+  /// and its bytes, zero-padded to 16, in two words. Equal keys mean equal
+  /// texts.
   struct Key {
     std::uint64_t head = 0;
     std::uint64_t tail = 0;
@@ -50,30 +52,35 @@ void LoadKeywords(KeywordTable& table);
 
 namespace detail {
 
-inline std::uint64_t Load(const char* from, std::size_t size) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, from, size);
+inline std::uint64_t Load8(const char* from) {
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
   return word;
 }
 
-// Two reads that overlap where the text is short cover every byte of it
-// without touching a byte past its end; with the length they pin it down.
-inline KeywordTable::Key KeyOf(std::string_view text) {
-  KeywordTable::Key key;
-  key.length = text.size();
-  const char* bytes = text.data();
-  const std::size_t n = text.size();
-  if (n >= 8) {
-    key.head = Load(bytes, 8);
-    key.tail = Load(bytes + n - 8, 8);
-  } else if (n >= 4) {
-    key.head = Load(bytes, 4);
-    key.tail = Load(bytes + n - 4, 4);
-  } else if (n > 0) {
-    key.head = static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[n / 2]) << 8 |
-               static_cast<unsigned char>(bytes[n - 1]) << 16;
+// Keeps the first `count` (0 to 8) bytes of a word loaded from memory.
+inline std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
+  if (count >= 8) return word;
+  if constexpr (std::endian::native == std::endian::little) {
+    return word & ((std::uint64_t{1} << (8 * count)) - 1);
+  } else {
+    return count == 0 ? 0 : word & ~(~std::uint64_t{0} >> (8 * count));
   }
-  return key;
+}
+
+// The key of a text of at most kLongestKey bytes: its bytes zero-padded to
+// 16, as two words. `text` must be at most kLongestKey long.
+inline KeywordTable::Key KeyOf(std::string_view text) {
+  char padded[KeywordTable::kLongestKey] = {};
+  std::memcpy(padded, text.data(), text.size());
+  return {Load8(padded), Load8(padded + 8), text.size()};
+}
+
+// KeyOf for a text that has at least kLongestKey readable bytes from its
+// start: two loads, masked, and no copy.
+inline KeywordTable::Key KeyOfReadable(std::string_view text) {
+  const std::size_t n = text.size();
+  return {FirstBytes(Load8(text.data()), n), FirstBytes(Load8(text.data() + 8), n > 8 ? n - 8 : 0), n};
 }
 
 inline std::size_t SlotOf(const KeywordTable::Key& key) {
@@ -84,18 +91,35 @@ inline std::size_t SlotOf(const KeywordTable::Key& key) {
 
 inline std::size_t NextSlot(std::size_t slot) { return (slot + 1) & (KeywordTable::kSlotCount - 1); }
 
-}  // namespace detail
-
-/// True when `word` equals some entry byte for byte (case matters, no
-/// prefix matching). Inline: the highlighter asks it of every word.
-inline bool IsKeyword(const KeywordTable& table, std::string_view word) {
+// Whether `word` may be an entry at all: not too long, and some entry of
+// its length starts with its first byte.
+inline bool MayBeKeyword(const KeywordTable& table, std::string_view word) {
   if (word.empty() || word.size() > table.longestEntry) return false;
-  if ((table.lengthsByFirstByte[static_cast<unsigned char>(word[0])] >> word.size() & 1) == 0) return false;
-  const KeywordTable::Key key = detail::KeyOf(word);
-  for (std::size_t slot = detail::SlotOf(key); table.slots[slot].length != 0; slot = detail::NextSlot(slot)) {
+  return (table.lengthsByFirstByte[static_cast<unsigned char>(word[0])] >> word.size() & 1) != 0;
+}
+
+inline bool IndexHolds(const KeywordTable& table, const KeywordTable::Key& key) {
+  for (std::size_t slot = SlotOf(key); table.slots[slot].length != 0; slot = NextSlot(slot)) {
     if (table.slots[slot] == key) return true;
   }
   return false;
+}
+
+}  // namespace detail
+
+/// True when `word` equals some entry byte for byte (case matters, no
+/// prefix matching).
+inline bool IsKeyword(const KeywordTable& table, std::string_view word) {
+  return detail::MayBeKeyword(table, word) && detail::IndexHolds(table, detail::KeyOf(word));
+}
+
+/// IsKeyword for a word that stands in a text ending at `textEnd`, whose
+/// bytes after the word may be read: the highlighter asks it of every word
+/// of a line, so it is inline and reads the word without copying it.
+inline bool IsKeywordIn(const KeywordTable& table, std::string_view word, const char* textEnd) {
+  if (!detail::MayBeKeyword(table, word)) return false;
+  const bool readable = textEnd - word.data() >= static_cast<std::ptrdiff_t>(KeywordTable::kLongestKey);
+  return detail::IndexHolds(table, readable ? detail::KeyOfReadable(word) : detail::KeyOf(word));
 }
 
 /// The markup around a keyword: bold, then blue.

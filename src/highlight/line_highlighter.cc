@@ -355,7 +355,7 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
           return end;
         }
         const std::string_view word = window.substr(position, end - position);
-        if (IsKeyword(keywords, word)) {
+        if (IsKeywordIn(keywords, word, line.data() + line.size())) {
           Put(chunk, kKeywordOpen, out);
           PutFromLine(chunk, word, line, out);
           Put(chunk, kKeywordClose, out);
