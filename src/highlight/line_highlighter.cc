@@ -73,8 +73,8 @@ struct LineCursor {
 };
 
 // Input bytes that one run step takes at most, so that no single step adds
-// more than a few tens of KiB to `out` (a comment run escapes each byte
-// into at most six).
+// more than kMostPerStep to `out` (a string or comment run escapes each
+// byte into at most six).
 constexpr std::size_t kLongestRun = 2 * 1024;
 
 // A word this long is far past every keyword: see SpillLongWord.
@@ -254,8 +254,9 @@ void PutFromLine(MarkupChunk& chunk, std::string_view text, std::string_view lin
 }
 
 // Most words, numbers, strings and operators are followed by one blank:
-// taken with them, it costs no trip through the class switch. Returns the position
-// after the blank, if there is one at `position` (which lies in `window`).
+// taken with them, it costs no trip through the class switch. Returns the
+// position after the blank, if there is one at `position` (at most the end
+// of `window`).
 std::size_t TakeBlank(std::string_view window, std::size_t position, MarkupChunk& chunk, std::string& out) {
   if (position == window.size() || window[position] != ' ') return position;
   if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
