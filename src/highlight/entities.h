@@ -76,24 +76,18 @@ inline const char* FindReserved(const char* from, const char* end) {
 #endif
 }
 
-/// Appends `text` to `out` with the four reserved bytes as entities, up to
-/// the first double quote when `stopAtQuote` (which is not taken); returns
-/// how many bytes of `text` it took. Every other byte, 8-bit ones included,
-/// is copied as it is. One pass: each run between reserved bytes is found
-/// by FindReserved and copied whole.
-inline std::size_t AppendEscapedPart(std::string& out, std::string_view text, bool stopAtQuote) {
-  const char* const start = text.data();
-  const char* const end = start + text.size();
-  for (const char* from = start;;) {
+/// Appends `text` to `out` with the four reserved bytes as entities; every
+/// other byte, 8-bit ones included, is copied as it is. One pass: each run
+/// between reserved bytes is found by FindReserved and copied whole.
+inline void AppendEscaped(std::string& out, std::string_view text) {
+  const char* const end = text.data() + text.size();
+  for (const char* from = text.data();;) {
     const char* reserved = FindReserved(from, end);
     out.append(from, static_cast<std::size_t>(reserved - from));
-    if (reserved == end || (stopAtQuote && *reserved == '"')) return static_cast<std::size_t>(reserved - start);
+    if (reserved == end) return;
     out.append(EntityFor(*reserved));
     from = reserved + 1;
   }
 }
-
-/// Appends all of `text` to `out`, the four reserved bytes as entities.
-inline void AppendEscaped(std::string& out, std::string_view text) { AppendEscapedPart(out, text, false); }
 
 }  // namespace lspcolor

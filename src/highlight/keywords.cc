@@ -1,7 +1,5 @@
 #include "highlight/keywords.h"
 
-#include <cstring>
-
 #include "highlight/palette.h"
 
 namespace lspcolor {

@@ -36,12 +36,6 @@ constexpr std::array<bool, 256> MakeNumberTailTable() {
 constexpr std::array<CharClass, 256> kClassOf = MakeClassTable();
 constexpr std::array<bool, 256> kKeepsNumberOpen = MakeNumberTailTable();
 
-constexpr std::array<bool, 256> MakeDigitTable() {
-  std::array<bool, 256> table{};
-  for (int c = '0'; c <= '9'; ++c) table[c] = true;
-  return table;
-}
-constexpr std::array<bool, 256> kIsDigit = MakeDigitTable();
 
 constexpr Fragment kNumberOpen = OpenFont(ColorPurple);
 constexpr Fragment kOperatorOpen = OpenFont(ColorMaroon);
@@ -193,10 +187,9 @@ void HandleOther(char c, HighlightState& state, const KeywordTable& keywords, st
   out.push_back(c);
 }
 
-// The first position from `from` on whose byte has `table` equal to
-// `stopWhen`, or the length of `text`.
-std::size_t RunEnd(std::string_view text, std::size_t from, const std::array<bool, 256>& table, bool stopWhen) {
-  while (from < text.size() && table[static_cast<unsigned char>(text[from])] != stopWhen) ++from;
+// The end of the run of decimal digits at `from` in `text`.
+std::size_t DigitsEnd(std::string_view text, std::size_t from) {
+  while (from < text.size() && kClassOf[static_cast<unsigned char>(text[from])] == CharClass::Digit) ++from;
   return from;
 }
 
@@ -369,7 +362,7 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
       case CharClass::Digit: {
         // Decimal digits and then a byte that closes the number at once
         // (anything but a hex letter or "x"): the whole markup here.
-        const std::size_t end = RunEnd(window, position, kIsDigit, false);
+        const std::size_t end = DigitsEnd(window, position);
         if (end == window.size() || kKeepsNumberOpen[static_cast<unsigned char>(window[end])]) {
           Flush(chunk, out);
           return position;
