@@ -1,9 +1,10 @@
-// The least a converter that flushes every line must pay: it streams a
-// finished page from PAGE to standard output with one write per line,
-// assembled in a reused 64 KiB buffer; a longer line goes out in 64 KiB
-// blocks (lspcolor's blocks are at most that size). It reads the page where
-// a converter reads its (smaller) source, and it does no conversion at all.
-//   floor [--source SOURCE] PAGE > OUTPUT
+// The least a converter that flushes every line must pay: one write per
+// page line, of that line's length, from memory that is already there; a
+// line longer than 64 KiB goes out in 64 KiB blocks (lspcolor's blocks are
+// at most that size). It does no conversion and reads no page: it is given
+// the page's line lengths (`prepare lengths`, a small file of runs), so the
+// bytes it writes are filler, not the page.
+//   floor [--source SOURCE] LENGTHS > OUTPUT
 // --source first reads SOURCE whole into memory, as lspcolor must before it
 // writes its first line (into a fresh block, with huge pages asked for, as
 // lspcolor reads it): the floor of any converter that reads the whole
@@ -52,6 +53,14 @@ char* ReadWhole(const char* path) {
   return block;
 }
 
+// One page line of `length` bytes: one write, or 64 KiB blocks.
+bool WriteLineOf(uint64_t length, const char* filler) {
+  for (; length > kBlock; length -= kBlock) {
+    if (!WriteAll(filler, kBlock)) return false;
+  }
+  return WriteAll(filler, static_cast<size_t>(length));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,38 +72,23 @@ int main(int argc, char** argv) {
     argc -= 2;
   }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s [--source SOURCE] PAGE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--source SOURCE] LENGTHS\n", argv[0]);
     return 2;
   }
-  int fd = ::open(argv[1], O_RDONLY);
-  if (fd < 0) return 1;
-  static char input[kBlock];
-  static char line[kBlock];
-  size_t held = 0;
-  for (ssize_t got; (got = ::read(fd, input, sizeof input)) > 0;) {
-    const char* at = input;
-    const char* end = input + got;
-    while (at < end) {
-      const char* lineFeed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-      const char* stop = lineFeed ? lineFeed + 1 : end;
-      while (at < stop) {
-        size_t take = static_cast<size_t>(stop - at) < kBlock - held ? static_cast<size_t>(stop - at) : kBlock - held;
-        std::memcpy(line + held, at, take);
-        held += take;
-        at += take;
-        if (held == kBlock && !(lineFeed && at == stop)) {
-          if (!WriteAll(line, held)) return 1;
-          held = 0;
-        }
-      }
-      if (lineFeed) {
-        if (!WriteAll(line, held)) return 1;
-        held = 0;
-      }
-    }
+  // The runs are small next to the source: a pair per run of equal lengths.
+  char* runs = ReadWhole(argv[1]);
+  if (runs == nullptr) return 1;
+  struct stat info {};
+  if (::stat(argv[1], &info) != 0) return 1;
+  static char filler[kBlock];
+  std::memset(filler, 'x', sizeof filler);
+  bool failed = false;
+  for (off_t at = 0; !failed && at + 16 <= info.st_size; at += 16) {
+    uint64_t run[2];
+    std::memcpy(run, runs + at, sizeof run);
+    for (uint64_t n = 0; n < run[1] && !failed; ++n) failed = !WriteLineOf(run[0], filler);
   }
-  ::close(fd);
-  const bool failed = held > 0 && !WriteAll(line, held);
+  std::free(runs);
   std::free(source);
   return failed ? 1 : 0;
 }

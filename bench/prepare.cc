@@ -4,6 +4,12 @@
 //   prepare code-line       standard input as one long line of code: each
 //                           comment removed (a ";" outside strings to the
 //                           line end), every CR and LF turned into a blank
+//   prepare lengths         the line lengths of the page on standard input
+//                           (line ends included, a last line without one
+//                           too), as runs of equal lengths: pairs of 64-bit
+//                           native integers, length then count; what the
+//                           floor (floor.cc) writes
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -50,11 +56,43 @@ int CodeLine() {
   return 0;
 }
 
+void PutRun(std::uint64_t length, std::uint64_t count) {
+  const std::uint64_t run[2] = {length, count};
+  std::fwrite(run, sizeof run, 1, stdout);
+}
+
+int Lengths() {
+  std::uint64_t length = 0, runLength = 0, runCount = 0;
+  auto endLine = [&] {
+    if (runCount > 0 && length != runLength) {
+      PutRun(runLength, runCount);
+      runCount = 0;
+    }
+    runLength = length;
+    ++runCount;
+    length = 0;
+  };
+  static char buffer[1 << 16];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+    for (const char* at = buffer; at < buffer + got;) {
+      const void* lineFeed = std::memchr(at, '\n', static_cast<std::size_t>(buffer + got - at));
+      const char* stop = lineFeed ? static_cast<const char*>(lineFeed) + 1 : buffer + got;
+      length += static_cast<std::uint64_t>(stop - at);
+      at = stop;
+      if (lineFeed) endLine();
+    }
+  }
+  if (length > 0) endLine();
+  if (runCount > 0) PutRun(runLength, runCount);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "text") == 0) return Text(argc - 2, argv + 2);
   if (argc == 2 && std::strcmp(argv[1], "code-line") == 0) return CodeLine();
-  std::fprintf(stderr, "usage: %s text FILE... | %s code-line < IN > OUT\n", argv[0], argv[0]);
+  if (argc == 2 && std::strcmp(argv[1], "lengths") == 0) return Lengths();
+  std::fprintf(stderr, "usage: %s text FILE... | %s code-line|lengths < IN > OUT\n", argv[0], argv[0]);
   return 2;
 }

@@ -5,9 +5,11 @@
 #
 #   bench/run.sh [CORPUS_DIR]
 #
-# The floor (bench/floor.cc) streams the finished page to the same output
-# with one write per line from a reused 64 KiB buffer: what any converter
-# that flushes every line must pay at least, less the conversion itself.
+# The floor (bench/floor.cc) writes to the same output one write per page
+# line, of that line's length, from memory that is already there: what any
+# converter that flushes every line must pay at least, less the conversion
+# itself. It reads only the page's line lengths (made beforehand, a small
+# file), not the page.
 # lspcolor and the floor run in alternation (A B A B ...), so both see the
 # same machine; each figure is a median. A second floor first reads the
 # source whole, as lspcolor must before its first line (so that a source it
@@ -73,7 +75,7 @@ echo
 echo "| input                | MB    | output | floor s | floor+read s | lspcolor s | /floor | /floor+read | lspcolor MB/s | peak MiB |"
 echo "|----------------------|-------|--------|---------|--------------|------------|--------|-------------|---------------|----------|"
 for input in "${shapes[@]}"; do
-  "$lspcolor" "$input" >"$input.html"
+  "$lspcolor" "$input" | "$prepare" lengths >"$input.lengths"
   for output in null file pipe; do
     target=$output
     [ "$output" = file ] && target="$work/out.html"
@@ -83,9 +85,9 @@ for input in "${shapes[@]}"; do
       [ "$fails" = 0 ] || echo "lspcolor failed on $input" >&2
       ours+=("$s")
       [ "$kib" -gt "$peak" ] && peak=$kib
-      read -r s _ _ < <("$measure" 1 --out "$target" -- "$floor" "$input.html")
+      read -r s _ _ < <("$measure" 1 --out "$target" -- "$floor" "$input.lengths")
       theirs+=("$s")
-      read -r s _ _ < <("$measure" 1 --out "$target" -- "$floor" --source "$input" "$input.html")
+      read -r s _ _ < <("$measure" 1 --out "$target" -- "$floor" --source "$input" "$input.lengths")
       whole+=("$s")
     done
     o=$(printf '%s\n' "${ours[@]}" | median)
