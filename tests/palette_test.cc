@@ -64,13 +64,16 @@ TEST(Entities, OnlyTheFourReservedBytesAreRewritten) {
 
 // Every search path must find the first reserved byte wherever it stands:
 // at each offset of the word or vector, after any start alignment, or not
-// at all; 8-bit bytes and near values ("=", "?", "'", "%") must not match.
+// at all; 8-bit bytes and near values ("=", "?", "'", "%") must not match,
+// and neither may a reserved byte before the start that the search may
+// read.
 TEST(Entities, FindReservedFindsTheFirstReservedByteOnEveryPath) {
   std::string buffer(80, 'a');
   for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = "a=?'%\xBC\xA6 ;"[i % 9];
-  using Finder = const char* (*)(const char*, const char*);
-  std::vector<std::pair<const char*, Finder>> finders = {{"portable", &detail::FindReservedPortable},
-                                                         {"default", &FindReserved}};
+  using Finder = const char* (*)(const char*, const char*, const char*);
+  std::vector<std::pair<const char*, Finder>> finders = {
+      {"portable", [](const char*, const char* from, const char* end) { return detail::FindReservedPortable(from, end); }},
+      {"default", &FindReserved}};
 #if defined(__SSE2__)
   finders.emplace_back("SSE2", &detail::FindReservedSse2);
 #endif
@@ -78,16 +81,22 @@ TEST(Entities, FindReservedFindsTheFirstReservedByteOnEveryPath) {
     SCOPED_TRACE(name);
     for (std::size_t start = 0; start < 16; ++start) {
       for (std::size_t length = 0; start + length <= 64; ++length) {
-        const char* from = buffer.data() + start;
-        ASSERT_EQ(find(from, from + length), from + length) << start << " " << length;
+        std::string clean = buffer;
+        if (start > 0) clean[start - 1] = '<';
+        const char* from = clean.data() + start;
+        for (const char* readable : {from, std::as_const(clean).data()}) {
+          ASSERT_EQ(find(readable, from, from + length), from + length) << start << " " << length;
+        }
         for (std::size_t at = 0; at < length; ++at) {
           for (char reserved : {'&', '<', '>', '"'}) {
-            std::string text = buffer;
+            std::string text = clean;
             text[start + at] = reserved;
             if (at + 1 < length) text[start + length - 1] = '&';  // a later one must not win
             const char* textFrom = text.data() + start;
-            ASSERT_EQ(find(textFrom, textFrom + length) - textFrom, static_cast<std::ptrdiff_t>(at))
-                << start << " " << length << " " << reserved;
+            for (const char* readable : {textFrom, std::as_const(text).data()}) {
+              ASSERT_EQ(find(readable, textFrom, textFrom + length) - textFrom, static_cast<std::ptrdiff_t>(at))
+                  << start << " " << length << " " << reserved;
+            }
           }
         }
       }

@@ -52,6 +52,23 @@ TEST(CutNextLine, SplitsAtLineFeedsAndDropsOnlyACarriageReturnBeforeThem) {
   }
 }
 
+// The line feed is searched for in steps of 16 bytes over a short line and
+// by memchr past that: every length up to well past the switch, at several
+// alignments, must cut at exactly the right byte, and a text that ends
+// without a line feed must not be searched beyond its end.
+TEST(CutNextLine, FindsTheLineFeedAtEveryDistance) {
+  for (std::size_t shift : {0, 1, 7, 15}) {
+    for (std::size_t length = 0; length <= 100; ++length) {
+      std::string line(length, 'x');
+      for (std::size_t i = 0; i < length; i += 3) line[i] = "a\t(\xE9 "[(i / 3) % 5];
+      const std::string first(shift, 'p');
+      SCOPED_TRACE(testing::Message() << shift << " " << length);
+      EXPECT_EQ(CutAll(first + "\n" + line + "\nz"), (Lines{first, line, "z"}));
+      EXPECT_EQ(CutAll(first + "\n" + line), length == 0 ? Lines{first} : (Lines{first, line}));
+    }
+  }
+}
+
 TEST(CutNextLine, LinesAreViewsIntoTheTextNotCopies) {
   SourceText text = MakeSourceText("first\nsecond\n");
   std::string_view first = CutNextLine(text);

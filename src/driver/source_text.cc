@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lspcolor {
 
 SourceText MakeSourceText(std::string_view bytes) {
@@ -12,10 +16,28 @@ SourceText MakeSourceText(std::string_view bytes) {
   return SourceText{bytes, 0};
 }
 
+namespace {
+
+// The first line feed in [from, from + size), or null. Most lines are short:
+// the first 64 bytes are searched here, 16 at a time, where a call to memchr
+// would cost more than the search; a longer line goes on with memchr.
+const void* FindLineFeed(const char* from, std::size_t size) {
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  for (int step = 0; step < 4 && size >= 16; ++step, from += 16, size -= 16) {
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), lineFeed));
+    if (hits != 0) return from + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  return size == 0 ? nullptr : std::memchr(from, '\n', size);
+}
+
+}  // namespace
+
 std::string_view CutNextLine(SourceText& text) {
   const char* start = text.bytes.data() + text.next;
   const std::size_t left = text.bytes.size() - text.next;
-  const void* lineFeed = std::memchr(start, '\n', left);
+  const void* lineFeed = FindLineFeed(start, left);
   if (lineFeed == nullptr) {
     text.next = text.bytes.size();
     return {start, left};

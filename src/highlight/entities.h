@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "highlight/scan16.h"
+
 namespace lspcolor {
 
 /// The entity for "&", "<", ">" and the double quote; empty for every other
@@ -50,28 +52,29 @@ inline const char* FindReservedPortable(const char* from, const char* end) {
 }
 
 #if defined(__SSE2__)
-/// FindReserved with SSE2 (always there on x86-64): sixteen bytes a step.
-inline const char* FindReservedSse2(const char* from, const char* end) {
-  const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<');
-  const __m128i gt = _mm_set1_epi8('>'), quot = _mm_set1_epi8('"');
-  while (end - from >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, lt)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, gt), _mm_cmpeq_epi8(bytes, quot)));
-    if (const int mask = _mm_movemask_epi8(hits)) return from + __builtin_ctz(static_cast<unsigned>(mask));
-    from += 16;
-  }
-  return FindReservedPortable(from, end);
+/// The reserved bytes of the 16 at `at`, as bits.
+inline unsigned ReservedIn16(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  const __m128i hits = _mm_or_si128(_mm_or_si128(is('&'), is('<')), _mm_or_si128(is('>'), is('"')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+/// FindReserved with SSE2 (always there on x86-64).
+inline const char* FindReservedSse2(const char* readable, const char* from, const char* end) {
+  return FindBy16(readable, from, end, ReservedIn16, FindReservedPortable);
 }
 #endif
 
 }  // namespace detail
 
 /// The first of "&", "<", ">" and the double quote in [from, end), or end.
-inline const char* FindReserved(const char* from, const char* end) {
+/// The bytes in [readable, from) may be read as well (readable <= from).
+inline const char* FindReserved(const char* readable, const char* from, const char* end) {
 #if defined(__SSE2__)
-  return detail::FindReservedSse2(from, end);
+  return detail::FindReservedSse2(readable, from, end);
 #else
+  static_cast<void>(readable);
   return detail::FindReservedPortable(from, end);
 #endif
 }
@@ -82,7 +85,7 @@ inline const char* FindReserved(const char* from, const char* end) {
 inline void AppendEscaped(std::string& out, std::string_view text) {
   const char* const end = text.data() + text.size();
   for (const char* from = text.data();;) {
-    const char* reserved = FindReserved(from, end);
+    const char* reserved = FindReserved(text.data(), from, end);
     out.append(from, static_cast<std::size_t>(reserved - from));
     if (reserved == end) return;
     out.append(EntityFor(*reserved));

@@ -208,12 +208,12 @@ struct MarkupChunk {
   std::size_t used = 0;
 };
 
-void Flush(MarkupChunk& chunk, std::string& out) {
+[[gnu::noinline]] void Flush(MarkupChunk& chunk, std::string& out) {
   out.append(chunk.bytes.data(), chunk.used);
   chunk.used = 0;
 }
 
-void Put(MarkupChunk& chunk, const Fragment& fragment, std::string& out) {
+[[gnu::always_inline]] inline void Put(MarkupChunk& chunk, const Fragment& fragment, std::string& out) {
   if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
   std::memcpy(chunk.bytes.data() + chunk.used, fragment.bytes.data(), Fragment::kCapacity);
   chunk.used += fragment.size;
@@ -235,10 +235,13 @@ void Put(MarkupChunk& chunk, std::string_view text, std::string& out) {
 // short and the line goes on that far (what lies past its end is
 // overwritten by what follows, as with fragments): no call to memcpy for
 // the blanks and names that most of code is made of.
-void PutFromLine(MarkupChunk& chunk, std::string_view text, std::string_view line, std::string& out) {
+// Inline, since it runs for nearly every token; the rare cases go through
+// Put.
+[[gnu::always_inline]] inline void PutFromLine(MarkupChunk& chunk, std::string_view text, std::string_view line,
+                                               std::string& out) {
   constexpr std::size_t kShort = 16;
-  if (text.size() <= kShort && static_cast<std::size_t>(line.data() + line.size() - text.data()) >= kShort) {
-    if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
+  if (text.size() <= kShort && static_cast<std::size_t>(line.data() + line.size() - text.data()) >= kShort &&
+      chunk.used <= MarkupChunk::kRoom) {
     std::memcpy(chunk.bytes.data() + chunk.used, text.data(), kShort);
     chunk.used += text.size();
     return;
@@ -286,7 +289,7 @@ std::size_t TakeStringRun(std::string_view line, std::string_view window, std::s
   const char* const base = window.data();
   const char* const end = base + window.size();
   for (const char* at = base + position; at < end;) {
-    const char* const reserved = FindReserved(at, end);
+    const char* const reserved = FindReserved(line.data(), at, end);
     PutFromLine(chunk, {at, static_cast<std::size_t>(reserved - at)}, line, out);
     if (reserved == end) break;
     at = reserved + 1;

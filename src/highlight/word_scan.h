@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "highlight/scan16.h"
+
 namespace lspcolor {
 
 /// The bytes that go on a word: "A" to "Z", "a" to "z", "0" to "9" and "_".
@@ -39,18 +41,9 @@ inline unsigned WordStops(const char* at) {
   return ~static_cast<unsigned>(_mm_movemask_epi8(onWord)) & 0xFFFFu;
 }
 
-/// FindWordEnd with SSE2, sixteen bytes a step. A tail shorter than that is
-/// tested in the 16 bytes that end with it, when `readable` lets them be
-/// read; else a byte at a time.
+/// FindWordEnd with SSE2.
 inline const char* FindWordEndSse2(const char* readable, const char* from, const char* end) {
-  for (; end - from >= 16; from += 16) {
-    if (const unsigned stops = WordStops(from)) return from + __builtin_ctz(stops);
-  }
-  if (from == end) return end;
-  if (end - readable < 16) return FindWordEndPortable(from, end);
-  const char* const last = end - 16;
-  const unsigned stops = WordStops(last) >> (from - last);
-  return stops != 0 ? from + __builtin_ctz(stops) : end;
+  return FindBy16(readable, from, end, WordStops, FindWordEndPortable);
 }
 #endif
 
