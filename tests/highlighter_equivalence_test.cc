@@ -94,6 +94,24 @@ TEST(HighlighterEquivalence, LongLinesInPartsGiveTheSameBytes) {
   }
 }
 
+// Near its end a line can't be read 16 bytes at a time: every kind of
+// token, of every length up to past that, just before the line end and
+// just before the last few bytes of it, after leads of several lengths.
+TEST(HighlighterEquivalence, TokensOfEveryLengthAtTheLineEnd) {
+  const std::string kinds[] = {"abcdefghijklmnopqrstuvwx", "._'!.,'.!._'!.,'.!._'!.,", "123456789012345678901234",
+                               "\"s<t>u&v\\\"w x y z 1 2 3", "; c<d>e&f\"g h i j k l m"};
+  for (const std::string& kind : kinds) {
+    for (std::size_t n = 0; n <= kind.size(); ++n) {
+      const std::string token = kind.substr(0, n);
+      for (const std::string lead : {"", "(", "(setq xy 12) "}) {
+        const std::string text = lead + token + "\r\n" + lead + token + " )\r\n" + token + "\r\n";
+        EXPECT_EQ(FirstDifference(text), 0u) << text;
+        EXPECT_EQ(FirstPartsDifference(text), 0u) << text;
+      }
+    }
+  }
+}
+
 TEST(HighlighterEquivalence, RealAutoLispFiles) {
   const std::filesystem::path corpus = LSPCOLOR_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;

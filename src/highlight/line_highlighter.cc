@@ -240,10 +240,25 @@ void Put(MarkupChunk& chunk, std::string_view text, std::string& out) {
 [[gnu::always_inline]] inline void PutFromLine(MarkupChunk& chunk, std::string_view text, std::string_view line,
                                                std::string& out) {
   constexpr std::size_t kShort = 16;
-  if (text.size() <= kShort && static_cast<std::size_t>(line.data() + line.size() - text.data()) >= kShort &&
-      chunk.used <= MarkupChunk::kRoom) {
-    std::memcpy(chunk.bytes.data() + chunk.used, text.data(), kShort);
-    chunk.used += text.size();
+  if (text.size() <= kShort && chunk.used <= MarkupChunk::kRoom) {
+    char* const to = chunk.bytes.data() + chunk.used;
+    const char* const from = text.data();
+    const std::size_t n = text.size();
+    if (static_cast<std::size_t>(line.data() + line.size() - from) >= kShort) {
+      std::memcpy(to, from, kShort);
+    } else if (n >= 8) {
+      // Near the line end: two moves that overlap, reading only the text.
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+    chunk.used += n;
     return;
   }
   Put(chunk, text, out);
