@@ -342,7 +342,15 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
   };
   while (position < window.size() && out.size() + chunk.used < full) {
     const auto c = static_cast<unsigned char>(window[position]);
-    switch (kClassOf[c]) {
+    const CharClass cls = kClassOf[c];
+    // Parentheses are about a third of the tokens of Lisp: tested first,
+    // they skip the indirect jump of the switch.
+    if (cls == CharClass::Operator) {
+      Put(chunk, kOperatorMarkup[c], out);
+      position = TakeBlank(window, position + 1, chunk, out);
+      continue;
+    }
+    switch (cls) {
       case CharClass::Other: {
         std::size_t end = position + 1;
         while (end < window.size() && kClassOf[static_cast<unsigned char>(window[end])] == CharClass::Other) ++end;
@@ -350,9 +358,7 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
         position = end;
         break;
       }
-      case CharClass::Operator:
-        Put(chunk, kOperatorMarkup[c], out);
-        position = TakeBlank(window, position + 1, chunk, out);
+      case CharClass::Operator:  // taken above
         break;
       case CharClass::Hash:
         Put(chunk, kHashMarkup, out);
