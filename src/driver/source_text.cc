@@ -1,9 +1,12 @@
 #include "driver/source_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include "highlight/scan16.h"
 #endif
 
 namespace lspcolor {
@@ -18,16 +21,27 @@ SourceText MakeSourceText(std::string_view bytes) {
 
 namespace {
 
-// The first line feed in [from, from + size), or null. Most lines are short:
-// the first 64 bytes are searched here, 16 at a time, where a call to memchr
-// would cost more than the search; a longer line goes on with memchr.
-const void* FindLineFeed(const char* from, std::size_t size) {
+// The first line feed in [from, from + size), or null; [readable, from)
+// may be read as well. Most lines are short: their first 64 bytes are
+// searched here, 16 at a time, where a call to memchr would cost more than
+// the search; a longer line goes on with memchr.
+const void* FindLineFeed(const char* readable, const char* from, std::size_t size) {
 #if defined(__SSE2__)
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  for (int step = 0; step < 4 && size >= 16; ++step, from += 16, size -= 16) {
-    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), lineFeed));
-    if (hits != 0) return from + __builtin_ctz(static_cast<unsigned>(hits));
-  }
+  auto lineFeedsIn16 = [](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+  };
+  auto searchTail = [](const char* tail, const char* end) {
+    const void* found = std::memchr(tail, '\n', static_cast<std::size_t>(end - tail));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+  };
+  const std::size_t head = std::min<std::size_t>(size, 64);
+  const char* const found = detail::FindBy16(readable, from, from + head, lineFeedsIn16, searchTail);
+  if (found != from + head) return found;
+  from += head;
+  size -= head;
+#else
+  static_cast<void>(readable);
 #endif
   return size == 0 ? nullptr : std::memchr(from, '\n', size);
 }
@@ -37,7 +51,7 @@ const void* FindLineFeed(const char* from, std::size_t size) {
 std::string_view CutNextLine(SourceText& text) {
   const char* start = text.bytes.data() + text.next;
   const std::size_t left = text.bytes.size() - text.next;
-  const void* lineFeed = FindLineFeed(start, left);
+  const void* lineFeed = FindLineFeed(text.bytes.data(), start, left);
   if (lineFeed == nullptr) {
     text.next = text.bytes.size();
     return {start, left};

@@ -36,11 +36,10 @@ constexpr std::array<bool, 256> MakeNumberTailTable() {
 constexpr std::array<CharClass, 256> kClassOf = MakeClassTable();
 constexpr std::array<bool, 256> kKeepsNumberOpen = MakeNumberTailTable();
 
-
 constexpr Fragment kNumberOpen = OpenFont(ColorPurple);
 constexpr Fragment kOperatorOpen = OpenFont(ColorMaroon);
 constexpr Fragment kStringOpen = OpenFont(ColorRed);
-constexpr Fragment kStringOpenQuote = Fragment{}.Append(OpenFont(ColorRed)).Append(EntityFor('"'));
+constexpr Fragment kStringOpenQuote = Fragment{}.Append(kStringOpen).Append(EntityFor('"'));
 constexpr Fragment kFontClose = Fragment{}.Append(CloseFont());
 constexpr Fragment kCommentOpen = Fragment{}.Append(OpenFont(ColorGreen)).Append("<I>");
 constexpr Fragment kCommentClose = Fragment{}.Append("</I>").Append(CloseFont());
