@@ -245,6 +245,48 @@ TEST_F(HostileInputTest, MemoryFollowsTheTextNotThePage) {
   }
 }
 
+// Under any address-space limit at which the program starts, a long name
+// either converts (or fails to open) as usual or runs out of memory with
+// the one-line message: never an abort. The limits sweep from where the
+// loader itself fails to far past what the run needs.
+TEST_F(HostileInputTest, RunningOutOfMemoryAnywhereIsTheMessage) {
+  dir.Write("x.lsp", "(setq a \"b\") ; c\r\n");
+  const struct {
+    const char* comment;
+    std::string name;
+    std::string shown;     // in the message
+    int statusWhenEnough;  // when memory suffices
+  } cases[] = {
+      {"a missing file, the longest name an argument may have, control bytes in it",
+       std::string(130990, 'n') + "\n\x1B.lsp", std::string(130990, 'n') + "\\x0A\\x1B.lsp", 1},
+      {"a real file through a long path", Repeat("./", 2000) + "x.lsp", Repeat("./", 2000) + "x.lsp", 0},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    int outOfMemory = 0, enough = 0;
+    for (unsigned long limit = 1ul << 20; limit <= 12ul << 20; limit += 128ul << 10) {
+      ProcessOptions options;
+      options.addressSpaceLimit = limit;
+      ProcessResult result = Convert(row.name, options);
+      ASSERT_EQ(result.signal, 0) << "limit " << limit;
+      if (result.exitStatus == 127) continue;  // the loader could not start the program
+      if (result.standardError.empty()) {
+        ++enough;
+        EXPECT_EQ(result.exitStatus, row.statusWhenEnough) << "limit " << limit;
+        continue;
+      }
+      ++outOfMemory;
+      EXPECT_EQ(result.exitStatus, 1) << "limit " << limit;
+      // Without the name only where the runtime could not even unwind.
+      if (result.standardError != "lspcolor: out of memory\n") {
+        EXPECT_EQ(result.standardError, "lspcolor: out of memory converting '" + row.shown + "'\n") << "limit " << limit;
+      }
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit ran the program out of memory";
+    EXPECT_GT(enough, 0) << "no limit let the program finish";
+  }
+}
+
 TEST_F(HostileInputTest, TooLittleMemoryForTheFileIsReportedAndWritesNoPage) {
   dir.Write("huge.lsp", std::string(96u << 20, 'x'));
   ProcessOptions options;

@@ -1,12 +1,48 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "driver/page_frame.h"
+#include "highlight/entities.h"
 
 namespace lspcolor {
 namespace {
 
+// The prologue as WritePrologue writes it, one string per line, with the
+// number of writes it took and the largest of them.
+struct WrittenPrologue {
+  std::vector<std::string> lines;
+  std::size_t writes = 0;
+  std::size_t largestWrite = 0;
+};
+
+WrittenPrologue Written(std::string_view sourceFile, std::string_view background) {
+  static std::string bytes;
+  static std::size_t writes, largestWrite;
+  bytes.clear();
+  writes = largestWrite = 0;
+  Output output;
+  output.write = [](std::string_view part) {
+    bytes.append(part);
+    ++writes;
+    largestWrite = std::max(largestWrite, part.size());
+    return 0;
+  };
+  EXPECT_TRUE(WritePrologue(sourceFile, background, output));
+  WrittenPrologue result{{}, writes, largestWrite};
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find('\n', start);
+    EXPECT_NE(end, std::string::npos) << "the last line must end";
+    result.lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return result;
+}
+
 TEST(PageFrame, PrologueWithoutBackground) {
-  const std::array<std::string, 13> expected = {
+  const std::vector<std::string> expected = {
       "<HTML>",
       "<HEAD>",
       "<TITLE>demo.lsp</TITLE>",
@@ -21,19 +57,25 @@ TEST(PageFrame, PrologueWithoutBackground) {
       "<HR SIZE=5>",
       "<PRE>",
   };
-  EXPECT_EQ(PrologueLines("demo.lsp", ""), expected);
+  const WrittenPrologue written = Written("demo.lsp", "");
+  EXPECT_EQ(written.lines, expected);
+  EXPECT_EQ(written.writes, 13u) << "one write per line";
 }
 
 struct FrameCase {
   const char* comment;
-  std::string_view sourceFile;
-  std::string_view background;
-  std::string_view title;  // line 3
-  std::string_view body;   // line 5
-  std::string_view heading;  // line 6
+  std::string sourceFile;
+  std::string background;
+  std::string title;    // line 3
+  std::string body;     // line 5
+  std::string heading;  // line 6
 };
 
 TEST(PageFrame, TitleBodyAndHeading) {
+  // Long enough to be escaped in several pieces and written in blocks.
+  const std::string longName = std::string(70000, '"') + "&x.lsp";
+  std::string longEscaped;
+  AppendEscaped(longEscaped, longName);
   const FrameCase cases[] = {
       {"a background image", "demo.lsp", "paper.gif", "<TITLE>demo.lsp</TITLE>",
        "<BODY BACKGROUND=\"paper.gif\">", "<CENTER><H1>demo.lsp</H1></CENTER>"},
@@ -49,14 +91,23 @@ TEST(PageFrame, TitleBodyAndHeading) {
        "<CENTER><H1>x.lsp</H1></CENTER>"},
       {"8-bit and other bytes unchanged", "caf\xE9 'x'.lsp", "\xC3\xA9.png", "<TITLE>caf\xE9 'x'.lsp</TITLE>",
        "<BODY BACKGROUND=\"\xC3\xA9.png\">", "<CENTER><H1>caf\xE9 'x'.lsp</H1></CENTER>"},
+      {"a name and background far longer than a block", longName, longName, "<TITLE>" + longEscaped + "</TITLE>",
+       "<BODY BACKGROUND=\"" + longEscaped + "\">", "<CENTER><H1>" + longEscaped + "</H1></CENTER>"},
   };
   for (const FrameCase& row : cases) {
     SCOPED_TRACE(row.comment);
-    auto lines = PrologueLines(row.sourceFile, row.background);
-    EXPECT_EQ(lines[2], row.title);
-    EXPECT_EQ(lines[4], row.body);
-    EXPECT_EQ(lines[5], row.heading);
+    const WrittenPrologue written = Written(row.sourceFile, row.background);
+    ASSERT_EQ(written.lines.size(), 13u);
+    EXPECT_EQ(written.lines[2], row.title);
+    EXPECT_EQ(written.lines[4], row.body);
+    EXPECT_EQ(written.lines[5], row.heading);
   }
+}
+
+TEST(PageFrame, ALongNameGoesOutInBlocks) {
+  const WrittenPrologue written = Written(std::string(100000, '<'), std::string(100000, '>'));
+  EXPECT_LE(written.largestWrite, kOutputBlockSize + 1) << "a block and perhaps its line end";
+  EXPECT_GE(written.writes, 13u + 3 * 6) << "400,000 bytes of title, heading and body line each";
 }
 
 TEST(PageFrame, Epilogue) {

@@ -26,7 +26,7 @@ TEST(OpenExclusive, NoDescriptorLeftIsTooManyOpenFiles) {
   std::vector<int> filler;
   for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) filler.push_back(fd);
 
-  OpenResult result = OpenExclusive(path);
+  OpenResult result = OpenExclusive(path.c_str());
 
   for (int fd : filler) ::close(fd);
   ::setrlimit(RLIMIT_NOFILE, &saved);
@@ -38,7 +38,7 @@ TEST(OpenExclusive, TheSourceNeverTakesAStandardDescriptor) {
   std::string path = dir.Write("x.lsp", "x");
   int savedOut = ::dup(STDOUT_FILENO);
   ::close(STDOUT_FILENO);
-  OpenResult result = OpenExclusive(path);
+  OpenResult result = OpenExclusive(path.c_str());
   int reopened = ::fcntl(STDOUT_FILENO, F_GETFD);  // still closed?
   ::dup2(savedOut, STDOUT_FILENO);
   ::close(savedOut);

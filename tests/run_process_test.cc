@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/page_check.h"
@@ -149,6 +150,41 @@ TEST_F(RunTest, AReadErrorIsReportedAndWritesNoPage) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.standardError, "lspcolor: error reading '/proc/self/mem': Input/output error\n");
+}
+
+// A name holding a line feed, an escape sequence and DEL: every message
+// about it stays one line, and nothing but printable bytes reaches a
+// terminal. The name is a link to what makes each message come.
+TEST_F(RunTest, EveryMessageIsOneLineWhateverTheName) {
+  const std::string name = "a\nlspcolor: forged\x1B[2J\x7F.lsp";
+  const std::string shown = "a\\x0Alspcolor: forged\\x1B[2J\\x7F.lsp";
+  const std::string huge = (dir.path / "huge.lsp").string();
+  const struct {
+    const char* comment;
+    std::string linkTo;  // empty: no such file
+    std::optional<unsigned long> addressSpaceLimit;
+    std::string standardOutput;
+    std::string standardError;
+  } cases[] = {
+      {"the failure line", "", std::nullopt, "Unable to open input file '" + shown + "'\n", ""},
+      {"a read error", "/proc/self/mem", std::nullopt, "",
+       "lspcolor: error reading '" + shown + "': Input/output error\n"},
+#ifndef LSPCOLOR_SANITIZED
+      {"memory running out", huge, 64ul << 20, "", "lspcolor: out of memory converting '" + shown + "'\n"},
+#endif
+  };
+  dir.Write("huge.lsp", std::string(96u << 20, 'x'));
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    std::filesystem::remove(dir.path / name);
+    if (!row.linkTo.empty()) std::filesystem::create_symlink(row.linkTo, dir.path / name);
+    ProcessOptions options;
+    options.addressSpaceLimit = row.addressSpaceLimit;
+    ProcessResult result = Run({name}, options);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput, row.standardOutput);
+    EXPECT_EQ(result.standardError, row.standardError);
+  }
 }
 
 TEST_F(RunTest, ConvertsAReadOnlySourceAndLeavesItUnchanged) {

@@ -1,38 +1,49 @@
 #include "driver/page_frame.h"
 
+#include <algorithm>
+
 #include "highlight/entities.h"
 
 namespace lspcolor {
 namespace {
 
-std::string Enclosed(std::string_view before, std::string_view text, std::string_view after) {
-  std::string line(before);
-  AppendEscaped(line, text);
-  line.append(after);
-  return line;
+// Escaped a piece at a time: no byte becomes more than six.
+constexpr std::size_t kEscapePiece = 4 * 1024;
+constexpr std::size_t kMostPerByte = 6;
+
+// Appends `text` escaped to the current line, writing the line out in
+// blocks whenever the next piece could take it past a block.
+bool AppendEscapedInBlocks(Output& output, std::string_view text) {
+  while (!text.empty()) {
+    const std::string_view piece = text.substr(0, std::min(text.size(), kEscapePiece));
+    if (output.line.size() + kMostPerByte * piece.size() > kOutputBlockSize && !WriteLinePart(output)) return false;
+    AppendEscaped(output.line, piece);
+    text.remove_prefix(piece.size());
+  }
+  return true;
 }
 
 }  // namespace
 
-std::array<std::string, 13> PrologueLines(std::string_view sourceFile, std::string_view background) {
+std::array<FrameLine, 13> PrologueLines(std::string_view sourceFile, std::string_view background) {
   // Any background of one byte or more, blanks included, counts.
-  std::string body = background.empty() ? std::string("<BODY >")
-                                        : Enclosed("<BODY BACKGROUND=\"", background, "\">");
-  return {
-      "<HTML>",
-      "<HEAD>",
-      Enclosed("<TITLE>", sourceFile, "</TITLE>"),
-      "</HEAD>",
-      std::move(body),
-      Enclosed("<CENTER><H1>", sourceFile, "</H1></CENTER>"),
-      "<SCRIPT LANGUAGE=\"JavaScript\">",
-      "<!--  Hide script contents from old browsers",
-      "document.write(\"Last Modified: \" + document.lastModified)",
-      "// End hiding of contents from old browsers  -->",
-      "</SCRIPT>",
-      "<HR SIZE=5>",
-      "<PRE>",
-  };
+  const FrameLine body =
+      background.empty() ? FrameLine{"<BODY >", {}, {}} : FrameLine{"<BODY BACKGROUND=\"", background, "\">"};
+  return {{
+      {"<HTML>", {}, {}},
+      {"<HEAD>", {}, {}},
+      {"<TITLE>", sourceFile, "</TITLE>"},
+      {"</HEAD>", {}, {}},
+      body,
+      {"<CENTER><H1>", sourceFile, "</H1></CENTER>"},
+      {"<SCRIPT LANGUAGE=\"JavaScript\">", {}, {}},
+      {"<!--  Hide script contents from old browsers", {}, {}},
+      {"document.write(\"Last Modified: \" + document.lastModified)", {}, {}},
+      {"// End hiding of contents from old browsers  -->", {}, {}},
+      {"</SCRIPT>", {}, {}},
+      {"<HR SIZE=5>", {}, {}},
+      {"<PRE>", {}, {}},
+  }};
 }
 
 const std::array<std::string_view, 3>& EpilogueLines() {
@@ -41,8 +52,11 @@ const std::array<std::string_view, 3>& EpilogueLines() {
 }
 
 bool WritePrologue(std::string_view sourceFile, std::string_view background, Output& output) {
-  for (const std::string& text : PrologueLines(sourceFile, background)) {
-    if (!WriteLine(output, text)) return false;
+  for (const FrameLine& line : PrologueLines(sourceFile, background)) {
+    output.line.append(line.before);
+    if (!AppendEscapedInBlocks(output, line.escaped)) return false;
+    output.line.append(line.after);
+    if (!EndLine(output)) return false;
   }
   return true;
 }

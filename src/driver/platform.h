@@ -43,7 +43,7 @@ struct OpenResult {
 /// Opens an existing file for reading only, with an exclusive hold: while it
 /// is held, other holders are refused (cause sharingViolation). Never
 /// creates, truncates or writes the file. A folder gives accessDenied.
-OpenResult OpenExclusive(const std::string& path);
+OpenResult OpenExclusive(const char* path);
 
 /// Reads `file` from its current position into `text`, up to its first NUL
 /// byte or its end: nothing after the read that finds a NUL is asked for.
@@ -68,8 +68,8 @@ int CloseStandardOutput();
 /// Writes `bytes` to standard error; failures there have nowhere to go.
 void WriteStandardError(std::string_view bytes);
 
-/// The system's text for an error code returned above.
-std::string DescribeError(int error);
+/// The system's text for an error code returned above; takes no memory.
+const char* DescribeError(int error);
 
 /// Puts one line of developer trace on the system's own channel (the
 /// system log, the debugger output); never on standard output or error.
@@ -78,6 +78,6 @@ void WriteSystemTrace(std::string_view line);
 /// Appends `bytes` to the file at `path` (created when missing) in one
 /// write that never waits: what the file can't take at once (a FIFO
 /// without a reader, a full pipe, a device that is not ready) is dropped.
-void AppendWithoutWaiting(const std::string& path, std::string_view bytes);
+void AppendWithoutWaiting(const char* path, std::string_view bytes);
 
 }  // namespace lspcolor::platform

@@ -23,15 +23,15 @@ namespace {
 
 // ENOENT covers both a missing file and a missing folder on the way to it;
 // only the second is a bad path.
-bool ParentFolderExists(const std::string& path) {
+bool ParentFolderExists(std::string_view path) {
   std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return true;
-  std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+  if (slash == std::string_view::npos) return true;
+  const std::string parent(slash == 0 ? std::string_view("/") : path.substr(0, slash));
   struct stat info {};
   return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-FailureCause CauseOfOpenError(int error, const std::string& path) {
+FailureCause CauseOfOpenError(int error, std::string_view path) {
   switch (error) {
     case ENOENT:
       if (path.empty() || !ParentFolderExists(path)) return FailureCause::badPath;
@@ -108,14 +108,14 @@ void AskForHugePages([[maybe_unused]] const ByteBuffer& buffer) {
 
 }  // namespace
 
-OpenResult OpenExclusive(const std::string& path) {
+OpenResult OpenExclusive(const char* path) {
   // O_NONBLOCK so that a device waiting for carrier cannot stall the open;
   // reads block again below. A FIFO is read like a pipe, as cat reads it:
   // the open waits for its writer (a non-blocking one could see end of file
   // before a writer that is already on its way).
   struct stat named {};
-  const bool fifo = ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
+  const bool fifo = ::stat(path, &named) == 0 && S_ISFIFO(named.st_mode);
+  int fd = ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
   if (fd < 0) return {SourceFile{}, CauseOfOpenError(errno, path)};
 
   struct stat info {};
@@ -164,7 +164,7 @@ int CloseStandardOutput() { return ::close(STDOUT_FILENO) == 0 ? 0 : errno; }
 
 void WriteStandardError(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
 
-std::string DescribeError(int error) { return std::strerror(error); }
+const char* DescribeError(int error) { return std::strerror(error); }
 
 void WriteSystemTrace(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -175,11 +175,11 @@ void WriteSystemTrace(std::string_view line) {
   ::closelog();
 }
 
-void AppendWithoutWaiting(const std::string& path, std::string_view bytes) {
+void AppendWithoutWaiting(const char* path, std::string_view bytes) {
   // O_NONBLOCK: a FIFO without a reader fails the open at once (ENXIO)
   // instead of waiting for one, and a full pipe or a slow device refuses
   // the write instead of holding it.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return;
   [[maybe_unused]] const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
   ::close(fd);

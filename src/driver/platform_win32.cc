@@ -74,8 +74,8 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-OpenResult OpenExclusive(const std::string& path) {
-  HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, 0 /* no sharing */, nullptr, OPEN_EXISTING,
+OpenResult OpenExclusive(const char* path) {
+  HANDLE handle = ::CreateFileA(path, GENERIC_READ, 0 /* no sharing */, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {SourceFile{}, CauseOfOpenError(::GetLastError())};
   // A CRT descriptor over the handle, so reads report errno like writes do.
@@ -113,17 +113,17 @@ int CloseStandardOutput() { return _close(1) == 0 ? 0 : errno; }
 
 void WriteStandardError(std::string_view bytes) { WriteAll(2, bytes); }
 
-std::string DescribeError(int error) { return std::strerror(error); }
+const char* DescribeError(int error) { return std::strerror(error); }
 
 void WriteSystemTrace(std::string_view line) {
   std::string text(line);  // OutputDebugStringA wants a terminated string
   ::OutputDebugStringA(text.c_str());
 }
 
-void AppendWithoutWaiting(const std::string& path, std::string_view bytes) {
+void AppendWithoutWaiting(const char* path, std::string_view bytes) {
   // Overlapped, so that a named pipe nobody reads or a device that is not
   // ready cannot hold the write: what is not done at once is cancelled.
-  HANDLE file = ::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   OVERLAPPED at{};

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "driver/byte_buffer.h"
+#include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/page.h"
 #include "driver/platform.h"
 #include "driver/source_text.h"
-#include "highlight/entities.h"
 #include "highlight/keywords.h"
 
 namespace lspcolor {
@@ -28,24 +28,21 @@ struct HeldSource {
   ~HeldSource() { platform::CloseSource(file); }
 };
 
-// The failure line goes where the page would have gone (often a .html
-// file), so the name in it is escaped as on the page.
-std::string FailureLine(std::string_view sourceFile) {
-  std::string line = "Unable to open input file '";
-  AppendEscaped(line, sourceFile);
-  line.push_back('\'');
-  return line;
-}
+// What the run reports on standard error once it is over.
+struct Failure {
+  Problem problem = Problem::none;
+  int error = 0;  // the system's error code, for reading and writing
+};
 
 // Reads the held source and writes its page. Returns the status; a failure
-// other than a failed write (which `output` keeps) is put in `problem`.
-int Convert(platform::SourceFile file, const std::string& sourceFile, std::string_view background,
-            Output& output, std::string& problem) {
+// other than a failed write (which `output` keeps) is put in `failure`.
+int Convert(platform::SourceFile file, std::string_view sourceFile, std::string_view background,
+            Output& output, Failure& failure) {
   // Read before the first page line, so a file that can't be read gives no
   // page at all rather than a prologue with nothing after it.
   ByteBuffer bytes;
   if (int error = platform::ReadText(file, bytes)) {
-    problem = "error reading '" + sourceFile + "': " + platform::DescribeError(error);
+    failure = {Problem::reading, error};
     return kFailure;
   }
   KeywordTable keywords;
@@ -54,9 +51,10 @@ int Convert(platform::SourceFile file, const std::string& sourceFile, std::strin
   return WritePage(sourceFile, background, source, keywords, output) ? kSuccess : kFailure;
 }
 
-// Everything up to and including the last output line.
-int Execute(int argc, const char* const argv[], const TraceSettings& trace, Output& output,
-            std::string& problem) {
+// Everything up to and including the last output line. Memory may run out
+// anywhere in here (a copy of a long name, a line of the page): that is
+// caught by the caller, after the held source has been let go.
+int Execute(int argc, const char* const argv[], const TraceSettings& trace, Output& output, Failure& failure) {
   if (argc < 2) {
     std::string usage = "Usage: ";
     usage.append(argc > 0 && argv[0] != nullptr ? argv[0] : "lspcolor").append(" sourceFile [background]");
@@ -64,10 +62,10 @@ int Execute(int argc, const char* const argv[], const TraceSettings& trace, Outp
     return kSuccess;
   }
 
-  const std::string sourceFile = argv[1];
+  const char* const sourceFile = argv[1];
   const platform::OpenResult opened = platform::OpenExclusive(sourceFile);
   if (opened.cause != platform::FailureCause::none) {
-    Trace(trace, "Can't open file %s, error = %u\n", TraceSafe(sourceFile).c_str(),
+    Trace(trace, "Can't open file %s, error = %u\n", OneLineSafe(sourceFile).c_str(),
           static_cast<unsigned>(opened.cause));
     WriteLine(output, FailureLine(sourceFile));
     return kFailure;
@@ -75,14 +73,7 @@ int Execute(int argc, const char* const argv[], const TraceSettings& trace, Outp
 
   HeldSource held(opened.file);
   const std::string_view background = argc >= 3 ? argv[2] : "";
-  try {
-    return Convert(held.file, sourceFile, background, output, problem);
-  } catch (const std::bad_alloc&) {
-    problem = "out of memory converting '" + sourceFile + "'";
-  } catch (const std::length_error&) {
-    problem = "'" + sourceFile + "' is too large to convert";
-  }
-  return kFailure;
+  return Convert(held.file, sourceFile, background, output, failure);
 }
 
 }  // namespace
@@ -91,14 +82,21 @@ int Run(int argc, const char* const argv[], const TraceSettings& trace) {
   Output output;
   output.write = &platform::WriteStandardOutput;
   output.close = &platform::CloseStandardOutput;
-  std::string problem;
-  const int status = Execute(argc, argv, trace, output, problem);
+  Failure failure;
+  int status = kFailure;
+  try {
+    status = Execute(argc, argv, trace, output, failure);
+  } catch (const std::bad_alloc&) {
+    failure = {Problem::outOfMemory, 0};
+  } catch (const std::length_error&) {
+    failure = {Problem::tooLarge, 0};
+  }
   // Closed and checked after the last output line of every run, so a write
   // that the file system loses only at close is still a failure.
   const bool delivered = CloseOutput(output);
-  if (problem.empty() && !delivered) problem = "error writing output: " + platform::DescribeError(output.error);
-  if (problem.empty()) return status;
-  platform::WriteStandardError("lspcolor: " + problem + "\n");
+  if (failure.problem == Problem::none && !delivered) failure = {Problem::writing, output.error};
+  if (failure.problem == Problem::none) return status;
+  ReportProblem(failure.problem, failure.error, argc >= 2 ? argv[1] : nullptr);
   return kFailure;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "driver/platform.h"
@@ -15,24 +16,9 @@ TraceSettings ReadTraceSettings() {
     std::string_view text = value;
     if (text == "0" || text == "off") settings.enabled = false;
   }
-  if (const char* path = std::getenv("LSPCOLOR_TRACE_FILE")) settings.filePath = path;
+  const char* path = std::getenv("LSPCOLOR_TRACE_FILE");
+  if (path != nullptr && *path != '\0') settings.filePath = path;
   return settings;
-}
-
-std::string TraceSafe(std::string_view text) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  std::string safe;
-  safe.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      safe.push_back(c);
-      continue;
-    }
-    safe.append("\\x").push_back(kHexDigits[byte >> 4]);
-    safe.push_back(kHexDigits[byte & 0xF]);
-  }
-  return safe;
 }
 
 void Trace(const TraceSettings& settings, const char* format, ...) {
@@ -51,7 +37,7 @@ void Trace(const TraceSettings& settings, const char* format, ...) {
   }
   va_end(args);
 
-  if (settings.filePath.empty()) {
+  if (settings.filePath == nullptr) {
     platform::WriteSystemTrace(line);
     return;
   }

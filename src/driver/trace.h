@@ -2,23 +2,16 @@
 // opened. Switched by the environment, read once at start-up.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 namespace lspcolor {
 
 struct TraceSettings {
-  bool enabled = true;   // off when LSPCOLOR_TRACE is "0" or "off"
-  std::string filePath;  // LSPCOLOR_TRACE_FILE: lines are appended here instead
+  bool enabled = true;              // off when LSPCOLOR_TRACE is "0" or "off"
+  const char* filePath = nullptr;   // LSPCOLOR_TRACE_FILE: lines are appended here instead
 };
 
-/// Reads LSPCOLOR_TRACE and LSPCOLOR_TRACE_FILE.
+/// Reads LSPCOLOR_TRACE and LSPCOLOR_TRACE_FILE. Copies nothing: the
+/// settings point into the environment, which outlives the run.
 TraceSettings ReadTraceSettings();
-
-/// `text` as it may stand inside one trace line: every byte below 0x20 and
-/// 0x7F as "\xHH", so that a file name cannot end the line or forge
-/// another. Every other byte is kept.
-std::string TraceSafe(std::string_view text);
 
 /// Formats one line and puts it on the trace channel, or nowhere when the
 /// channel is off. A trace file that can't take the line at once does

@@ -1,0 +1,123 @@
+#include "driver/messages.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/platform.h"
+#include "highlight/entities.h"
+
+namespace lspcolor {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// The "\xHH" that stands for a control byte.
+std::string_view HexEscape(unsigned char byte, char (&into)[4]) {
+  into[0] = '\\';
+  into[1] = 'x';
+  into[2] = kHexDigits[byte >> 4];
+  into[3] = kHexDigits[byte & 0xF];
+  return {into, sizeof into};
+}
+
+// A message collected in a fixed buffer and written to standard error in
+// as few writes as it fits in (one for any usual name): nothing allocated.
+struct ErrorLine {
+  char bytes[4096];
+  std::size_t used = 0;
+};
+
+void Flush(ErrorLine& line) {
+  if (line.used > 0) platform::WriteStandardError(std::string_view(line.bytes, line.used));
+  line.used = 0;
+}
+
+void PutByte(ErrorLine& line, char c) {
+  if (line.used == sizeof line.bytes) Flush(line);
+  line.bytes[line.used++] = c;
+}
+
+void Put(ErrorLine& line, std::string_view text) {
+  for (char c : text) PutByte(line, c);
+}
+
+void PutSafe(ErrorLine& line, std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!IsControl(byte)) {
+      PutByte(line, c);
+      continue;
+    }
+    char hex[4];
+    Put(line, HexEscape(byte, hex));
+  }
+}
+
+}  // namespace
+
+std::string OneLineSafe(std::string_view text) {
+  std::string safe;
+  safe.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!IsControl(byte)) {
+      safe.push_back(c);
+      continue;
+    }
+    char hex[4];
+    safe.append(HexEscape(byte, hex));
+  }
+  return safe;
+}
+
+std::string FailureLine(std::string_view sourceFile) {
+  std::string line = "Unable to open input file '";
+  AppendEscaped(line, OneLineSafe(sourceFile));  // "\xHH" holds no reserved byte
+  line.push_back('\'');
+  return line;
+}
+
+void ReportProblem(Problem problem, int error, const char* sourceFile) {
+  if (problem == Problem::none) return;
+  const std::string_view name = sourceFile != nullptr ? sourceFile : "";
+  ErrorLine line;
+  Put(line, "lspcolor: ");
+  switch (problem) {
+    case Problem::none:
+      break;
+    case Problem::reading:
+      Put(line, "error reading '");
+      PutSafe(line, name);
+      Put(line, "': ");
+      Put(line, platform::DescribeError(error));
+      break;
+    case Problem::outOfMemory:
+      Put(line, "out of memory");
+      if (sourceFile != nullptr) {
+        Put(line, " converting '");
+        PutSafe(line, name);
+        Put(line, "'");
+      }
+      break;
+    case Problem::tooLarge:
+      Put(line, "'");
+      PutSafe(line, name);
+      Put(line, "' is too large to convert");
+      break;
+    case Problem::writing:
+      Put(line, "error writing output: ");
+      Put(line, platform::DescribeError(error));
+      break;
+  }
+  Put(line, "\n");
+  Flush(line);
+}
+
+void ExitOutOfMemory() {
+  ReportProblem(Problem::outOfMemory, 0, nullptr);
+  std::_Exit(1);
+}
+
+}  // namespace lspcolor
