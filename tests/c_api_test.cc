@@ -7,6 +7,15 @@
 #include "lib/lspcolor.h"
 #include "support/convert.h"
 
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "support/limited_child.h"
+#endif
+
 namespace lspcolor::testing {
 namespace {
 
@@ -59,11 +68,77 @@ TEST(CApi, RefusesMissingBytesAndResults) {
   EXPECT_EQ(lspcolor_page("x", 1, "n", 1, nullptr, 3, &result, &length), LSPCOLOR_INVALID_ARGUMENT);
   EXPECT_EQ(lspcolor_page("x", 1, "n", 1, nullptr, 0, nullptr, &length), LSPCOLOR_INVALID_ARGUMENT);
   EXPECT_EQ(lspcolor_lines("x", 1, &result, nullptr), LSPCOLOR_INVALID_ARGUMENT);
+  EXPECT_EQ(lspcolor_lines(nullptr, 5, &result, &length), LSPCOLOR_INVALID_ARGUMENT);
+  EXPECT_EQ(result, nullptr);
+  // Null with no bytes is an empty name or background, and no refusal.
+  ASSERT_EQ(lspcolor_page("x", 1, nullptr, 0, nullptr, 0, &result, &length), LSPCOLOR_OK);
+  EXPECT_EQ(std::string(result, length), ConvertToPage("x", "", ""));
+  lspcolor_free(result);
   // Null with no bytes is an empty text.
   ASSERT_EQ(lspcolor_lines(nullptr, 0, &result, &length), LSPCOLOR_OK);
   EXPECT_EQ(length, 0u);
   lspcolor_free(result);
 }
+
+TEST(CApi, SaysItsVersion) { EXPECT_STREQ(lspcolor_version(), LSPCOLOR_EXPECTED_VERSION); }
+
+#if !defined(_WIN32)
+// Texts whose last byte is the last readable one: right after it the
+// memory is not mapped at all, so a read past the text ends the test.
+TEST(CApi, ReadsNothingPastTheText) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* mapped = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char* const guard = static_cast<char*>(mapped) + page;
+  ASSERT_EQ(::mprotect(guard, page, PROT_NONE), 0);
+  for (const std::string text : {"; a comment to the very end", "(car)", "\"a string to the end", "setq",
+                                 "x\r\n12345", "0x1F", "a\\\"", "#", "\r\n"}) {
+    SCOPED_TRACE(text);
+    char* const at = guard - text.size();
+    std::memcpy(at, text.data(), text.size());
+    char* result = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(lspcolor_page(at, text.size(), "n.lsp", 5, nullptr, 0, &result, &length), LSPCOLOR_OK);
+    EXPECT_EQ(std::string(result, length), ConvertToPage(text, "n.lsp", ""));
+    lspcolor_free(result);
+  }
+  ::munmap(mapped, 2 * page);
+}
+#endif
+
+// A text that is part of a larger buffer converts as a copy of it does:
+// the bytes before it are never looked at, not even for a backslash
+// before its first quote.
+TEST(CApi, ASliceConvertsAsACopyOfIt) {
+  const std::string buffer = "x\\\"a b\" (car x) ;c\r\n";
+  for (std::size_t start = 0; start < buffer.size(); ++start) {
+    SCOPED_TRACE(start);
+    const std::string copy = buffer.substr(start);
+    char* fromSlice = nullptr;
+    char* fromCopy = nullptr;
+    size_t sliceLength = 0, copyLength = 0;
+    ASSERT_EQ(lspcolor_lines(buffer.data() + start, buffer.size() - start, &fromSlice, &sliceLength), LSPCOLOR_OK);
+    ASSERT_EQ(lspcolor_lines(copy.data(), copy.size(), &fromCopy, &copyLength), LSPCOLOR_OK);
+    EXPECT_EQ(std::string(fromSlice, sliceLength), std::string(fromCopy, copyLength));
+    lspcolor_free(fromSlice);
+    lspcolor_free(fromCopy);
+  }
+}
+
+#if !defined(_WIN32) && !defined(LSPCOLOR_SANITIZED)
+// 8 MB of "#" make a page of 300 MB: with 64 MB to spare, memory runs out
+// while the page is written, which must be the status, never a page with
+// holes in it.
+TEST(CApi, MemoryRunningOutIsAStatus) {
+  const std::string text(8u << 20, '#');
+  const int status = testing::RunWithLittleMemory(64u << 20, [&text] {
+    char* page = nullptr;
+    size_t length = 0;
+    return static_cast<int>(lspcolor_page(text.data(), text.size(), "n", 1, nullptr, 0, &page, &length));
+  });
+  EXPECT_EQ(status, LSPCOLOR_OUT_OF_MEMORY);
+}
+#endif
 
 }  // namespace
 }  // namespace lspcolor::testing

@@ -112,6 +112,29 @@ TEST(HighlighterEquivalence, TokensOfEveryLengthAtTheLineEnd) {
   }
 }
 
+// Where a run step's window ends (2,048 bytes in) and where its markup
+// fills the chunk it is gathered in (4 KiB, about 136 brackets): every
+// kind of token across each, so that no byte is lost, doubled or marked
+// wrongly at the seam.
+TEST(HighlighterEquivalence, TokensAcrossTheRunWindowAndTheMarkupChunk) {
+  const std::string tokens[] = {"defun", "x", "12", "1F", "0x1F", "2.5e-3", "\"s<t\" ", "; c&d", "#", "(",
+                                "&", "\\\"", ".", "\xE9", "ab_1 car"};
+  for (std::size_t blanks = 2030; blanks <= 2050; ++blanks) {
+    for (const std::string& token : tokens) {
+      const std::string text = std::string(blanks, ' ') + token + " " + token + "\r\n";
+      EXPECT_EQ(FirstDifference(text), 0u) << blanks << " blanks, then " << token;
+      EXPECT_EQ(FirstPartsDifference(text), 0u) << blanks << " blanks, then " << token;
+    }
+  }
+  for (std::size_t brackets = 100; brackets <= 150; ++brackets) {
+    for (const std::string word : {"a", "gc", "car", "setq", "x1", "12"}) {
+      const std::string text = std::string(brackets, '(') + word + " " + word + ")\r\n";
+      EXPECT_EQ(FirstDifference(text), 0u) << brackets << " brackets, then " << word;
+      EXPECT_EQ(FirstPartsDifference(text), 0u) << brackets << " brackets, then " << word;
+    }
+  }
+}
+
 TEST(HighlighterEquivalence, RealAutoLispFiles) {
   const std::filesystem::path corpus = LSPCOLOR_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;

@@ -37,6 +37,7 @@ TEST(ReadTextWith, ReadsUpToTheFirstNulOrTheEnd) {
       {"an error empties the text and is returned", 0, {{"ab"}, {"", EIO}}, EIO, "", 2},
       {"the read that finds a NUL is the last", 0, {{"ab"}, {"c\0d"s}, {"never"}}, 0, "abc", 2},
       {"a NUL first gives no text", 0, {{"\0abc"s}}, 0, "", 1},
+      {"a NUL as the last byte of a read ends the text", 0, {{"ab"}, {"cd\0"s}, {"never"}}, 0, "abcd", 2},
       {"a right size finishes without growing", 5, {{"abcde"}}, 0, "abcde", 2},
       {"a size too small is outgrown", 2, {{"abc"}, {"def"}, {"gh"}}, 0, "abcdefgh", 4},
       {"a size that can't be had falls back to growing", SIZE_MAX - 1, {{"ab"}}, 0, "ab", 2},
@@ -52,6 +53,9 @@ TEST(ReadTextWith, ReadsUpToTheFirstNulOrTheEnd) {
       const Step& step = row.steps[calls - 1];
       error = step.error;
       EXPECT_LE(step.bytes.size(), room);
+      // Every read lands inside the block, past what is already in it.
+      EXPECT_EQ(into, buffer.data.get() + buffer.size);
+      EXPECT_LE(buffer.size + room, buffer.capacity);
       step.bytes.copy(into, room);
       return std::min(step.bytes.size(), room);
     };

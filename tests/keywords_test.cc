@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "highlight/keywords.h"
 
@@ -21,6 +22,23 @@ bool ScanFinds(const KeywordTable& table, std::string_view word) {
 
 TEST(KeywordTable, HoldsTheNamesInStoredOrderWithDuplicates) {
   KeywordTable table = LoadedTable();
+  // The whole table in one comparison: a misspelt or moved name shows here.
+  std::string joined;
+  for (std::string_view name : table.entries) joined.append(joined.empty() ? "" : " ").append(name);
+  EXPECT_EQ(joined,
+      "abs ads alert alloc angle angtof angtos append apply ascii assoc atan atoi atof atom "
+      "atoms-family(* BOOLe boundp caaaar caaadr caaar caadar caaddr caadr caar cadadr cadaar cadar "
+      "caddar cadddr caddr cadr car cdaaar cdaadr cdaar cdadar cdaddr cdadr cdar cddadr cddar cdddar "
+      "cddaar cdddr cddddr cddr cdr char chr command cond cons cos cvunit defun distance distof entdel "
+      "entget entlast entmake entmod entnext entsel entupd eval exit expand expt exp findfile fix "
+      "float foreach gc gcd getangle getcorner getdist getenv getfiled getint getkword getorient "
+      "getpoint getreal getstring getvar graphscr grclear grdraw grread grtext grvecs handent if "
+      "initget inters itoa lambda last length line line listp list load log lsh mapcar max member mem "
+      "menucmd minusp min nentsel nentselp nth null numberp open osnap polar prin1 princ print progn "
+      "prompt quit quote read read read redraw regapp rem repeat reverse rtos setq set setvar sin sqrt "
+      "ssadd ssdel ssget sslength ssmemb ssname strcase strcat strlen substr subst tablet tblnext "
+      "tblsearch terpri textbox textscr trace trans type untrace ver vmon vports wcmatch while write "
+      "xdroom xdsize xload xunload zerop");
   ASSERT_EQ(table.entries.size(), 178u);
   EXPECT_EQ(std::set<std::string_view>(table.entries.begin(), table.entries.end()).size(), 175u);
   EXPECT_EQ(table.entries.front(), "abs");

@@ -1,6 +1,7 @@
 #include "driver/page.h"
 
 #include "driver/page_frame.h"
+#include "highlight/entities.h"
 #include "highlight/line_highlighter.h"
 
 namespace lspcolor {
@@ -16,6 +17,7 @@ bool ConvertInMemory(std::string_view text, const std::string_view* sourceFile, 
   SourceText source = MakeSourceText(text);
   Output output;
   output.capture = &result;
+  output.line.reserve(kOutputBlockSize + kMostPastEnough);  // the longest a line gets before it is written
   return sourceFile != nullptr ? WritePage(*sourceFile, background, source, keywords, output)
                                : WritePageLines(source, keywords, output);
 }
@@ -53,5 +55,14 @@ bool PageInMemory(std::string_view text, std::string_view sourceFile, std::strin
 }
 
 bool LinesInMemory(std::string_view text, ByteBuffer& lines) { return ConvertInMemory(text, nullptr, {}, lines); }
+
+std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourceFile, std::string_view background) {
+  const std::uint64_t lines = LinesSizeBound(MakeSourceText(text).bytes);
+  if (sourceFile == nullptr) return lines;
+  std::uint64_t frame = 0;
+  for (const FrameLine& line : PrologueLines({}, background)) frame += line.before.size() + line.after.size() + 1;
+  for (std::string_view line : EpilogueLines()) frame += line.size() + 1;
+  return lines + frame + kLongestEntity * (2 * std::uint64_t{sourceFile->size()} + background.size());
+}
 
 }  // namespace lspcolor

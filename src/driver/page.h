@@ -1,6 +1,7 @@
 // A whole page: the frame around the highlighted source lines.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "driver/output.h"
@@ -27,5 +28,11 @@ bool PageInMemory(std::string_view text, std::string_view sourceFile, std::strin
 
 /// The same for the highlighted lines alone.
 bool LinesInMemory(std::string_view text, ByteBuffer& lines);
+
+/// More than the bytes that PageInMemory appends for these arguments (or,
+/// with `sourceFile` null, LinesInMemory): the frame with every byte of the
+/// names at its longest entity, and LinesSizeBound of the text up to its
+/// first NUL.
+std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourceFile, std::string_view background);
 
 }  // namespace lspcolor

@@ -7,17 +7,17 @@
 namespace lspcolor {
 namespace {
 
-// Escaped a piece at a time: no byte becomes more than six.
 constexpr std::size_t kEscapePiece = 4 * 1024;
-constexpr std::size_t kMostPerByte = 6;
 
-// Appends `text` escaped to the current line, writing the line out in
-// blocks whenever the next piece could take it past a block.
+// Appends `text` escaped to the current line a piece at a time, writing the
+// line out in blocks whenever the next piece could take it past a block.
 bool AppendEscapedInBlocks(Output& output, std::string_view text) {
   while (!text.empty()) {
     const std::string_view piece = text.substr(0, std::min(text.size(), kEscapePiece));
-    if (output.line.size() + kMostPerByte * piece.size() > kOutputBlockSize && !WriteLinePart(output)) return false;
-    AppendEscaped(output.line, piece);
+    if (output.line.size() + kLongestEntity * piece.size() > kOutputBlockSize && !WriteLinePart(output)) return false;
+    const std::size_t used = output.line.size();
+    output.line.resize(used + kLongestEntity * piece.size());
+    output.line.resize(used + EscapeInto(piece, output.line.data() + used));
     text.remove_prefix(piece.size());
   }
   return true;

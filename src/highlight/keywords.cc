@@ -28,11 +28,11 @@ constexpr std::array<std::string_view, 178> kKeywordNames = {
 
 constexpr bool NamesFitInKeys() {
   for (std::string_view name : kKeywordNames) {
-    if (name.empty() || name.size() > KeywordTable::kLongestKey) return false;
+    if (name.size() < kShortestKeyword || name.size() > KeywordTable::kLongestKey) return false;
   }
   return true;
 }
-static_assert(NamesFitInKeys(), "every keyword must fit in a KeywordTable::Key");
+static_assert(NamesFitInKeys(), "every keyword must fit in a KeywordTable::Key and be at least kShortestKeyword long");
 
 }  // namespace
 

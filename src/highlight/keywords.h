@@ -21,6 +21,10 @@ namespace lspcolor {
 /// ever equal, since words hold no "-", "(" or "*").
 std::span<const std::string_view> KeywordNames();
 
+/// No name is shorter: a keyword's markup is shared by at least this many
+/// bytes of the word.
+inline constexpr std::size_t kShortestKeyword = 2;
+
 /// The stored list plus a hash index over it, so a lookup costs one hash and
 /// a compare of three integers instead of a scan. The index answers exactly
 /// what a scan of `entries` would.

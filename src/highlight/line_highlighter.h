@@ -1,6 +1,7 @@
 // Turns one source line into the text of one output line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,13 @@ std::size_t HighlightLinePart(std::string_view line, std::size_t position, Highl
 /// of the byte at `position` of `line`.
 void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
                         const KeywordTable& keywords, std::string& out);
+
+/// More than the bytes of the highlighted lines of `text` (a whole text,
+/// without NUL), their line ends included, however they are cut and
+/// whatever state they start from: each byte counts for the most markup
+/// it can cause. For a caller that must have all the memory before it
+/// starts.
+std::uint64_t LinesSizeBound(std::string_view text);
 
 /// The line-end steps: closes number markup (unless a word is open), flushes
 /// the word, closes a comment.

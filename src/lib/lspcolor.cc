@@ -24,29 +24,34 @@ std::string_view Bytes(const char* bytes, size_t length) {
 }
 
 #if !defined(__cpp_exceptions) && defined(__wasm__)
-// Without exceptions a failed allocation would end the module, so a text
-// whose page might not fit in the memory still to be had is refused before
-// anything is allocated. No byte becomes more than 37 bytes of markup (a
-// "#"); a name at most six; and the page's buffer may need twice its size
-// while it grows.
-bool PageMayNotFit(size_t textLength, size_t namesLength) {
-  constexpr std::uint64_t kPageSize = 65536;
-  constexpr std::uint64_t kMostMemory = std::uint64_t{1} << 32;  // the module's maximum (wasm32)
-  const std::uint64_t inUse = static_cast<std::uint64_t>(__builtin_wasm_memory_size(0)) * kPageSize;
-  const std::uint64_t worstPage = 40 * static_cast<std::uint64_t>(textLength) + 12 * namesLength + (1u << 20);
-  return 2 * worstPage > kMostMemory - inUse;
+// Without exceptions nothing can unwind from a failed allocation, so all
+// the memory a conversion needs is had before it starts: the result at a
+// size the page can't outgrow, then room for the little else a conversion
+// allocates (the line being written, the keyword list), which is given
+// back at once for those to take. Without either, nothing is tried.
+constexpr std::size_t kRoomForTheRest = 512 * 1024;
+
+bool HaveAllTheMemory(std::uint64_t mostBytes, ByteBuffer& result) {
+  if (mostBytes >= SIZE_MAX || !Reserve(result, static_cast<std::size_t>(mostBytes))) return false;
+  void* rest = std::malloc(kRoomForTheRest);
+  if (rest == nullptr) {
+    result = ByteBuffer{};
+    return false;
+  }
+  std::free(rest);
+  return true;
 }
 #endif
 
 lspcolor_status Convert(std::string_view text, const std::string_view* name, std::string_view background,
                         char** result, size_t* resultLength) {
   if (result == nullptr || resultLength == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  ByteBuffer converted;
 #if !defined(__cpp_exceptions) && defined(__wasm__)
-  if (PageMayNotFit(text.size(), (name ? name->size() : 0) + background.size())) return LSPCOLOR_TOO_LARGE;
+  if (!HaveAllTheMemory(PageSizeBound(text, name, background) + 1, converted)) return LSPCOLOR_TOO_LARGE;
 #else
   try {
 #endif
-    ByteBuffer converted;
     const bool written = name != nullptr ? PageInMemory(text, *name, background, converted)
                                          : LinesInMemory(text, converted);
     if (!written || !Append(converted, std::string_view("", 1))) return LSPCOLOR_OUT_OF_MEMORY;

@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { browserSetup, launchChromium } from './support.mjs';
+import { browserSetup, launchChromium, screenshotPath } from './support.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -196,7 +196,7 @@ describe('pages in Chromium', { skip: skipReason }, () => {
     // Run as a user would, so the title is the name as typed; a fixed time
     // keeps the picture the same from run to run.
     await openPage('gridlbl.lsp', 'gridlbl.lsp', { cwd: join(root, 'examples'), modified: new Date(2026, 0, 5, 9, 30) });
-    const shot = join(root, 'docs/example.png');
+    const shot = screenshotPath('example.png');
     await tab.screenshot({ path: shot, fullPage: true });
     assert.ok(statSync(shot).size > 10000);
   });

@@ -1,7 +1,19 @@
 // What both browser suites need: Chromium, playwright-core, and the way to
 // start one without reaching the network.
 import { spawnSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+/// Where the suites put their screenshots: LSPCOLOR_SCREENSHOT_DIR (the
+/// build folder's screenshots/ under CTest; docs/ for the docs_pictures
+/// target), else a folder of their own under the system's temporary one.
+/// Never the source tree unless asked.
+export function screenshotPath(name) {
+  const folder = process.env.LSPCOLOR_SCREENSHOT_DIR ?? join(tmpdir(), 'lspcolor-screenshots');
+  mkdirSync(folder, { recursive: true });
+  return join(folder, name);
+}
 
 /// The Chromium to drive: CHROMIUM, or chromium / chromium-browser on PATH.
 function findChromium() {

@@ -4,7 +4,8 @@
 // [BACKGROUND]` writes in that file's folder, byte for byte.
 //
 // Needs what page.test.mjs needs, and the WebAssembly build: LSPCOLOR_WASM_DIR
-// (default ../../build-wasm/web). Writes docs/web.png.
+// (default ../../build-wasm/web). Takes the screenshot web.png (see
+// screenshotPath).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -15,7 +16,7 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { browserSetup, launchChromium } from './support.mjs';
+import { browserSetup, launchChromium, screenshotPath } from './support.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -123,7 +124,7 @@ describe('the web page in Chromium', { skip: skipReason }, () => {
     assert.equal(download.suggestedFilename(), 'gridlbl.html');
     assert.ok(readFileSync(await download.path()).equals(nativePage(example)));
     await tab.waitForTimeout(300);  // the frame's page is drawn
-    await tab.screenshot({ path: join(root, 'docs/web.png') });
+    await tab.screenshot({ path: screenshotPath('web.png') });
   });
 
   it('escapes a name that is markup and passes the background on, as the program does', async () => {
@@ -161,7 +162,7 @@ describe('the web page in Chromium', { skip: skipReason }, () => {
 
   it('says so when a file is too large for the module, and goes on working', async () => {
     const huge = join(work, 'huge.lsp');
-    writeFileSync(huge, Buffer.alloc(60 << 20, 0x20));
+    writeFileSync(huge, Buffer.alloc(60 << 20, 0x23));  // 60 MB of "#", 37 bytes of markup each
     const example = join(root, 'examples/gridlbl.lsp');
     const [tooLarge, after] = await convert([huge, example]);
     assert.equal(tooLarge.hash, null);

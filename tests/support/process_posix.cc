@@ -1,4 +1,7 @@
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -77,6 +80,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   // O_NONBLOCK belongs to the open pipe, so the child's end has it too.
   if (slowReader) ::fcntl(outPipe[1], F_SETFL, O_NONBLOCK);
 
+  // A forked child starts out with this process's resident pages, and its
+  // peak keeps them past the exec: give back what earlier tests freed, so
+  // that the peak measured is the program's own.
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {

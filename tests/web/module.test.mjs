@@ -36,7 +36,7 @@ const nativePage = (file, background) =>
 
 describe('lspcolor.wasm', { skip: skipReason }, async () => {
   // The module's own JavaScript, from the folder the page is served from.
-  const { loadConverter } = skipReason ? {} : await import(pathToFileURL(join(dirname(wasmPath), 'lspcolor.js')));
+  const { loadConverter } = skipReason ? {} : await import(pathToFileURL(join(dirname(wasmPath), 'converter.js')));
   const converter = skipReason ? null : await loadConverter(readFileSync(wasmPath));
   const work = mkdtempSync(join(tmpdir(), 'lspcolor-wasm-'));
 
@@ -90,13 +90,49 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     assert.equal(Buffer.from(lines).toString('latin1'), page.slice(start, page.indexOf('</PRE>\n')));
   });
 
-  it('refuses a text whose page might not fit, before trying', () => {
-    // 40 bytes of markup per byte at most, twice over while growing: 60 MB
-    // cannot be promised within the 4 GiB the module may have.
-    const { status } = converter.page(new Uint8Array(60 << 20).fill(0x20), bytes('huge.lsp'), new Uint8Array());
-    assert.equal(status, 3);
-    const after = converter.page(bytes('(car x)\n'), bytes('small.lsp'), new Uint8Array());
-    assert.equal(after.status, 0, 'the module must still work afterwards');
+  // After each refusal the module must convert as before: no allocation
+  // that failed was written through.
+  const expectStillWorking = () => {
+    const file = join(work, 'after.lsp');
+    writeFileSync(file, '(defun c:x () (princ "a<b>"))\r\n');
+    expectSamePage(file, 'paper.gif');
+  };
+
+  it('refuses up front a page that might not fit, and goes on working', () => {
+    const filled = (megabytes, byte) => new Uint8Array(megabytes << 20).fill(byte.charCodeAt(0));
+    const none = new Uint8Array();
+    const cases = [
+      // 37 bytes of markup per "#": more than one block of memory can be.
+      ['a text of 60 MB of "#"', filled(60, '#'), bytes('x.lsp'), none],
+      // Each name byte may stand twice as a 6-byte entity; 400 MB times 12
+      // does not fit in 32 bits.
+      ['a name of 400 MB of "&"', bytes('(car x)\n'), filled(400, '&'), none],
+      ['a background of 400 MB of quotes', bytes('(car x)\n'), bytes('x.lsp'), filled(400, '"')],
+    ];
+    for (const [label, text, name, background] of cases) {
+      assert.equal(converter.page(text, name, background).status, 3, label);
+      expectStillWorking();
+    }
+    assert.equal(converter.lines(filled(60, '#')).status, 3);
+    expectStillWorking();
+  });
+
+  it('converts what fits, whatever came before', () => {
+    // A page as large as its text, after one that needed most of the
+    // memory for its bound: what the second may have does not depend on the
+    // first.
+    for (const megabytes of [33, 50]) {
+      const { status, bytes: page } = converter.lines(new Uint8Array(megabytes << 20).fill(0x3b));
+      assert.equal(status, 0, `${megabytes} MB of ";"`);
+      assert.equal(page.length, (megabytes << 20) + 37, 'one comment line, its markup and its line end');
+    }
+    // Only the text up to its first NUL counts, as in the conversion.
+    const padded = join(work, 'padded.lsp');
+    const text = Buffer.alloc(60 << 20);
+    text.write('(car x)\r\n;a', 'latin1');
+    writeFileSync(padded, text);
+    expectSamePage(padded);
+    expectStillWorking();
   });
 
   it('cleans up', () => rmSync(work, { recursive: true, force: true }));
