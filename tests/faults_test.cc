@@ -84,5 +84,21 @@ TEST_F(FaultTest, InterruptedAndShortTransfersLoseNothing) {
   }
 }
 
+TEST_F(FaultTest, TheTraceLineIsWhatReachesTheSystemLog) {
+  const std::string record = (dir.path / "syslog.txt").string();
+  ProcessOptions options;
+  options.environment = {{"LD_PRELOAD", LSPCOLOR_FAULT_LIBRARY}, {"LSPCOLOR_RECORD_SYSLOG", record},
+                         {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  options.workingDirectory = dir.path.string();
+  ProcessResult result = RunProcess(kProgram, {"a\nb%s.lsp"}, options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "Unable to open input file 'a\\x0Ab%s.lsp'\n");
+  // Tagged, with the process id, at debug level of the user facility; the
+  // line without its line feed, the name neither a format nor two lines.
+  EXPECT_EQ(ReadFileBytes(record), "openlog lspcolor 1 8\n"
+                                   "syslog 15 Can't open file a\\x0Ab%s.lsp, error = 2\n"
+                                   "closelog\n");
+}
+
 }  // namespace
 }  // namespace lspcolor::testing

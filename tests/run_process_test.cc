@@ -1,17 +1,25 @@
 // The program as a user runs it: a real process on real files, checked by
 // exit status and output bytes.
 #include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "support/page_check.h"
 #include "support/process.h"
@@ -210,11 +218,28 @@ struct OpenFailureCase {
   std::string shown = argument;  // the name in the failure line
 };
 
+// A Unix socket in the folder: a name that exists and can't be opened.
+void MakeSocket(const std::filesystem::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  struct sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
 TEST_F(RunTest, OpenFailuresGiveTheFailureLineAndTheirCause) {
   dir.Write("plain.lsp", "x");
   std::filesystem::create_directory(dir.path / "folder.lsp");
+  std::filesystem::create_directory(dir.path / "sub");
+  MakeSocket(dir.path / "socket.lsp");
   const OpenFailureCase cases[] = {
       {"a missing file", "missing.lsp", 2},
+      {"a missing file in the current folder, named so", "./missing.lsp", 2},
+      {"a missing file in a folder that exists", "sub/missing.lsp", 2},
+      {"a socket", "socket.lsp", 10},
       {"a missing folder on the path", "nofolder/x.lsp", 3},
       {"a file used as a folder", "plain.lsp/x.lsp", 3},
       {"a name too long", std::string(5000, 'n'), 3},
@@ -245,6 +270,27 @@ TEST_F(RunTest, AFileHeldByAnotherProcessIsRefusedWithCauseEleven) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "Unable to open input file 'held.lsp'\n");
   EXPECT_EQ(TraceText(), "Can't open file held.lsp, error = 11\n");
+}
+
+TEST_F(RunTest, AFileLeasedByAnotherProcessIsRefusedWithCauseEleven) {
+  const std::string path = dir.Write("leased.lsp", kFixture);
+  const int holder = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  if (::fcntl(holder, F_SETLEASE, F_WRLCK) != 0) {
+    ::close(holder);
+    GTEST_SKIP() << "no leases on this file system: " << std::strerror(errno);
+  }
+  // The program's open asks the holder to give the lease up (SIGIO), and
+  // fails at once rather than wait for it.
+  auto* const previous = ::signal(SIGIO, SIG_IGN);
+  ProcessResult result = Run({"leased.lsp"});
+  ::fcntl(holder, F_SETLEASE, F_UNLCK);
+  ::close(holder);
+  ::signal(SIGIO, previous);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "Unable to open input file 'leased.lsp'\n");
+  EXPECT_EQ(TraceText(), "Can't open file leased.lsp, error = 11\n");
+  EXPECT_EQ(ReadFileBytes(path), kFixture);
 }
 
 TEST_F(RunTest, TheSourceStaysHeldWhileTheRunWrites) {
@@ -375,6 +421,38 @@ TEST_F(RunTest, ConvertsWithTheOtherStandardStreamsClosed) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardOutput, Prologue("demo.lsp") + kFixtureLines + kEpilogue);
   EXPECT_EQ(ReadFileBytes(dir.path / "demo.lsp"), kFixture);
+}
+
+TEST_F(RunTest, TracesAFailedOpenWithTheOtherStandardStreamsClosed) {
+  ProcessOptions options;
+  options.closeStandardInputAndError = true;
+  ProcessResult result = Run({"missing.lsp"}, options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "Unable to open input file 'missing.lsp'\n");
+  EXPECT_EQ(TraceText(), "Can't open file missing.lsp, error = 2\n");
+}
+
+// A terminal as the source: the text is typed after the run has started,
+// and ends where the typist ends it (^D at the start of a line).
+TEST_F(RunTest, ReadsATerminalUntilItsEnd) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string typedAt = ::ptsname(terminal);
+  std::thread typist([terminal] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* typed : {"; hi\n", "(princ \"a\n", "b\")\n", "\x04"}) {
+      if (::write(terminal, typed, std::strlen(typed)) < 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  // The typed lines arrive with LF ends; their page is the CR LF fixture's.
+  ProcessResult result = Run({typedAt});
+  typist.join();
+  ::close(terminal);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, Prologue(typedAt) + kFixtureLines + kEpilogue);
 }
 
 TEST_F(RunTest, ConvertsTheShippedExample) {

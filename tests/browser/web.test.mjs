@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -185,6 +185,38 @@ describe('the web page in Chromium', { skip: skipReason }, () => {
       console.log(`web page: ${files.length} corpus files saved, ${differing.length} differ`);
       if (differing.length > 0) assert.fail(differing.slice(0, 10).join('\n'));
     });
+
+  it('says why a file changed or deleted after it was picked could not be read', async () => {
+    const vanishing = join(work, 'vanishing.txt');
+    const changing = join(work, 'changing.lsp');
+    writeFileSync(vanishing, '(car x)\n');
+    writeFileSync(changing, '(car x)\n');
+    // Picked through an input of the test's own, so that the page reads them
+    // only when they are dropped on it, after the change.
+    await tab.evaluate(() => {
+      document.querySelector('#results').replaceChildren();
+      const held = Object.assign(document.createElement('input'), { type: 'file', multiple: true, id: 'held', hidden: true });
+      document.body.append(held);
+    });
+    await tab.setInputFiles('#held', [vanishing, changing]);
+    rmSync(vanishing);
+    writeFileSync(changing, '(car x) (cdr y)\n');
+    await tab.evaluate(() => {
+      const dropped = new DataTransfer();
+      for (const file of document.querySelector('#held').files) dropped.items.add(file);
+      document.querySelector('#drop').dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
+      document.querySelector('#held').remove();
+    });
+    await tab.waitForFunction(() => document.querySelectorAll('#results .entry.failed').length === 2, null, { timeout: 10000 });
+    const notes = await tab.$$eval('#results .entry .note', (shown) => shown.map((note) => note.textContent).reverse());
+    for (const note of notes) assert.match(note, /could not be read: it was changed, moved or deleted after it was picked/);
+    assert.match(notes[0], /^Not an \.lsp file/, 'the other note on the file stays');
+    assert.doesNotMatch(notes.join(' '), /too large/);
+  });
+
+  it('is served from a folder that holds the page\'s own files and nothing else', () => {
+    assert.deepEqual(readdirSync(webDir).sort(), ['converter.js', 'index.html', 'lspcolor.wasm', 'page.js', 'worker.js']);
+  });
 
   it('raised no error and fetched nothing from outside its folder', () => {
     assert.deepEqual(problems, []);

@@ -6,8 +6,16 @@
 //   LSPCOLOR_FAULT_FLOCK         flock fails with ENOLCK (no locks here)
 //   LSPCOLOR_FAULT_CHOPPY_IO     reads and writes alternate between EINTR
 //                                and transfers of at most 7 bytes
+// It also shows what would reach the system log: with
+//   LSPCOLOR_RECORD_SYSLOG=PATH  openlog, syslog and closelog append a line
+//                                each to PATH instead ("openlog IDENT
+//                                OPTION FACILITY", "syslog PRIORITY TEXT",
+//                                "closelog")
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -30,9 +38,68 @@ bool Interrupt() {
   return interrupt;
 }
 
+// Appends one line to the syslog record; false when not recording.
+bool Record(const char* format, ...) {
+  const char* path = ::getenv("LSPCOLOR_RECORD_SYSLOG");
+  if (path == nullptr) return false;
+  char line[4096];
+  va_list args;
+  va_start(args, format);
+  const int length = ::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0 && length > 0) {
+    static auto write = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    write(fd, line, std::min<size_t>(static_cast<size_t>(length), sizeof line - 1));
+  }
+  if (fd >= 0) ::close(fd);
+  return true;
+}
+
+void RecordSyslog(int priority, const char* format, va_list args) {
+  char text[2048];
+  ::vsnprintf(text, sizeof text, format, args);
+  Record("syslog %d %s\n", priority, text);
+}
+
 }  // namespace
 
 extern "C" {
+
+void openlog(const char* ident, int option, int facility) {
+  static auto next = Next<void (*)(const char*, int, int)>("openlog");
+  if (!Record("openlog %s %d %d\n", ident, option, facility)) next(ident, option, facility);
+}
+
+void closelog() {
+  static auto next = Next<void (*)()>("closelog");
+  if (!Record("closelog\n")) next();
+}
+
+void syslog(int priority, const char* format, ...) {
+  static auto next = Next<void (*)(int, const char*, va_list)>("vsyslog");
+  va_list args;
+  va_start(args, format);
+  if (::getenv("LSPCOLOR_RECORD_SYSLOG") != nullptr) {
+    RecordSyslog(priority, format, args);
+  } else {
+    next(priority, format, args);
+  }
+  va_end(args);
+}
+
+// What syslog becomes in a program built with _FORTIFY_SOURCE.
+void __syslog_chk(int priority, int flag, const char* format, ...) {
+  static auto next = Next<void (*)(int, int, const char*, va_list)>("__vsyslog_chk");
+  va_list args;
+  va_start(args, format);
+  if (::getenv("LSPCOLOR_RECORD_SYSLOG") != nullptr) {
+    RecordSyslog(priority, format, args);
+  } else {
+    next(priority, flag, format, args);
+  }
+  va_end(args);
+}
 
 int close(int fd) {
   static auto next = Next<int (*)(int)>("close");
