@@ -104,11 +104,11 @@ TEST_F(WindowsRunTest, ALineLongerThanABlockComesOutWhole) {
   EXPECT_EQ(result.standardOutput.substr(start), line + "\r\n</PRE>\r\n</BODY>\r\n</HTML>\r\n");
 }
 
-TEST_F(WindowsRunTest, TheFailureLineEscapesMarkupAndTheTraceControlBytes) {
+TEST_F(WindowsRunTest, TheFailureLineAndTheTraceEscapeControlBytes) {
   dir.Write("trace.log", "an earlier line\n");
   ProcessResult result = Run({"<img src=x>\x01.lsp"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardOutput, "Unable to open input file '&lt;img src=x&gt;\x01.lsp'\r\n");
+  EXPECT_EQ(result.standardOutput, "Unable to open input file '&lt;img src=x&gt;\\x01.lsp'\r\n");
   const std::string trace = ReadFileBytes(tracePath);
   EXPECT_TRUE(trace.starts_with("an earlier line\nCan't open file <img src=x>\\x01.lsp, error = ")) << trace;
   EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 2);
