@@ -2,6 +2,7 @@
 // program writes, byte for byte, and refuses what it can't use.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "lib/lspcolor.h"
@@ -78,6 +79,56 @@ TEST(CApi, RefusesMissingBytesAndResults) {
   ASSERT_EQ(lspcolor_lines(nullptr, 0, &result, &length), LSPCOLOR_OK);
   EXPECT_EQ(length, 0u);
   lspcolor_free(result);
+}
+
+TEST(CApi, OptionsAddToThePageAndNothingElse) {
+  const std::string text = "(SETQ s \"caf\xC3\xA9\")\r\n";
+  const struct {
+    const char* comment;
+    lspcolor_options options;
+    PageOptions expected;
+  } cases[] = {
+      {"every setting off", LSPCOLOR_OPTIONS_INIT, {}},
+      {"an empty charset", {sizeof(lspcolor_options), "", 0}, {}},
+      {"auto", {sizeof(lspcolor_options), "auto", 0}, {"auto", KeywordCase::exact}},
+      {"a label", {sizeof(lspcolor_options), "windows-1252", 0}, {"windows-1252", KeywordCase::exact}},
+      {"keywords in any case", {sizeof(lspcolor_options), nullptr, 1}, {"", KeywordCase::any}},
+      {"both", {sizeof(lspcolor_options), "utf-8", 7}, {"utf-8", KeywordCase::any}},
+      // A caller built when the struct ended after `charset` sets no more.
+      {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1},
+       {"utf-8", KeywordCase::exact}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    char* page = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(lspcolor_page_with_options(text.data(), text.size(), "x.lsp", 5, nullptr, 0, &row.options, &page, &length),
+              LSPCOLOR_OK);
+    EXPECT_EQ(std::string(page, length), ConvertToPage(text, "x.lsp", "", row.expected));
+    lspcolor_free(page);
+    ASSERT_EQ(lspcolor_lines_with_options(text.data(), text.size(), &row.options, &page, &length), LSPCOLOR_OK);
+    const std::string whole = ConvertToPage(text, "x.lsp", "", row.expected);
+    const std::size_t start = whole.find("<PRE>\n") + 6;
+    EXPECT_EQ(std::string(page, length), whole.substr(start, whole.find("</PRE>\n") - start));
+    lspcolor_free(page);
+  }
+  char* page = nullptr;
+  size_t length = 0;
+  EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, nullptr, &page, &length), LSPCOLOR_OK);
+  EXPECT_EQ(std::string(page, length), ConvertToPage("x", "x"));
+  lspcolor_free(page);
+  const lspcolor_options refused[] = {
+      {sizeof(lspcolor_options), "utf-8\"><script>", 0},
+      {sizeof(lspcolor_options), "utf 8", 0},
+      {sizeof(lspcolor_options), "AUTO!", 0},
+      {0, nullptr, 0},
+  };
+  for (const lspcolor_options& options : refused) {
+    EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length),
+              LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(page, nullptr);
+    EXPECT_EQ(lspcolor_lines_with_options("x", 1, &options, &page, &length), LSPCOLOR_INVALID_ARGUMENT);
+  }
 }
 
 TEST(CApi, SaysItsVersion) { EXPECT_STREQ(lspcolor_version(), LSPCOLOR_EXPECTED_VERSION); }

@@ -16,7 +16,7 @@ namespace {
 
 // Runs both highlighters over every line of `text`; returns the first line
 // number where they part, or 0.
-std::size_t FirstDifference(const std::string& text) {
+std::size_t FirstDifference(const std::string& text, const KeywordTable& keywords = LoadedKeywords()) {
   SourceText source = MakeSourceText(text);
   HighlightState fast, plain;
   std::string fastOut, plainOut;
@@ -24,8 +24,8 @@ std::size_t FirstDifference(const std::string& text) {
     std::string_view line = CutNextLine(source);
     fastOut.clear();
     plainOut.clear();
-    HighlightLine(line, fast, LoadedKeywords(), fastOut);
-    ReferenceHighlightLine(line, plain, LoadedKeywords(), plainOut);
+    HighlightLine(line, fast, keywords, fastOut);
+    ReferenceHighlightLine(line, plain, keywords, plainOut);
     if (fastOut != plainOut || !SameState(fast, plain)) return lineNumber;
   }
   return 0;
@@ -70,6 +70,22 @@ TEST(HighlighterEquivalence, RandomTextOverTheBytesThatMatter) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     ASSERT_EQ(FirstDifference(text), 0u) << "sample " << sample << ": " << text;
     ASSERT_EQ(FirstPartsDifference(text), 0u) << "sample " << sample << ": " << text;
+  }
+}
+
+// Built-in names in every letter case, between every kind of separator,
+// through a table for exact names and one for any case.
+TEST(HighlighterEquivalence, NamesInAnyLetterCase) {
+  const std::string names[] = {"setq", "SETQ", "Command", "BOOLe", "BOOLE", "prin1", "PRIN1", "Gc", "x", "SetQQ",
+                               "car_", "DEFUN", "atoms", "cdDdR"};
+  const std::string separators[] = {" ", "(", ")", "\"", ";", "#", "1", "0x", ".", "\xE9", "\r\n", "'"};
+  std::mt19937 random(20261224);
+  for (int sample = 0; sample < 2000; ++sample) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += names[random() % std::size(names)] + separators[random() % std::size(separators)];
+    for (const KeywordCase letterCase : {KeywordCase::exact, KeywordCase::any}) {
+      ASSERT_EQ(FirstDifference(text, LoadedKeywords(letterCase)), 0u) << text;
+    }
   }
 }
 
@@ -140,7 +156,9 @@ TEST(HighlighterEquivalence, RealAutoLispFiles) {
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".lsp") continue;
-    EXPECT_EQ(FirstDifference(ReadFileBytes(entry.path())), 0u) << entry.path();
+    const std::string text = ReadFileBytes(entry.path());
+    EXPECT_EQ(FirstDifference(text), 0u) << entry.path();
+    EXPECT_EQ(FirstDifference(text, LoadedKeywords(KeywordCase::any)), 0u) << entry.path() << " (any case)";
   }
 }
 

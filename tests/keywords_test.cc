@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "highlight/keywords.h"
 
@@ -68,11 +69,26 @@ TEST(IsKeyword, RecognisesEveryStoredName) {
   for (std::string_view name : KeywordNames()) EXPECT_TRUE(IsKeyword(table, name)) << name;
 }
 
+// ASCII letters folded to lower case, every other byte kept.
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return lower;
+}
+
+// What a table loaded for any letter case must agree with: a scan of the
+// names, each compared with the word ignoring letter case.
+bool ScanFindsInAnyCase(const KeywordTable& table, std::string_view word) {
+  return std::any_of(table.entries.begin(), table.entries.end(),
+                     [&](std::string_view name) { return Lower(name) == Lower(word); });
+}
+
 TEST(IsKeyword, AgreesWithAScanOnNearMisses) {
-  KeywordTable table = LoadedTable();
   std::vector<std::string> words = {"", "_", "__", "prin", "ex", "DEFUN", "Defun", "boole", "Boole",
                                     "BOOLE", "atoms", "family", "atoms-family", "setqq", "x_1", "car1",
-                                    std::string(500, 'a')};
+                                    "SETQ_", "S_ETQ", "Prin1", "GC", "gC", "_etq", std::string(500, 'a')};
   // Each name with a byte dropped, added or changed in case.
   for (std::string_view name : KeywordNames()) {
     std::string text(name);
@@ -81,16 +97,39 @@ TEST(IsKeyword, AgreesWithAScanOnNearMisses) {
     words.push_back("_" + text);
     text[0] = static_cast<char>(text[0] ^ 0x20);
     words.push_back(text);
+    for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    words.push_back(text);
   }
-  for (const std::string& word : words) {
-    const bool expected = ScanFinds(table, word);
-    EXPECT_EQ(IsKeyword(table, word), expected) << word;
-    // In a line: followed by more of the line (read with the word, masked
-    // off), or at the very end of it (copied).
-    const std::string line = word + "sq_zZ0 ablast prin1 (x)";
-    EXPECT_EQ(IsKeywordIn(table, std::string_view(line).substr(0, word.size()), line.data() + line.size()), expected)
-        << word;
-    EXPECT_EQ(IsKeywordIn(table, word, word.data() + word.size()), expected) << word;
+  for (const KeywordCase letterCase : {KeywordCase::exact, KeywordCase::any}) {
+    KeywordTable table;
+    LoadKeywords(table, letterCase);
+    for (const std::string& word : words) {
+      SCOPED_TRACE(letterCase == KeywordCase::any ? "any case" : "exact");
+      const bool expected = letterCase == KeywordCase::any ? ScanFindsInAnyCase(table, word) : ScanFinds(table, word);
+      EXPECT_EQ(IsKeyword(table, word), expected) << word;
+      // In a line: followed by more of the line (read with the word, masked
+      // off), or at the very end of it (copied).
+      const std::string line = word + "sq_zZ0 ablast prin1 (x)";
+      EXPECT_EQ(IsKeywordIn(table, std::string_view(line).substr(0, word.size()), line.data() + line.size()),
+                expected)
+          << word;
+      EXPECT_EQ(IsKeywordIn(table, word, word.data() + word.size()), expected) << word;
+    }
+  }
+}
+
+TEST(IsKeyword, InAnyCaseEveryNameIsFoundWrittenAnyWay) {
+  KeywordTable table;
+  LoadKeywords(table, KeywordCase::any);
+  for (std::string_view name : KeywordNames()) {
+    std::string upper(name), mixed(name);
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+      if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - ('a' - 'A'));
+      if (i % 2 == 0) mixed[i] = upper[i];
+    }
+    EXPECT_TRUE(IsKeyword(table, upper)) << upper;
+    EXPECT_TRUE(IsKeyword(table, mixed)) << mixed;
+    EXPECT_TRUE(IsKeyword(table, Lower(name))) << name;
   }
 }
 
@@ -114,6 +153,23 @@ TEST(FlushWord, RendersKeywordsBoldBlueAndOtherWordsUnchanged) {
       {"nothing collected", "", ""},
   };
   KeywordTable table = LoadedTable();
+  KeywordTable anyCase;
+  LoadKeywords(anyCase, KeywordCase::any);
+  const FlushCase anyCaseCases[] = {
+      {"any case: upper", "SETQ", "<B><FONT COLOR=\"#0000FF\">SETQ</FONT></B>"},
+      {"any case: mixed, its own bytes kept", "Command", "<B><FONT COLOR=\"#0000FF\">Command</FONT></B>"},
+      {"any case: boole in every case", "boole", "<B><FONT COLOR=\"#0000FF\">boole</FONT></B>"},
+      {"any case: still no prefix", "PRIN", "PRIN"},
+      {"any case: an underscore is no letter", "SET_", "SET_"},
+  };
+  for (const FlushCase& row : anyCaseCases) {
+    SCOPED_TRACE(row.comment);
+    std::string_view word = row.word;
+    bool inWord = true;
+    std::string out;
+    FlushWord(word, inWord, anyCase, out);
+    EXPECT_EQ(out, row.rendered);
+  }
   for (const FlushCase& row : cases) {
     SCOPED_TRACE(row.comment);
     std::string_view word = row.word;

@@ -173,6 +173,29 @@ TEST(HighlightLine, LineCases) {
   }
 }
 
+// With built-in names matched in any letter case, only words change: each
+// keeps its bytes inside the keyword markup.
+TEST(HighlightLine, NamesInAnyLetterCase) {
+  const struct {
+    std::string_view line;
+    std::string_view expected;
+  } cases[] = {
+      {"(SETQ x (Car y))",
+       R"x(<FONT COLOR="#800000">(</FONT><B><FONT COLOR="#0000FF">SETQ</FONT></B> x <FONT COLOR="#800000">(</FONT><B><FONT COLOR="#0000FF">Car</FONT></B> y<FONT COLOR="#800000">)</FONT><FONT COLOR="#800000">)</FONT>)x"},
+      {"(DEFUN C:Test ()", R"x(<FONT COLOR="#800000">(</FONT><B><FONT COLOR="#0000FF">DEFUN</FONT></B> C:Test <FONT COLOR="#800000">(</FONT><FONT COLOR="#800000">)</FONT>)x"},
+      {"boole BOOLE", R"x(<B><FONT COLOR="#0000FF">boole</FONT></B> <B><FONT COLOR="#0000FF">BOOLE</FONT></B>)x"},
+      {"SETQQ _SETQ Setq_", "SETQQ _SETQ Setq_"},
+      {"\"SETQ\" ; SETQ", R"x(<FONT COLOR="#FF0000">&quot;SETQ&quot;</FONT> <FONT COLOR="#008000"><I>; SETQ</I></FONT>)x"},
+      {"1ABS", R"x(<FONT COLOR="#800080">1<B><FONT COLOR="#0000FF">ABS</FONT></B>)x"},
+  };
+  for (const auto& row : cases) {
+    HighlightState state;
+    std::string out;
+    HighlightLine(row.line, state, LoadedKeywords(KeywordCase::any), out);
+    EXPECT_EQ(out, row.expected) << row.line;
+  }
+}
+
 TEST(HighlightLine, AppendsToWhatTheBufferHolds) {
   HighlightState state;
   std::string out = "kept:";

@@ -18,7 +18,7 @@ struct WrittenPrologue {
   std::size_t largestWrite = 0;
 };
 
-WrittenPrologue Written(std::string_view sourceFile, std::string_view background) {
+WrittenPrologue Written(std::string_view sourceFile, std::string_view background, std::string_view charset = {}) {
   static std::string bytes;
   static std::size_t writes, largestWrite;
   bytes.clear();
@@ -30,7 +30,7 @@ WrittenPrologue Written(std::string_view sourceFile, std::string_view background
     largestWrite = std::max(largestWrite, part.size());
     return 0;
   };
-  EXPECT_TRUE(WritePrologue(sourceFile, background, output));
+  EXPECT_TRUE(WritePrologue(sourceFile, background, charset, output));
   WrittenPrologue result{{}, writes, largestWrite};
   for (std::size_t start = 0; start < bytes.size();) {
     const std::size_t end = bytes.find('\n', start);
@@ -102,6 +102,19 @@ TEST(PageFrame, TitleBodyAndHeading) {
     EXPECT_EQ(written.lines[4], row.body);
     EXPECT_EQ(written.lines[5], row.heading);
   }
+}
+
+TEST(PageFrame, ADeclaredCharsetIsOneLineRightAfterTheHead) {
+  for (const char* charset : {"utf-8", "windows-1252", "gbk"}) {
+    const WrittenPrologue written = Written("demo.lsp", "paper.gif", charset);
+    ASSERT_EQ(written.lines.size(), 14u);
+    EXPECT_EQ(written.lines[1], "<HEAD>");
+    EXPECT_EQ(written.lines[2], std::string("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=") +
+                                    charset + "\">");
+    EXPECT_EQ(written.lines[3], "<TITLE>demo.lsp</TITLE>");
+    EXPECT_EQ(written.lines[13], "<PRE>");
+  }
+  EXPECT_EQ(Written("demo.lsp", "", "").lines.size(), 13u) << "no charset, no line";
 }
 
 TEST(PageFrame, ALongNameGoesOutInBlocks) {

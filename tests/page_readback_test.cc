@@ -3,7 +3,11 @@
 // own markup is on the page.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "support/convert.h"
 #include "support/page_check.h"
@@ -25,6 +29,34 @@ TEST(PageReadback, EveryByteInEveryPosition) {
     text += std::string(1, b);  // last line without a line end
     std::string problem = CheckPage(ConvertToPage(text, "bytes.lsp"), text, "bytes.lsp");
     EXPECT_EQ(problem, "") << "byte " << byte;
+  }
+}
+
+// The module takes all its memory at this bound before it converts: no
+// page may be longer, for any text, name, background or setting.
+TEST(PageSizeBound, NoPageIsLonger) {
+  std::vector<std::string> texts = {"", "\n", "(defun c:x () (princ \"a<b>\")) ; done\r\n", "\"", ";;", "x;"};
+  for (std::string_view shape : {"#", ";x\n", "1.", "(", "&", "<", "\"", "gc ", "1gc", "0x1F)", "\\\"", "; \"\n", "\n"}) {
+    std::string text;
+    while (text.size() < 3000) text += shape;
+    texts.push_back(text);
+  }
+  std::mt19937 random(20261224);
+  const std::string alphabet = "gcifGCIF019xX_;\"\\#&<>()*+- .\r\n\n\xE9";
+  for (int sample = 0; sample < 500; ++sample) {
+    std::string text(random() % 300, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    texts.push_back(text);
+  }
+  const PageOptions settings[] = {{}, {"auto", KeywordCase::any}, {"windows-1252", KeywordCase::exact}};
+  for (const std::string& text : texts) {
+    for (const std::string name : {"", "x.lsp", "\"\"\"&&&"}) {
+      for (const PageOptions& options : settings) {
+        const std::string_view shownName = name;
+        const std::uint64_t bound = PageSizeBound(text, &shownName, name, options);
+        EXPECT_LE(ConvertToPage(text, name, name, options).size(), bound) << text;
+      }
+    }
   }
 }
 

@@ -81,6 +81,71 @@ TEST_F(RunTest, ConvertsAWholePage) {
   EXPECT_EQ(result.standardError, "");
 }
 
+// The two settings of the environment: each adds to the page only when
+// asked for, and a value the program can't use is an error, never ignored.
+TEST_F(RunTest, PageSettingsFromTheEnvironment) {
+  const std::string utf8 = "(SETQ s \"r\xC3\xA9sultat\")\r\n";
+  const std::string latin1 = "(SETQ s \"r\xE9sultat\")\r\n";
+  const std::string meta = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=";
+  // The page of either text: its one line, with SETQ a keyword or not.
+  auto page = [&](const std::string& charsetLine, const std::string& text, bool anyCase) {
+    const std::string letter = text == utf8 ? "\xC3\xA9" : "\xE9";
+    const std::string setq = anyCase ? "<B><FONT COLOR=\"#0000FF\">SETQ</FONT></B>" : "SETQ";
+    std::string prologue = Prologue("x.lsp");
+    if (!charsetLine.empty()) prologue.insert(prologue.find("<TITLE>"), charsetLine + "\n");
+    return prologue + "<FONT COLOR=\"#800000\">(</FONT>" + setq + " s <FONT COLOR=\"#FF0000\">&quot;r" + letter +
+           "sultat&quot;</FONT><FONT COLOR=\"#800000\">)</FONT>\n" + kEpilogue;
+  };
+  const std::string badCharset = "utf-8\"><script>alert(1)</script>";
+  const struct {
+    const char* comment;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string text;
+    int status;
+    std::string standardOutput;
+    std::string standardError;
+  } cases[] = {
+      {"neither set: the default page", {}, utf8, 0, page("", utf8, false), ""},
+      {"both empty: the default page", {{"LSPCOLOR_CHARSET", ""}, {"LSPCOLOR_KEYWORDS", ""}}, utf8, 0,
+       page("", utf8, false), ""},
+      {"a label is declared as given", {{"LSPCOLOR_CHARSET", "windows-1252"}}, latin1, 0,
+       page(meta + "windows-1252\">", latin1, false), ""},
+      {"auto on UTF-8", {{"LSPCOLOR_CHARSET", "auto"}}, utf8, 0, page(meta + "utf-8\">", utf8, false), ""},
+      {"auto on 8-bit text declares nothing", {{"LSPCOLOR_CHARSET", "auto"}}, latin1, 0, page("", latin1, false), ""},
+      {"keywords in any case", {{"LSPCOLOR_KEYWORDS", "any-case"}}, utf8, 0, page("", utf8, true), ""},
+      {"keywords exact, said so", {{"LSPCOLOR_KEYWORDS", "exact"}}, utf8, 0, page("", utf8, false), ""},
+      {"both", {{"LSPCOLOR_CHARSET", "utf-8"}, {"LSPCOLOR_KEYWORDS", "any-case"}}, utf8, 0,
+       page(meta + "utf-8\">", utf8, true), ""},
+      {"a charset that is no plain label", {{"LSPCOLOR_CHARSET", badCharset}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_CHARSET is '" + badCharset +
+           "', which is neither auto nor a character set label such as utf-8 or windows-1252\n"},
+      {"a charset with a line feed", {{"LSPCOLOR_CHARSET", "utf-8\nx"}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_CHARSET is 'utf-8\\x0Ax', which is neither auto nor a character set label such as "
+       "utf-8 or windows-1252\n"},
+      {"a keyword setting it does not know", {{"LSPCOLOR_KEYWORDS", "ANY-CASE"}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_KEYWORDS is 'ANY-CASE', which is neither exact nor any-case\n"},
+  };
+  dir.Write("x.lsp", "");
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    dir.Write("x.lsp", row.text);
+    ProcessOptions options;
+    options.environment = row.environment;
+    ProcessResult result = Run({"x.lsp"}, options);
+    EXPECT_EQ(result.exitStatus, row.status);
+    EXPECT_EQ(result.standardOutput, row.standardOutput);
+    EXPECT_EQ(result.standardError, row.standardError);
+  }
+  // Before the file is opened, but after the usage line.
+  ProcessOptions bad;
+  bad.environment = {{"LSPCOLOR_KEYWORDS", "yes"}};
+  ProcessResult missing = Run({"missing.lsp"}, bad);
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.standardOutput, "");
+  EXPECT_EQ(missing.standardError, "lspcolor: LSPCOLOR_KEYWORDS is 'yes', which is neither exact nor any-case\n");
+  EXPECT_EQ(Run({}, bad).exitStatus, 0);
+}
+
 TEST_F(RunTest, SecondArgumentIsTheBackgroundAndLaterOnesAreIgnored) {
   dir.Write("demo.lsp", kFixture);
   const std::string expected = Prologue("demo.lsp", "<BODY BACKGROUND=\"paper.gif\">") + kFixtureLines + kEpilogue;

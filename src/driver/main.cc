@@ -10,5 +10,5 @@ int main(int argc, char* argv[]) {
   // exception that reports a lack of memory (its reserve for that could
   // not be had at start-up): that, too, is the out-of-memory message.
   std::set_terminate(lspcolor::ExitOutOfMemory);
-  return lspcolor::Run(argc, argv, lspcolor::ReadTraceSettings());
+  return lspcolor::Run(argc, argv, lspcolor::ReadTraceSettings(), lspcolor::ReadPageSettings());
 }

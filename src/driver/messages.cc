@@ -79,13 +79,23 @@ std::string FailureLine(std::string_view sourceFile) {
   return line;
 }
 
-void ReportProblem(Problem problem, int error, const char* sourceFile) {
+void ReportProblem(Problem problem, int error, const char* subject) {
   if (problem == Problem::none) return;
-  const std::string_view name = sourceFile != nullptr ? sourceFile : "";
+  const std::string_view name = subject != nullptr ? subject : "";
   ErrorLine line;
   Put(line, "lspcolor: ");
   switch (problem) {
     case Problem::none:
+      break;
+    case Problem::badCharset:
+      Put(line, "LSPCOLOR_CHARSET is '");
+      PutSafe(line, name);
+      Put(line, "', which is neither auto nor a character set label such as utf-8 or windows-1252");
+      break;
+    case Problem::badKeywordCase:
+      Put(line, "LSPCOLOR_KEYWORDS is '");
+      PutSafe(line, name);
+      Put(line, "', which is neither exact nor any-case");
       break;
     case Problem::reading:
       Put(line, "error reading '");
@@ -95,7 +105,7 @@ void ReportProblem(Problem problem, int error, const char* sourceFile) {
       break;
     case Problem::outOfMemory:
       Put(line, "out of memory");
-      if (sourceFile != nullptr) {
+      if (subject != nullptr) {
         Put(line, " converting '");
         PutSafe(line, name);
         Put(line, "'");

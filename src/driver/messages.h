@@ -19,17 +19,19 @@ std::string OneLineSafe(std::string_view text);
 /// NAME are entities as on the page; control bytes are "\xHH".
 std::string FailureLine(std::string_view sourceFile);
 
-/// What went wrong after the source was opened.
-enum class Problem { none, reading, outOfMemory, tooLarge, writing };
+/// What went wrong, other than a failed open.
+enum class Problem { none, badCharset, badKeywordCase, reading, outOfMemory, tooLarge, writing };
 
-/// Writes the line that reports `problem` to standard error:
-/// "lspcolor: error reading 'NAME': REASON", "lspcolor: out of memory
-/// converting 'NAME'", "lspcolor: 'NAME' is too large to convert" or
-/// "lspcolor: error writing output: REASON", REASON being the system's text
-/// for `error`. Without a name (`sourceFile` null) the out-of-memory line
-/// is "lspcolor: out of memory". Takes no memory, so it works right after
-/// memory ran out.
-void ReportProblem(Problem problem, int error, const char* sourceFile);
+/// Writes the line that reports `problem` to standard error, `subject`
+/// being the setting's value or the file's name:
+/// "lspcolor: LSPCOLOR_CHARSET is 'VALUE', ...", "lspcolor:
+/// LSPCOLOR_KEYWORDS is 'VALUE', ...", "lspcolor: error reading 'NAME':
+/// REASON", "lspcolor: out of memory converting 'NAME'", "lspcolor: 'NAME'
+/// is too large to convert" or "lspcolor: error writing output: REASON",
+/// REASON being the system's text for `error`. Without a name (`subject`
+/// null) the out-of-memory line is "lspcolor: out of memory". Takes no
+/// memory, so it works right after memory ran out.
+void ReportProblem(Problem problem, int error, const char* subject);
 
 /// Writes "lspcolor: out of memory" to standard error and ends the process
 /// with status 1 at once: for when memory is too short even to unwind.

@@ -1,5 +1,6 @@
 #include "driver/page.h"
 
+#include "driver/charset.h"
 #include "driver/page_frame.h"
 #include "highlight/entities.h"
 #include "highlight/line_highlighter.h"
@@ -11,22 +12,23 @@ constexpr std::size_t kPartEnough = kOutputBlockSize - kMostPastEnough;
 
 // The page, or its lines alone when `sourceFile` is null, into `result`.
 bool ConvertInMemory(std::string_view text, const std::string_view* sourceFile, std::string_view background,
-                     ByteBuffer& result) {
+                     const PageOptions& options, ByteBuffer& result) {
   KeywordTable keywords;
-  LoadKeywords(keywords);
+  LoadKeywords(keywords, options.keywordCase);
   SourceText source = MakeSourceText(text);
   Output output;
   output.capture = &result;
   output.line.reserve(kOutputBlockSize + kMostPastEnough);  // the longest a line gets before it is written
-  return sourceFile != nullptr ? WritePage(*sourceFile, background, source, keywords, output)
-                               : WritePageLines(source, keywords, output);
+  if (sourceFile == nullptr) return WritePageLines(source, keywords, output);
+  return WritePage(*sourceFile, background, DeclaredCharset(options.charset, source.bytes), source, keywords,
+                   output);
 }
 
 }  // namespace
 
-bool WritePage(std::string_view sourceFile, std::string_view background, SourceText& source,
-               const KeywordTable& keywords, Output& output) {
-  return WritePrologue(sourceFile, background, output) && WritePageLines(source, keywords, output) &&
+bool WritePage(std::string_view sourceFile, std::string_view background, std::string_view charset,
+               SourceText& source, const KeywordTable& keywords, Output& output) {
+  return WritePrologue(sourceFile, background, charset, output) && WritePageLines(source, keywords, output) &&
          WriteEpilogue(output);
 }
 
@@ -50,17 +52,24 @@ bool WritePageLines(SourceText& source, const KeywordTable& keywords, Output& ou
 }
 
 bool PageInMemory(std::string_view text, std::string_view sourceFile, std::string_view background,
-                  ByteBuffer& page) {
-  return ConvertInMemory(text, &sourceFile, background, page);
+                  const PageOptions& options, ByteBuffer& page) {
+  return ConvertInMemory(text, &sourceFile, background, options, page);
 }
 
-bool LinesInMemory(std::string_view text, ByteBuffer& lines) { return ConvertInMemory(text, nullptr, {}, lines); }
+bool LinesInMemory(std::string_view text, const PageOptions& options, ByteBuffer& lines) {
+  return ConvertInMemory(text, nullptr, {}, options, lines);
+}
 
-std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourceFile, std::string_view background) {
+std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourceFile, std::string_view background,
+                            const PageOptions& options) {
   const std::uint64_t lines = LinesSizeBound(MakeSourceText(text).bytes);
   if (sourceFile == nullptr) return lines;
-  std::uint64_t frame = 0;
-  for (const FrameLine& line : PrologueLines({}, background)) frame += line.before.size() + line.after.size() + 1;
+  // The declaration's line counted whenever one is asked for; its label
+  // needs no entity.
+  std::uint64_t frame = options.charset.size() > 5 ? options.charset.size() : 5;  // "utf-8" for kCharsetAuto
+  for (const FrameLine& line : PrologueLines({}, background, options.charset.empty() ? "" : "x")) {
+    frame += line.before.size() + line.after.size() + 1;
+  }
   for (std::string_view line : EpilogueLines()) frame += line.size() + 1;
   return lines + frame + kLongestEntity * (2 * std::uint64_t{sourceFile->size()} + background.size());
 }

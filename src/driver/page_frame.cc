@@ -25,11 +25,12 @@ bool AppendEscapedInBlocks(Output& output, std::string_view text) {
 
 }  // namespace
 
-std::array<FrameLine, 13> PrologueLines(std::string_view sourceFile, std::string_view background) {
+std::vector<FrameLine> PrologueLines(std::string_view sourceFile, std::string_view background,
+                                     std::string_view charset) {
   // Any background of one byte or more, blanks included, counts.
   const FrameLine body =
       background.empty() ? FrameLine{"<BODY >", {}, {}} : FrameLine{"<BODY BACKGROUND=\"", background, "\">"};
-  return {{
+  std::vector<FrameLine> lines = {
       {"<HTML>", {}, {}},
       {"<HEAD>", {}, {}},
       {"<TITLE>", sourceFile, "</TITLE>"},
@@ -43,7 +44,11 @@ std::array<FrameLine, 13> PrologueLines(std::string_view sourceFile, std::string
       {"</SCRIPT>", {}, {}},
       {"<HR SIZE=5>", {}, {}},
       {"<PRE>", {}, {}},
-  }};
+  };
+  if (!charset.empty()) {
+    lines.insert(lines.begin() + 2, {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=", charset, "\">"});
+  }
+  return lines;
 }
 
 const std::array<std::string_view, 3>& EpilogueLines() {
@@ -51,8 +56,9 @@ const std::array<std::string_view, 3>& EpilogueLines() {
   return kLines;
 }
 
-bool WritePrologue(std::string_view sourceFile, std::string_view background, Output& output) {
-  for (const FrameLine& line : PrologueLines(sourceFile, background)) {
+bool WritePrologue(std::string_view sourceFile, std::string_view background, std::string_view charset,
+                   Output& output) {
+  for (const FrameLine& line : PrologueLines(sourceFile, background, charset)) {
     output.line.append(line.before);
     if (!AppendEscapedInBlocks(output, line.escaped)) return false;
     output.line.append(line.after);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "driver/output.h"
 
@@ -17,10 +18,13 @@ struct FrameLine {
   std::string_view after;
 };
 
-/// The 13 lines before the source lines. `sourceFile` is the title and the
-/// heading, `background` (when not empty) the body's background image. The
-/// lines are views into the fixed texts and the two arguments.
-std::array<FrameLine, 13> PrologueLines(std::string_view sourceFile, std::string_view background);
+/// The lines before the source lines: 13, and one more right after
+/// "<HEAD>" that declares `charset` when it is not empty (a label, see
+/// IsCharsetLabel). `sourceFile` is the title and the heading, `background`
+/// (when not empty) the body's background image. The lines are views into
+/// the fixed texts and the arguments.
+std::vector<FrameLine> PrologueLines(std::string_view sourceFile, std::string_view background,
+                                     std::string_view charset = {});
 
 /// The 3 lines after the source lines.
 const std::array<std::string_view, 3>& EpilogueLines();
@@ -28,7 +32,8 @@ const std::array<std::string_view, 3>& EpilogueLines();
 /// Writes the prologue lines to `output`. A name too long to escape into
 /// one block goes out in blocks, so memory never follows its length. False
 /// when a write failed.
-bool WritePrologue(std::string_view sourceFile, std::string_view background, Output& output);
+bool WritePrologue(std::string_view sourceFile, std::string_view background, std::string_view charset,
+                   Output& output);
 
 /// Writes the epilogue lines to `output`. False when a write failed.
 bool WriteEpilogue(Output& output);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/byte_buffer.h"
+#include "driver/charset.h"
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/page.h"
@@ -31,35 +32,43 @@ struct HeldSource {
 // What the run reports on standard error once it is over.
 struct Failure {
   Problem problem = Problem::none;
-  int error = 0;  // the system's error code, for reading and writing
+  int error = 0;                  // the system's error code, for reading and writing
+  const char* subject = nullptr;  // the file's name or the setting's value
 };
 
 // Reads the held source and writes its page. Returns the status; a failure
 // other than a failed write (which `output` keeps) is put in `failure`.
-int Convert(platform::SourceFile file, std::string_view sourceFile, std::string_view background,
-            Output& output, Failure& failure) {
+int Convert(platform::SourceFile file, const char* sourceFile, std::string_view background,
+            const PageOptions& options, Output& output, Failure& failure) {
   // Read before the first page line, so a file that can't be read gives no
   // page at all rather than a prologue with nothing after it.
   ByteBuffer bytes;
   if (int error = platform::ReadText(file, bytes)) {
-    failure = {Problem::reading, error};
+    failure = {Problem::reading, error, sourceFile};
     return kFailure;
   }
   KeywordTable keywords;
-  LoadKeywords(keywords);
+  LoadKeywords(keywords, options.keywordCase);
   SourceText source = MakeSourceText(bytes.view());
-  return WritePage(sourceFile, background, source, keywords, output) ? kSuccess : kFailure;
+  const std::string_view charset = DeclaredCharset(options.charset, source.bytes);
+  return WritePage(sourceFile, background, charset, source, keywords, output) ? kSuccess : kFailure;
 }
 
 // Everything up to and including the last output line. Memory may run out
 // anywhere in here (a copy of a long name, a line of the page): that is
 // caught by the caller, after the held source has been let go.
-int Execute(int argc, const char* const argv[], const TraceSettings& trace, Output& output, Failure& failure) {
+int Execute(int argc, const char* const argv[], const TraceSettings& trace, const PageSettings& settings,
+            Output& output, Failure& failure) {
   if (argc < 2) {
     std::string usage = "Usage: ";
     usage.append(argc > 0 && argv[0] != nullptr ? argv[0] : "lspcolor").append(" sourceFile [background]");
     WriteLine(output, usage);
     return kSuccess;
+  }
+  // A setting that can't be used is said before anything is opened.
+  if (settings.problem != Problem::none) {
+    failure = {settings.problem, 0, settings.badValue};
+    return kFailure;
   }
 
   const char* const sourceFile = argv[1];
@@ -73,30 +82,31 @@ int Execute(int argc, const char* const argv[], const TraceSettings& trace, Outp
 
   HeldSource held(opened.file);
   const std::string_view background = argc >= 3 ? argv[2] : "";
-  return Convert(held.file, sourceFile, background, output, failure);
+  return Convert(held.file, sourceFile, background, settings.options, output, failure);
 }
 
 }  // namespace
 
-int Run(int argc, const char* const argv[], const TraceSettings& trace) {
+int Run(int argc, const char* const argv[], const TraceSettings& trace, const PageSettings& settings) {
   Output output;
   output.write = &platform::WriteStandardOutput;
   output.close = &platform::CloseStandardOutput;
   Failure failure;
+  const char* const sourceFile = argc >= 2 ? argv[1] : nullptr;
   int status = kFailure;
   try {
-    status = Execute(argc, argv, trace, output, failure);
+    status = Execute(argc, argv, trace, settings, output, failure);
   } catch (const std::bad_alloc&) {
-    failure = {Problem::outOfMemory, 0};
+    failure = {Problem::outOfMemory, 0, sourceFile};
   } catch (const std::length_error&) {
-    failure = {Problem::tooLarge, 0};
+    failure = {Problem::tooLarge, 0, sourceFile};
   }
   // Closed and checked after the last output line of every run, so a write
   // that the file system loses only at close is still a failure.
   const bool delivered = CloseOutput(output);
-  if (failure.problem == Problem::none && !delivered) failure = {Problem::writing, output.error};
+  if (failure.problem == Problem::none && !delivered) failure = {Problem::writing, output.error, nullptr};
   if (failure.problem == Problem::none) return status;
-  ReportProblem(failure.problem, failure.error, argc >= 2 ? argv[1] : nullptr);
+  ReportProblem(failure.problem, failure.error, failure.subject);
   return kFailure;
 }
 

@@ -1,13 +1,15 @@
 // One run of the program, from the command line to the exit status.
 #pragma once
 
+#include "driver/page_settings.h"
 #include "driver/trace.h"
 
 namespace lspcolor {
 
 /// Converts the file named by argv[1] into a page on standard output, with
 /// argv[2] (when given) as the background image; later arguments are
-/// ignored. Returns the exit status:
+/// ignored; `settings` add to the page (a setting that can't be used is a
+/// failure: one line on standard error, no page). Returns the exit status:
 ///  - 0 after the usage line (no file named) or a complete page;
 ///  - 1 when the file can't be opened (failure line on standard output, a
 ///    trace line with the cause), or when reading the file, memory or
@@ -15,6 +17,6 @@ namespace lspcolor {
 ///    left without its closing lines). Standard output is closed and
 ///    checked after the last line, so output lost only at close is a
 ///    failure too.
-int Run(int argc, const char* const argv[], const TraceSettings& trace);
+int Run(int argc, const char* const argv[], const TraceSettings& trace, const PageSettings& settings);
 
 }  // namespace lspcolor

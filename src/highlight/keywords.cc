@@ -32,20 +32,29 @@ constexpr bool NamesFitInKeys() {
   }
   return true;
 }
+constexpr bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 static_assert(NamesFitInKeys(), "every keyword must fit in a KeywordTable::Key and be at least kShortestKeyword long");
 
 }  // namespace
 
 std::span<const std::string_view> KeywordNames() { return kKeywordNames; }
 
-void LoadKeywords(KeywordTable& table) {
+void LoadKeywords(KeywordTable& table) { LoadKeywords(table, KeywordCase::exact); }
+
+void LoadKeywords(KeywordTable& table, KeywordCase letterCase) {
+  table.fold = letterCase == KeywordCase::any ? 0x2020202020202020u : 0;
   for (std::string_view name : kKeywordNames) {
     table.entries.push_back(name);
     if (name.size() > table.longestEntry) table.longestEntry = name.size();
-    table.lengthsByFirstByte[static_cast<unsigned char>(name[0])] |= std::uint32_t{1} << name.size();
+    const auto first = static_cast<unsigned char>(name[0]);
+    table.lengthsByFirstByte[first] |= std::uint32_t{1} << name.size();
+    if (letterCase == KeywordCase::any && IsAsciiLetter(first)) {
+      table.lengthsByFirstByte[first ^ 0x20] |= std::uint32_t{1} << name.size();  // the other case
+    }
     // Linear probing; a name already indexed is not indexed again, which
     // is all a first-match scan would ever see.
-    const KeywordTable::Key key = detail::KeyOf(name);
+    const KeywordTable::Key key = detail::KeyOf(name, table.fold);
     std::size_t slot = detail::SlotOf(key);
     while (table.slots[slot].length != 0 && table.slots[slot] != key) slot = detail::NextSlot(slot);
     table.slots[slot] = key;

@@ -48,11 +48,25 @@ struct KeywordTable {
   // Most words that are no keyword are turned away by this alone.
   std::array<std::uint32_t, 256> lengthsByFirstByte{};
   std::size_t longestEntry = 0;
+  // OR-ed into every byte of a word and of the names before they are
+  // compared: 0 for the exact comparison; 0x20 in each byte for any letter
+  // case, which makes ASCII letters lower case and leaves every other byte
+  // a name holds as it is (a word's "_" becomes 0x7F, which no name holds).
+  std::uint64_t fold = 0;
+};
+
+/// How a word is compared with the names.
+enum class KeywordCase {
+  exact,  // byte for byte: "DEFUN" is no keyword
+  any,    // ignoring ASCII letter case: "DEFUN" and "Defun" are "defun"
 };
 
 /// Appends every name of KeywordNames() to `table`, in order. Does not clear
-/// the table first.
+/// the table first. Words are compared exactly.
 void LoadKeywords(KeywordTable& table);
+
+/// The same, with words compared as `letterCase` says.
+void LoadKeywords(KeywordTable& table, KeywordCase letterCase);
 
 namespace detail {
 
@@ -72,19 +86,22 @@ inline std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
   }
 }
 
-// The key of a text of at most kLongestKey bytes: its bytes zero-padded to
-// 16, as two words. `text` must be at most kLongestKey long.
-inline KeywordTable::Key KeyOf(std::string_view text) {
+// The key of a text of at most kLongestKey bytes: its bytes, each OR-ed
+// with `fold`, zero-padded to 16, as two words. `text` must be at most
+// kLongestKey long.
+inline KeywordTable::Key KeyOf(std::string_view text, std::uint64_t fold) {
   char padded[KeywordTable::kLongestKey] = {};
   std::memcpy(padded, text.data(), text.size());
-  return {Load8(padded), Load8(padded + 8), text.size()};
+  const std::size_t n = text.size();
+  return {FirstBytes(Load8(padded) | fold, n), FirstBytes(Load8(padded + 8) | fold, n > 8 ? n - 8 : 0), n};
 }
 
 // KeyOf for a text that has at least kLongestKey readable bytes from its
 // start: two loads, masked, and no copy.
-inline KeywordTable::Key KeyOfReadable(std::string_view text) {
+inline KeywordTable::Key KeyOfReadable(std::string_view text, std::uint64_t fold) {
   const std::size_t n = text.size();
-  return {FirstBytes(Load8(text.data()), n), FirstBytes(Load8(text.data() + 8), n > 8 ? n - 8 : 0), n};
+  return {FirstBytes(Load8(text.data()) | fold, n), FirstBytes(Load8(text.data() + 8) | fold, n > 8 ? n - 8 : 0),
+          n};
 }
 
 inline std::size_t SlotOf(const KeywordTable::Key& key) {
@@ -111,10 +128,11 @@ inline bool IndexHolds(const KeywordTable& table, const KeywordTable::Key& key) 
 
 }  // namespace detail
 
-/// True when `word` equals some entry byte for byte (case matters, no
-/// prefix matching).
+/// True when `word` equals some entry: byte for byte (case matters, no
+/// prefix matching), or ignoring letter case in a table loaded for any
+/// case.
 inline bool IsKeyword(const KeywordTable& table, std::string_view word) {
-  return detail::MayBeKeyword(table, word) && detail::IndexHolds(table, detail::KeyOf(word));
+  return detail::MayBeKeyword(table, word) && detail::IndexHolds(table, detail::KeyOf(word, table.fold));
 }
 
 /// IsKeyword for a word that stands in a text ending at `textEnd`, whose
@@ -123,7 +141,8 @@ inline bool IsKeyword(const KeywordTable& table, std::string_view word) {
 inline bool IsKeywordIn(const KeywordTable& table, std::string_view word, const char* textEnd) {
   if (!detail::MayBeKeyword(table, word)) return false;
   const bool readable = textEnd - word.data() >= static_cast<std::ptrdiff_t>(KeywordTable::kLongestKey);
-  return detail::IndexHolds(table, readable ? detail::KeyOfReadable(word) : detail::KeyOf(word));
+  return detail::IndexHolds(table, readable ? detail::KeyOfReadable(word, table.fold)
+                                            : detail::KeyOf(word, table.fold));
 }
 
 /// The markup around a keyword: bold, then blue.

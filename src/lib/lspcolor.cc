@@ -2,6 +2,7 @@
 // into memory instead of to standard output.
 #include "lib/lspcolor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "driver/byte_buffer.h"
+#include "driver/charset.h"
 #include "driver/page.h"
 
 #ifndef LSPCOLOR_VERSION
@@ -43,17 +45,36 @@ bool HaveAllTheMemory(std::uint64_t mostBytes, ByteBuffer& result) {
 }
 #endif
 
+// The options of a caller's struct, reading only the members within its
+// size. False when they can't be used.
+bool ReadOptions(const lspcolor_options* given, PageOptions& options) {
+  if (given == nullptr) return true;
+  if (given->size < sizeof given->size) return false;
+  auto has = [given](std::size_t offset, std::size_t size) { return given->size >= offset + size; };
+  if (has(offsetof(lspcolor_options, charset), sizeof given->charset) && given->charset != nullptr) {
+    options.charset = given->charset;
+    if (!options.charset.empty() && options.charset != kCharsetAuto && !IsCharsetLabel(options.charset)) return false;
+  }
+  if (has(offsetof(lspcolor_options, keywords_any_case), sizeof given->keywords_any_case) &&
+      given->keywords_any_case != 0) {
+    options.keywordCase = KeywordCase::any;
+  }
+  return true;
+}
+
 lspcolor_status Convert(std::string_view text, const std::string_view* name, std::string_view background,
-                        char** result, size_t* resultLength) {
+                        const lspcolor_options* given, char** result, size_t* resultLength) {
   if (result == nullptr || resultLength == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  PageOptions options;
+  if (!ReadOptions(given, options)) return LSPCOLOR_INVALID_ARGUMENT;
   ByteBuffer converted;
 #if !defined(__cpp_exceptions) && defined(__wasm__)
-  if (!HaveAllTheMemory(PageSizeBound(text, name, background) + 1, converted)) return LSPCOLOR_TOO_LARGE;
+  if (!HaveAllTheMemory(PageSizeBound(text, name, background, options) + 1, converted)) return LSPCOLOR_TOO_LARGE;
 #else
   try {
 #endif
-    const bool written = name != nullptr ? PageInMemory(text, *name, background, converted)
-                                         : LinesInMemory(text, converted);
+    const bool written = name != nullptr ? PageInMemory(text, *name, background, options, converted)
+                                         : LinesInMemory(text, options, converted);
     if (!written || !Append(converted, std::string_view("", 1))) return LSPCOLOR_OUT_OF_MEMORY;
     *resultLength = converted.size - 1;  // the NUL is for C callers' convenience
     *result = converted.data.release();
@@ -79,21 +100,34 @@ void Clear(char** result, size_t* resultLength) {
 
 extern "C" {
 
-lspcolor_status lspcolor_page(const char* text, size_t text_length, const char* name, size_t name_length,
-                              const char* background, size_t background_length, char** page,
-                              size_t* page_length) {
+lspcolor_status lspcolor_page_with_options(const char* text, size_t text_length, const char* name,
+                                           size_t name_length, const char* background, size_t background_length,
+                                           const lspcolor_options* options, char** page, size_t* page_length) {
   Clear(page, page_length);
   if (Missing(text, text_length) || Missing(name, name_length) || Missing(background, background_length)) {
     return LSPCOLOR_INVALID_ARGUMENT;
   }
   const std::string_view shownName = Bytes(name, name_length);
-  return Convert(Bytes(text, text_length), &shownName, Bytes(background, background_length), page, page_length);
+  return Convert(Bytes(text, text_length), &shownName, Bytes(background, background_length), options, page,
+                 page_length);
+}
+
+lspcolor_status lspcolor_page(const char* text, size_t text_length, const char* name, size_t name_length,
+                              const char* background, size_t background_length, char** page,
+                              size_t* page_length) {
+  return lspcolor_page_with_options(text, text_length, name, name_length, background, background_length, nullptr,
+                                    page, page_length);
+}
+
+lspcolor_status lspcolor_lines_with_options(const char* text, size_t text_length, const lspcolor_options* options,
+                                            char** lines, size_t* lines_length) {
+  Clear(lines, lines_length);
+  if (Missing(text, text_length)) return LSPCOLOR_INVALID_ARGUMENT;
+  return Convert(Bytes(text, text_length), nullptr, {}, options, lines, lines_length);
 }
 
 lspcolor_status lspcolor_lines(const char* text, size_t text_length, char** lines, size_t* lines_length) {
-  Clear(lines, lines_length);
-  if (Missing(text, text_length)) return LSPCOLOR_INVALID_ARGUMENT;
-  return Convert(Bytes(text, text_length), nullptr, {}, lines, lines_length);
+  return lspcolor_lines_with_options(text, text_length, nullptr, lines, lines_length);
 }
 
 void lspcolor_free(void* block) { std::free(block); }

@@ -24,7 +24,8 @@ extern "C" {
 typedef enum lspcolor_status {
   LSPCOLOR_OK = 0,
   LSPCOLOR_OUT_OF_MEMORY = 1,    /* the memory for the result could not be had */
-  LSPCOLOR_INVALID_ARGUMENT = 2, /* NULL for a result, or for bytes of nonzero length */
+  LSPCOLOR_INVALID_ARGUMENT = 2, /* NULL for a result, or for bytes of nonzero length; an
+                                    option that can't be used */
   LSPCOLOR_TOO_LARGE = 3         /* WebAssembly only: the page might outgrow the memory
                                     the module can have, so nothing was tried */
 } lspcolor_status;
@@ -44,7 +45,36 @@ lspcolor_status lspcolor_page(const char *text, size_t text_length, const char *
  * own. */
 lspcolor_status lspcolor_lines(const char *text, size_t text_length, char **lines, size_t *lines_length);
 
-/* Releases a result of lspcolor_page or lspcolor_lines, or a block from
+/* Settings for publishing, beyond the default page. Start from
+ * LSPCOLOR_OPTIONS_INIT (every setting off, `size` set), then set what you
+ * need. `size` is the size of the struct the caller was built with: a
+ * later version that adds settings reads only those within it, so a
+ * program built against this header keeps working. */
+typedef struct lspcolor_options {
+  size_t size;           /* sizeof(lspcolor_options) */
+  const char *charset;   /* NULL or "": no declaration, the default; "auto": "utf-8" when the
+                            text is valid UTF-8, else none; or a label such as "utf-8",
+                            "windows-1252", "gbk" (1 to 40 ASCII letters, digits, "-_.:"),
+                            declared by a META line right after "<HEAD>" */
+  int keywords_any_case; /* nonzero: built-in names in any ASCII letter case ("SETQ", "Command")
+                            are keywords too, each keeping its own bytes; 0: exact, the default */
+} lspcolor_options;
+
+#define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0 }
+
+/* lspcolor_page with `options` (NULL: the defaults, the same as
+ * lspcolor_page). A charset that is not "auto" or a label, or a `size`
+ * smaller than that of its first member, is LSPCOLOR_INVALID_ARGUMENT. */
+lspcolor_status lspcolor_page_with_options(const char *text, size_t text_length, const char *name,
+                                           size_t name_length, const char *background, size_t background_length,
+                                           const lspcolor_options *options, char **page, size_t *page_length);
+
+/* lspcolor_lines with `options` (only keywords_any_case changes lines; the
+ * charset is checked all the same). */
+lspcolor_status lspcolor_lines_with_options(const char *text, size_t text_length, const lspcolor_options *options,
+                                            char **lines, size_t *lines_length);
+
+/* Releases a result of the functions above, or a block from
  * lspcolor_alloc. NULL is ignored. */
 void lspcolor_free(void *block);
 

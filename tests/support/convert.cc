@@ -5,9 +5,10 @@
 
 namespace lspcolor::testing {
 
-std::string ConvertToPage(std::string_view fileBytes, std::string_view sourceFile, std::string_view background) {
+std::string ConvertToPage(std::string_view fileBytes, std::string_view sourceFile, std::string_view background,
+                          const PageOptions& options) {
   ByteBuffer page;
-  PageInMemory(fileBytes, sourceFile, background, page);
+  PageInMemory(fileBytes, sourceFile, background, options, page);
   return std::string(page.view());
 }
 

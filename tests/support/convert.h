@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "driver/page.h"
+
 namespace lspcolor::testing {
 
 /// The page (with "\n" line ends) for a file holding `fileBytes`.
 std::string ConvertToPage(std::string_view fileBytes, std::string_view sourceFile,
-                          std::string_view background = "");
+                          std::string_view background = "", const PageOptions& options = {});
 
 }  // namespace lspcolor::testing

@@ -14,13 +14,18 @@ void ReferenceHighlightLine(std::string_view line, HighlightState& state, const 
                             std::string& out);
 
 /// The keyword table, loaded once.
-inline const KeywordTable& LoadedKeywords() {
-  static const KeywordTable table = [] {
-    KeywordTable loaded;
-    LoadKeywords(loaded);
-    return loaded;
-  }();
-  return table;
+inline const KeywordTable& LoadedKeywords(KeywordCase letterCase = KeywordCase::exact) {
+  static const KeywordTable tables[2] = {[] {
+                                           KeywordTable loaded;
+                                           LoadKeywords(loaded, KeywordCase::exact);
+                                           return loaded;
+                                         }(),
+                                         [] {
+                                           KeywordTable loaded;
+                                           LoadKeywords(loaded, KeywordCase::any);
+                                           return loaded;
+                                         }()};
+  return tables[letterCase == KeywordCase::any ? 1 : 0];
 }
 
 }  // namespace lspcolor::testing
