@@ -5,6 +5,7 @@
 
 export const LSPCOLOR_OK = 0;
 export const LSPCOLOR_OUT_OF_MEMORY = 1;
+export const LSPCOLOR_INVALID_ARGUMENT = 2;
 export const LSPCOLOR_TOO_LARGE = 3;
 
 // An instance whose memory has grown past this is let go after its call,
@@ -31,9 +32,15 @@ const upToNul = (bytes) => {
 };
 
 /// Compiles lspcolor.wasm from its bytes. Returns { version, page, lines }:
-/// page(text, name, background) and lines(text) take Uint8Arrays and
-/// return { status, bytes }, bytes a Uint8Array on status LSPCOLOR_OK.
-/// A status that is not OK leaves the converter as good as new.
+/// page(text, name, background, options) and lines(text, options) take
+/// Uint8Arrays and return { status, bytes }, bytes a Uint8Array on status
+/// LSPCOLOR_OK. A status that is not OK leaves the converter as good as
+/// new. `options` (all optional) are the settings for publishing:
+///   charset: '' (no declaration, the default), 'auto' ('utf-8' when the
+///            text is valid UTF-8) or a label such as 'windows-1252';
+///            anything else is LSPCOLOR_INVALID_ARGUMENT
+///   keywords: 'exact' (the default) or 'any-case' (built-in names in any
+///            letter case)
 export async function loadConverter(wasmBytes) {
   const module = await WebAssembly.compile(wasmBytes);
   const imports = wasiStubs(module);
@@ -46,24 +53,46 @@ export async function loadConverter(wasmBytes) {
     return current;
   };
 
-  const call = (convert, inputs) => {
+  const call = (convert, inputs, options = {}) => {
+    if (options.keywords !== undefined && !['exact', 'any-case'].includes(options.keywords)) {
+      return { status: LSPCOLOR_INVALID_ARGUMENT };
+    }
     const api = instance();
     const memory = () => new Uint8Array(api.memory.buffer);
     const placed = [];
+    const blocks = [];  // everything else placed, freed after the call
     let result = 0;
     let broken = false;
+    // Copies bytes into the module's memory: their address, 0 for none, -1
+    // when the module has no memory for them.
+    const place = (bytes) => {
+      if (bytes.length === 0) return 0;
+      const at = api.lspcolor_alloc(bytes.length) >>> 0;  // past 2 GiB: negative
+      if (at === 0) return -1;
+      memory().set(bytes, at);
+      return at;
+    };
     try {
-      // Each input copied into the module's memory; 0 for an empty one.
       for (const bytes of inputs) {
-        const at = bytes.length === 0 ? 0 : api.lspcolor_alloc(bytes.length) >>> 0;  // past 2 GiB: negative
-        if (bytes.length > 0 && at === 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
-        if (at !== 0) memory().set(bytes, at);
+        const at = place(bytes);
+        if (at < 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
         placed.push(at);
       }
+      // lspcolor_options as wasm32 lays it out: size, charset, keywords_any_case.
+      const charset = options.charset ? place(new TextEncoder().encode(`${options.charset}\0`)) : 0;
+      if (charset < 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
+      if (charset !== 0) blocks.push(charset);
+      const settings = api.lspcolor_alloc(12) >>> 0;
+      if (settings === 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
+      blocks.push(settings);
+      const fields = new DataView(api.memory.buffer, settings, 12);
+      fields.setUint32(0, 12, true);
+      fields.setUint32(4, charset, true);
+      fields.setInt32(8, options.keywords === 'any-case' ? 1 : 0, true);
       result = api.lspcolor_alloc(8) >>> 0;  // the result pointer and its length
       if (result === 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
       const args = inputs.flatMap((bytes, i) => [placed[i], bytes.length]);
-      const status = api[convert](...args, result, result + 4);
+      const status = api[convert](...args, settings, result, result + 4);
       if (status !== LSPCOLOR_OK) return { status };
       const view = new DataView(api.memory.buffer);
       const at = view.getUint32(result, true);
@@ -80,7 +109,7 @@ export async function loadConverter(wasmBytes) {
       if (broken || api.memory.buffer.byteLength > KEEP_MEMORY_UP_TO) {
         current = null;
       } else {
-        for (const at of placed) if (at !== 0) api.lspcolor_free(at);
+        for (const at of [...placed, ...blocks]) if (at !== 0) api.lspcolor_free(at);
         if (result !== 0) api.lspcolor_free(result);
       }
     }
@@ -92,7 +121,8 @@ export async function loadConverter(wasmBytes) {
   const version = new TextDecoder().decode(bytes.subarray(versionAt, bytes.indexOf(0, versionAt)));
   return {
     version,
-    page: (text, name, background) => call('lspcolor_page', [upToNul(text), name, background]),
-    lines: (text) => call('lspcolor_lines', [upToNul(text)]),
+    page: (text, name, background, options) =>
+      call('lspcolor_page_with_options', [upToNul(text), name, background], options),
+    lines: (text, options) => call('lspcolor_lines_with_options', [upToNul(text)], options),
   };
 }

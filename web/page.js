@@ -1,17 +1,23 @@
-// The web page's interface: files picked or dropped, a background typed
-// in, each page shown and offered for saving. The converting is done by
+// The web page's interface: files picked or dropped, a background and the
+// settings for publishing chosen, each page shown as a browser will show
+// the saved file and offered for saving. The converting is done by
 // worker.js, so a large file never freezes the page.
-import { LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE } from './converter.js';
+import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE } from './converter.js';
 
 const $ = (selector) => document.querySelector(selector);
 const picker = $('#files');
 const dropZone = $('#drop');
 const backgroundField = $('#background');
+const charsetChoice = $('#charset');
+const otherCharset = $('#charset-other');
+const charsetProblem = $('#charset-problem');
+const anyCase = $('#any-case');
 const results = $('#results');
 const busy = $('#busy');
 const encoder = new TextEncoder();
 const worker = new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
 const pending = new Map();
+const shown = [];  // every entry on the page, to convert again when a setting changes
 let nextId = 1;
 let waiting = 0;
 
@@ -23,6 +29,7 @@ function describeFailure(status, size) {
       '(up to 2 GB); the command-line lspcolor has no such limit.';
   }
   if (status === LSPCOLOR_OUT_OF_MEMORY) return `Out of memory converting this file (${megabytes} MB).`;
+  if (status === LSPCOLOR_INVALID_ARGUMENT) return 'The character set is not a label the page can declare.';
   return `The converter failed (status ${status}).`;
 }
 
@@ -36,6 +43,35 @@ function describeReadError(error) {
   }
   if (error.name === 'RangeError') return 'This file could not be read: it is too large for this browser.';
   return `This file could not be read (${error.name}).`;
+}
+
+// The text as the converter takes it: up to its first NUL.
+const textOf = (bytes) => {
+  const nul = bytes.indexOf(0);
+  return nul < 0 ? bytes : bytes.subarray(0, nul);
+};
+const isUtf8 = (bytes) => {
+  try {
+    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+// The character set a page declares in its META line, or null.
+function declaredCharset(page) {
+  const head = new TextDecoder('latin1').decode(page.subarray(0, 200));
+  return /^<HTML>\n<HEAD>\n<META HTTP-EQUIV="Content-Type" CONTENT="text\/html; charset=([^"]+)">\n/.exec(head)?.[1] ?? null;
+}
+
+// The settings as chosen, or a problem to show instead of converting.
+function chosenSettings() {
+  const charset = charsetChoice.value === 'other' ? otherCharset.value.trim() : charsetChoice.value;
+  if (charset !== '' && charset !== 'auto' && !/^[A-Za-z0-9._:-]{1,40}$/.test(charset)) {
+    return { problem: `"${charset}" is not a character set label (such as iso-8859-2): letters, digits, "-", "_", ".", ":".` };
+  }
+  return { options: { charset, keywords: anyCase.checked ? 'any-case' : 'exact' }, background: backgroundField.value };
 }
 
 const showBusy = () => {
@@ -58,78 +94,149 @@ worker.onerror = (event) => {
   showBusy();
 };
 
-const convertInWorker = (text, name, background) =>
+// The bytes are copied, so that the entry keeps them for a later setting.
+const convertInWorker = (bytes, name, settings) =>
   new Promise((resolve) => {
     const id = nextId++;
     pending.set(id, resolve);
     waiting += 1;
     showBusy();
-    worker.postMessage({ id, text, name, background }, [text]);
+    const text = bytes.slice().buffer;
+    worker.postMessage({ id, text, name, background: encoder.encode(settings.background), options: settings.options },
+      [text]);
   });
 
 // One entry of the results: the file's name, a note, then the page.
 const addEntry = (name) => {
-  const entry = document.createElement('li');
-  entry.className = 'entry';
+  const element = document.createElement('li');
+  element.className = 'entry';
   const heading = document.createElement('h2');
   heading.textContent = name;
   const note = document.createElement('p');
   note.className = 'note';
-  entry.append(heading, note);
-  results.prepend(entry);
-  return { entry, note };
+  element.append(heading, note);
+  results.prepend(element);
+  return { name, element, note, remarks: [], urls: [], conversion: 0 };
 };
 
 const saveName = (name) => `${name.includes('.') ? name.slice(0, name.lastIndexOf('.')) : name}.html`;
 
-const convertFile = async (file) => {
-  const { entry, note } = addEntry(file.name);
-  const remarks = [];
-  if (!/\.lsp$/i.test(file.name)) {
-    remarks.push('Not an .lsp file: converted as AutoLISP all the same, as the command line would.');
-  }
-  const fail = (problem) => {
-    entry.classList.remove('busy');
-    entry.classList.add('failed');
-    note.textContent = [...remarks, problem].join(' ');
-  };
-  note.textContent = [...remarks, 'Converting…'].join(' ');
-  entry.classList.add('busy');
-  let text;
-  try {
-    text = await file.arrayBuffer();
-  } catch (error) {
-    fail(describeReadError(error));
-    return;
-  }
-  const size = text.byteLength;
-  const result = await convertInWorker(text, encoder.encode(file.name), encoder.encode(backgroundField.value));
-  if (result.error) {
-    fail(`The converter failed: ${result.error}.`);
-    return;
-  }
-  if (!result.page) {
-    fail(describeFailure(result.status, size));
-    return;
-  }
-  entry.classList.remove('busy');
-  const url = URL.createObjectURL(new Blob([result.page], { type: 'text/html' }));
+const fail = (entry, problem) => {
+  entry.element.classList.remove('busy');
+  entry.element.classList.add('failed');
+  entry.note.textContent = [...entry.remarks, problem].join(' ');
+};
+
+// The offer to declare a character set, for a page whose letters beyond
+// ASCII a server could garble: one sentence and the one click.
+function declareOffer(text) {
+  const utf8 = isUtf8(text);
+  const offer = document.createElement('span');
+  offer.className = 'offer';
+  offer.append(utf8
+    ? 'Its letters beyond ASCII are UTF-8, but the page declares no character set, so a web server may garble them.'
+    : 'Its letters beyond ASCII are in an 8-bit code page the page does not declare, so a web server may garble them.');
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'declare';
+  button.textContent = utf8 ? 'Declare utf-8' : 'Declare windows-1252';
+  button.addEventListener('click', () => {
+    charsetChoice.value = utf8 ? 'auto' : 'windows-1252';
+    settingsChanged();
+  });
+  offer.append(button);
+  return offer;
+}
+
+function showPage(entry, page) {
+  entry.element.classList.remove('busy', 'failed');
+  for (const url of entry.urls) URL.revokeObjectURL(url);
+  entry.element.querySelectorAll('a.save, iframe').forEach((old) => old.remove());
+  // The preview decodes the page as a browser will decode the saved file:
+  // by its declaration, or else as UTF-8 when it is valid UTF-8 and as
+  // windows-1252 when it is not. The saved bytes are the page's own.
+  const declared = declaredCharset(page);
+  const previewCharset = declared ?? (isUtf8(page) ? 'utf-8' : 'windows-1252');
+  const saved = URL.createObjectURL(new Blob([page], { type: 'text/html' }));
+  const preview = URL.createObjectURL(new Blob([page], { type: `text/html; charset=${previewCharset}` }));
+  entry.urls = [saved, preview];
   const save = document.createElement('a');
-  save.href = url;
-  save.download = saveName(file.name);
+  save.href = saved;
+  save.download = saveName(entry.name);
   save.className = 'save';
   save.textContent = `Save ${save.download}`;
   const frame = document.createElement('iframe');
   // Its own opaque origin: the page's little script (the date line) runs,
   // but nothing in the frame can reach this page or its files.
   frame.sandbox = 'allow-scripts';
-  frame.title = `The page of ${file.name}`;
-  frame.src = url;
-  note.textContent = [...remarks, `${result.page.byteLength.toLocaleString()} bytes.`].join(' ');
-  entry.append(save, frame);
+  frame.title = `The page of ${entry.name}`;
+  frame.src = preview;
+  entry.note.replaceChildren([...entry.remarks, `${page.byteLength.toLocaleString()} bytes.`].join(' '));
+  const text = textOf(entry.bytes);
+  if (declared === null && text.some((byte) => byte > 0x7f)) entry.note.append(' ', declareOffer(text));
+  entry.element.append(save, frame);
+}
+
+async function convertEntry(entry) {
+  const settings = chosenSettings();
+  if (settings.problem) return;
+  entry.settings = JSON.stringify(settings);
+  const conversion = ++entry.conversion;
+  entry.element.classList.add('busy');
+  entry.note.textContent = [...entry.remarks, 'Converting…'].join(' ');
+  const result = await convertInWorker(entry.bytes, encoder.encode(entry.name), settings);
+  if (conversion !== entry.conversion) return;  // a later setting's conversion is on its way
+  if (result.error) {
+    fail(entry, `The converter failed: ${result.error}.`);
+  } else if (!result.page) {
+    fail(entry, describeFailure(result.status, entry.bytes.length));
+  } else {
+    showPage(entry, new Uint8Array(result.page));
+  }
+}
+
+const convertFile = async (file) => {
+  const entry = addEntry(file.name);
+  if (!/\.lsp$/i.test(file.name)) {
+    entry.remarks.push('Not an .lsp file: converted as AutoLISP all the same, as the command line would.');
+  }
+  entry.element.classList.add('busy');
+  entry.note.textContent = [...entry.remarks, 'Reading…'].join(' ');
+  try {
+    entry.bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    fail(entry, describeReadError(error));
+    return;
+  }
+  shown.push(entry);
+  await convertEntry(entry);
 };
 
 const convertAll = (files) => Promise.all([...files].map(convertFile));
+
+// A setting or the background changed: every page shown that was made
+// with other settings is converted again.
+function settingsChanged() {
+  otherCharset.hidden = charsetChoice.value !== 'other';
+  const settings = chosenSettings();
+  charsetProblem.hidden = !settings.problem;
+  charsetProblem.textContent = settings.problem ?? '';
+  if (settings.problem) return;
+  for (let i = shown.length - 1; i >= 0; i -= 1) {
+    if (!shown[i].element.isConnected) shown.splice(i, 1);
+  }
+  for (const entry of shown) if (entry.settings !== JSON.stringify(settings)) convertEntry(entry);
+}
+
+let typing = 0;
+const settingsTyped = () => {
+  clearTimeout(typing);
+  typing = setTimeout(settingsChanged, 300);
+};
+charsetChoice.addEventListener('change', settingsChanged);
+anyCase.addEventListener('change', settingsChanged);
+otherCharset.addEventListener('input', settingsTyped);
+backgroundField.addEventListener('input', settingsTyped);
 
 picker.addEventListener('change', () => {
   convertAll(picker.files);
@@ -148,12 +255,12 @@ dropZone.addEventListener('drop', (event) => {
   const files = [];
   for (const item of event.dataTransfer.items) {
     if (item.kind !== 'file') continue;
-    const entry = item.webkitGetAsEntry?.();
+    const folder = item.webkitGetAsEntry?.();
     const file = item.getAsFile();
-    if (entry?.isDirectory) {
-      const { entry: shown, note } = addEntry(entry.name);
-      shown.classList.add('failed');
-      note.textContent = 'A folder: drop or pick the .lsp files in it instead.';
+    if (folder?.isDirectory) {
+      const entry = addEntry(folder.name);
+      entry.element.classList.add('failed');
+      entry.note.textContent = 'A folder: drop or pick the .lsp files in it instead.';
     } else if (file) {
       files.push(file);
     }

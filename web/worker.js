@@ -1,6 +1,8 @@
 // The converting side of the web page, in a Web Worker so that a large
-// file never freezes the page. Takes { id, text, name, background } (bytes)
-// and answers { id, page } (bytes) or { id, status } or { id, error }.
+// file never freezes the page. Takes { id, text, name, background }
+// (bytes) and { options } (the settings for publishing, as loadConverter
+// takes them), and answers { id, page } (bytes) or { id, status } or
+// { id, error }.
 import { LSPCOLOR_OK, loadConverter } from './converter.js';
 
 const converter = fetch(new URL('lspcolor.wasm', import.meta.url))
@@ -10,9 +12,9 @@ const converter = fetch(new URL('lspcolor.wasm', import.meta.url))
   })
   .then(loadConverter);
 
-self.onmessage = async ({ data: { id, text, name, background } }) => {
+self.onmessage = async ({ data: { id, text, name, background, options } }) => {
   try {
-    const { status, bytes } = (await converter).page(new Uint8Array(text), name, background);
+    const { status, bytes } = (await converter).page(new Uint8Array(text), name, background, options);
     if (status === LSPCOLOR_OK) {
       self.postMessage({ id, page: bytes.buffer }, [bytes.buffer]);
     } else {

@@ -13,6 +13,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync, wr
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { createServer } from 'node:http';
 
 import { browserSetup, launchChromium, screenshotPath } from './support.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
@@ -174,6 +175,47 @@ describe('pages in Chromium', { skip: skipReason }, () => {
       const { text, expected, characterSet } = await shownAndExpected(bytes);
       assert.equal(characterSet, expectedSet, `${name}: character set`);
       assertSameText(name, expected, text);
+    }
+  });
+
+  // Published: a server that sends text/html without a character set, as
+  // python's http.server, Apache and nginx do by default. Without the
+  // setting, a UTF-8 page is garbled there; with it, every letter stays.
+  it('keeps the letters of UTF-8 and windows-1252 pages served without a charset, when asked', async () => {
+    const pages = new Map();
+    const server = createServer((request, response) => {
+      const page = pages.get(request.url);
+      if (!page) return response.writeHead(404).end();
+      response.writeHead(200, { 'Content-Type': 'text/html' }).end(page);
+    });
+    await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    try {
+      const sources = {
+        utf8: ['utf-8', Buffer.from('(setq s "r\u00e9sultat") ; caf\u00e9, na\u00efve, \u20ac\r\n(princ "\u00fcber")\r\n')],
+        latin1: ['windows-1252', Buffer.from('(setq s "r\xe9sultat") ; caf\xe9, na\xefve, \x80\r\n(princ "\xfcber")\r\n', 'latin1')],
+      };
+      const shown = async (name, charset) => {
+        const [set, bytes] = sources[name];
+        writeFileSync(join(work, `${name}.lsp`), bytes);
+        const env = { LSPCOLOR_TRACE: 'off', ...(charset ? { LSPCOLOR_CHARSET: charset } : {}) };
+        pages.set(`/${name}-${charset}.html`, execFileSync(program, [`${name}.lsp`], { cwd: work, env }));
+        await tab.goto(`${origin}/${name}-${charset}.html`, { waitUntil: 'domcontentloaded' });
+        // The source decoded by the browser's own decoder for its set.
+        return tab.evaluate(([base64, label]) => ({
+          text: document.querySelector('pre').innerText,
+          expected: new TextDecoder(label).decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)))
+            .replace(/\r\n/g, '\n'),
+        }), [bytes.toString('base64'), set]);
+      };
+      for (const [name, charset] of [['utf8', 'auto'], ['utf8', 'utf-8'], ['latin1', 'windows-1252']]) {
+        const { text, expected } = await shown(name, charset);
+        assertSameText(`${name} with LSPCOLOR_CHARSET=${charset}`, expected.trimEnd(), text.trimEnd());
+      }
+      const garbled = await shown('utf8', '');
+      assert.notEqual(garbled.text.trimEnd(), garbled.expected.trimEnd(), 'the server must send no charset of its own');
+    } finally {
+      server.close();
     }
   });
 

@@ -31,10 +31,11 @@ const { chromiumPath, playwright, skipReason } = await browserSetup(program, [
 if (skipReason) console.log(`web page suite skipped: ${skipReason}`);
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
-const nativePage = (file, background) =>
+// The program's page, with the web page's settings as its environment.
+const nativePage = (file, background, { charset = '', anyCase = false } = {}) =>
   execFileSync(program, background ? [basename(file), background] : [basename(file)], {
     cwd: dirname(file),
-    env: { LSPCOLOR_TRACE: 'off' },
+    env: { LSPCOLOR_TRACE: 'off', LSPCOLOR_CHARSET: charset, LSPCOLOR_KEYWORDS: anyCase ? 'any-case' : '' },
     maxBuffer: 1 << 30,
   });
 
@@ -92,9 +93,18 @@ describe('the web page in Chromium', { skip: skipReason }, () => {
   // Picks `files` through the file input and waits for every page. Returns,
   // in the files' order, what each entry shows: its note, and the SHA-256
   // of the bytes its save link holds (null when it failed).
-  async function convert(files, { background = '', timeout = 120000 } = {}) {
-    await tab.fill('#background', background);
+  // The settings through the page's own controls.
+  async function choose({ charset = '', anyCase = false } = {}) {
+    const listed = await tab.$$eval('#charset option', (options) => options.map((option) => option.value));
+    await tab.selectOption('#charset', listed.includes(charset) ? charset : 'other');
+    if (!listed.includes(charset)) await tab.fill('#charset-other', charset);
+    await tab.setChecked('#any-case', anyCase);
+  }
+
+  async function convert(files, { background = '', timeout = 120000, settings } = {}) {
     await tab.evaluate(() => document.querySelector('#results').replaceChildren());
+    await tab.fill('#background', background);
+    await choose(settings);
     await tab.setInputFiles('#files', files);
     await tab.waitForFunction(
       (count) => document.querySelectorAll('#results .entry').length === count &&
@@ -175,16 +185,87 @@ describe('the web page in Chromium', { skip: skipReason }, () => {
     async () => {
       const files = lspFilesUnder(corpusDir);
       const differing = [];
+      // Every other batch with both settings for publishing on.
+      const both = { charset: 'auto', anyCase: true };
       for (let start = 0; start < files.length; start += 100) {
         const batch = files.slice(start, start + 100);
-        const shown = await convert(batch);
+        const settings = (start / 100) % 2 === 1 ? both : {};
+        const shown = await convert(batch, { settings });
         batch.forEach((file, i) => {
-          if (shown[i].hash !== sha256(nativePage(file))) differing.push(`${file}: ${shown[i].note}`);
+          if (shown[i].hash !== sha256(nativePage(file, '', settings))) {
+            differing.push(`${file} ${JSON.stringify(settings)}: ${shown[i].note}`);
+          }
         });
       }
       console.log(`web page: ${files.length} corpus files saved, ${differing.length} differ`);
       if (differing.length > 0) assert.fail(differing.slice(0, 10).join('\n'));
     });
+
+  // The preview shows each page as a browser will show the saved file; a
+  // page whose letters beyond ASCII it does not declare offers the one
+  // click that declares them, and the pages are converted again.
+  it('previews the letters of UTF-8 and 8-bit files right, and declares their set in one click', async () => {
+    const sources = [
+      ['utf8.lsp', 'utf-8', Buffer.from('(SETQ s "r\u00e9sultat") ; caf\u00e9 \u20ac\r\n')],
+      ['latin1.lsp', 'windows-1252', Buffer.from('(SETQ s "r\xe9sultat") ; caf\xe9 \x80\r\n', 'latin1')],
+    ];
+    for (const [name, , bytes] of sources) writeFileSync(join(work, name), bytes);
+    const previews = async () => {
+      const frames = await tab.$$('#results .entry iframe');
+      return Promise.all(frames.reverse().map(async (frame) => {
+        const inside = await frame.contentFrame();
+        await inside.waitForSelector('pre');
+        return inside.$eval('pre', (pre) => pre.innerText.trimEnd());
+      }));
+    };
+    const expected = await tab.evaluate((texts) => texts.map(([base64, label]) =>
+      new TextDecoder(label).decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))).trimEnd()),
+    sources.map(([, label, bytes]) => [bytes.toString('base64'), label]));
+    const files = sources.map(([name]) => join(work, name));
+
+    const plain = await convert(files);
+    assert.deepEqual(await previews(), expected, 'without any setting');
+    plain.forEach((shown, i) => assert.equal(shown.hash, sha256(nativePage(files[i]))));
+    assert.match(plain[0].note, /UTF-8, but the page declares no character set/);
+    assert.match(plain[1].note, /8-bit code page the page does not declare/);
+
+    // One click on the first file's offer declares utf-8 where the text is
+    // UTF-8 (auto), and converts both pages again.
+    await tab.click('#results .entry:last-child button.declare');
+    await tab.waitForFunction(() => !document.querySelector('#results .entry.busy') &&
+      document.querySelector('#charset').value === 'auto', null, { timeout: 10000 });
+    await tab.waitForFunction(() => document.querySelectorAll('#results .entry iframe').length === 2);
+    assert.deepEqual(await previews(), expected, 'after declaring');
+    const declared = await tab.$$eval('#results .entry', (entries) => entries.map((entry) => entry.querySelector('.note').textContent).reverse());
+    assert.doesNotMatch(declared[0], /declares no character set/);
+    const hashes = await tab.evaluate(async () => Promise.all([...document.querySelectorAll('#results a.save')].reverse()
+      .map(async (save) => {
+        const digest = await crypto.subtle.digest('SHA-256', await (await fetch(save.href)).arrayBuffer());
+        return [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
+      })));
+    assert.deepEqual(hashes, files.map((file) => sha256(nativePage(file, '', { charset: 'auto' }))));
+    await choose({});
+  });
+
+  it('converts the pages shown again when the background or a setting changes', async () => {
+    const example = join(root, 'examples/gridlbl.lsp');
+    await convert([example]);
+    await tab.fill('#background', 'paper.gif');
+    await choose({ charset: 'iso-8859-2', anyCase: true });
+    const settings = { charset: 'iso-8859-2', anyCase: true };
+    const wanted = sha256(nativePage(example, 'paper.gif', settings));
+    await tab.waitForFunction(async (hash) => {
+      const save = document.querySelector('#results a.save');
+      if (!save || document.querySelector('#results .entry.busy')) return false;
+      const digest = await crypto.subtle.digest('SHA-256', await (await fetch(save.href)).arrayBuffer());
+      return [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('') === hash;
+    }, wanted, { timeout: 10000, polling: 100 });
+    // A label that is not one is said, and nothing is converted with it.
+    await tab.fill('#charset-other', 'utf 8');
+    await tab.waitForSelector('#charset-problem:not([hidden])', { timeout: 5000 });
+    await choose({});
+    await tab.fill('#background', '');
+  });
 
   it('says why a file changed or deleted after it was picked could not be read', async () => {
     const vanishing = join(work, 'vanishing.txt');

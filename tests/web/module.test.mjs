@@ -27,10 +27,13 @@ const skipReason = !existsSync(wasmPath)
 if (skipReason) console.log(`module suite skipped: ${skipReason}`);
 
 const bytes = (text) => new TextEncoder().encode(text);
-const nativePage = (file, background) =>
+// The program's page, with the module's options as its environment.
+const nativePage = (file, background, options = {}) =>
   execFileSync(program, background === undefined ? [basename(file)] : [basename(file), background], {
     cwd: dirname(file),
-    env: { ...process.env, LSPCOLOR_TRACE: 'off' },
+    env: {
+      ...process.env, LSPCOLOR_TRACE: 'off', LSPCOLOR_CHARSET: options.charset ?? '', LSPCOLOR_KEYWORDS: options.keywords ?? '',
+    },
     maxBuffer: 1 << 30,
   });
 
@@ -40,12 +43,20 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
   const converter = skipReason ? null : await loadConverter(readFileSync(wasmPath));
   const work = mkdtempSync(join(tmpdir(), 'lspcolor-wasm-'));
 
-  const expectSamePage = (file, background) => {
+  const expectSamePage = (file, background, options) => {
     const text = readFileSync(file);
-    const { status, bytes: page } = converter.page(new Uint8Array(text), bytes(basename(file)), bytes(background ?? ''));
+    const { status, bytes: page } = converter.page(new Uint8Array(text), bytes(basename(file)), bytes(background ?? ''), options);
     assert.equal(status, 0, file);
-    const expected = nativePage(file, background);
+    const expected = nativePage(file, background, options);
     assert.ok(Buffer.from(page).equals(expected), `${file}: the module's page differs from the program's`);
+  };
+
+  // After each refusal the module must convert as before: no allocation
+  // that failed was written through.
+  const expectStillWorking = () => {
+    const file = join(work, 'after.lsp');
+    writeFileSync(file, '(defun c:x () (princ "a<b>"))\r\n');
+    expectSamePage(file, 'paper.gif');
   };
 
   it('says its version', () => assert.match(converter.version, /^\d+\.\d+\.\d+$/));
@@ -64,6 +75,23 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
       writeFileSync(file, text);
       expectSamePage(file, background);
     }
+  });
+
+  it('takes the settings for publishing as the program does', () => {
+    const files = [['utf8.lsp', '(SETQ s "r\u00e9sultat") (Command "x")\r\n'],
+      ['latin1.lsp', Buffer.from('(SETQ s "r\xe9sultat")\r\n', 'latin1')]];
+    const settings = [{ charset: 'auto' }, { charset: 'windows-1252' }, { keywords: 'any-case' },
+      { charset: 'utf-8', keywords: 'any-case' }, { charset: '', keywords: 'exact' }];
+    for (const [name, text] of files) {
+      const file = join(work, name);
+      writeFileSync(file, text);
+      for (const options of settings) expectSamePage(file, 'paper.gif', options);
+    }
+    const refused = [{ charset: 'utf-8"><script>' }, { charset: 'utf 8' }, { keywords: 'ANY' }];
+    for (const options of refused) {
+      assert.equal(converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), options).status, 2, JSON.stringify(options));
+    }
+    expectStillWorking();
   });
 
   // Before the large texts: a process that holds much memory spawns slowly.
@@ -89,14 +117,6 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     const start = page.indexOf('<PRE>\n') + 6;
     assert.equal(Buffer.from(lines).toString('latin1'), page.slice(start, page.indexOf('</PRE>\n')));
   });
-
-  // After each refusal the module must convert as before: no allocation
-  // that failed was written through.
-  const expectStillWorking = () => {
-    const file = join(work, 'after.lsp');
-    writeFileSync(file, '(defun c:x () (princ "a<b>"))\r\n');
-    expectSamePage(file, 'paper.gif');
-  };
 
   it('refuses up front a page that might not fit, and goes on working', () => {
     const filled = (megabytes, byte) => new Uint8Array(megabytes << 20).fill(byte.charCodeAt(0));
