@@ -45,7 +45,7 @@ if (inputs.length === 0) {
   inputs.push(repeated);
 }
 
-const { loadConverter } = await import(pathToFileURL(join(moduleDir, 'lspcolor.js')));
+const { loadConverter } = await import(pathToFileURL(join(moduleDir, 'converter.js')));
 const converter = await loadConverter(readFileSync(join(moduleDir, 'lspcolor.wasm')));
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const devNull = openSync('/dev/null', 'w');

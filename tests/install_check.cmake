@@ -3,7 +3,8 @@
 # CMake package and through pkg-config); each must write the same page as
 # the program.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -DCONSUMER=... -DVERSION=...
-#         [-DCONSUMER_FLAGS=...] -P install_check.cmake
+#         [-DCONSUMER_FLAGS=...] [-DWEB_PAGE=ON] -P install_check.cmake
+# WEB_PAGE: the web page in one file must be installed too.
 # CONSUMER_FLAGS: compile and link flags the C program needs as well (a
 # sanitized library wants the sanitizers' runtime).
 file(REMOVE_RECURSE "${PREFIX}" "${PREFIX}-consumer")
@@ -12,8 +13,12 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PR
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "install failed: ${status}")
 endif()
-foreach(file bin/lspcolor share/man/man1/lspcolor.1.gz share/doc/lspcolor/copyright
-             share/doc/lspcolor/changelog.gz include/lspcolor.h)
+set(installed bin/lspcolor share/man/man1/lspcolor.1.gz share/doc/lspcolor/copyright
+              share/doc/lspcolor/changelog.gz include/lspcolor.h)
+if(WEB_PAGE)
+  list(APPEND installed share/lspcolor/lspcolor-web.html)
+endif()
+foreach(file IN LISTS installed)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -239,8 +239,8 @@ TEST(WordScan, EveryPathStopsAtTheFirstByteOffAWord) {
   std::vector<std::pair<const char*, Finder>> finders = {
       {"portable", [](const char*, const char* from, const char* end) { return detail::FindWordEndPortable(from, end); }},
       {"default", &FindWordEnd}};
-#if defined(__SSE2__)
-  finders.emplace_back("SSE2", &detail::FindWordEndSse2);
+#if defined(LSPCOLOR_SCAN16)
+  finders.emplace_back("sixteen at a time", &detail::FindWordEndBy16);
 #endif
   std::string word(96, 'a');
   for (std::size_t i = 0; i < word.size(); ++i) word[i] = "aZ9_zA0m"[i % 8];

@@ -74,8 +74,8 @@ TEST(Entities, FindReservedFindsTheFirstReservedByteOnEveryPath) {
   std::vector<std::pair<const char*, Finder>> finders = {
       {"portable", [](const char*, const char* from, const char* end) { return detail::FindReservedPortable(from, end); }},
       {"default", &FindReserved}};
-#if defined(__SSE2__)
-  finders.emplace_back("SSE2", &detail::FindReservedSse2);
+#if defined(LSPCOLOR_SCAN16)
+  finders.emplace_back("sixteen at a time", &detail::FindReservedBy16);
 #endif
   for (auto [name, find] : finders) {
     SCOPED_TRACE(name);

@@ -1,8 +1,11 @@
 // The web page's interface: files picked or dropped, a background and the
 // settings for publishing chosen, each page shown as a browser will show
-// the saved file and offered for saving. The converting is done by
-// worker.js, so a large file never freezes the page.
+// the saved file and offered for saving. The converting is done by the
+// worker (worker.js), so a large file never freezes the page; served.js
+// says where the worker and the module come from (the single file has its
+// own).
 import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE } from './converter.js';
+import { moduleBytes, startWorker } from './served.js';
 
 const $ = (selector) => document.querySelector(selector);
 const picker = $('#files');
@@ -15,7 +18,9 @@ const anyCase = $('#any-case');
 const results = $('#results');
 const busy = $('#busy');
 const encoder = new TextEncoder();
-const worker = new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
+const worker = startWorker();
+moduleBytes().then((module) => worker.postMessage({ module }, [module]),
+  (error) => worker.postMessage({ moduleError: error.message }));
 const pending = new Map();
 const shown = [];  // every entry on the page, to convert again when a setting changes
 let nextId = 1;

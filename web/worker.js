@@ -1,18 +1,20 @@
 // The converting side of the web page, in a Web Worker so that a large
-// file never freezes the page. Takes { id, text, name, background }
-// (bytes) and { options } (the settings for publishing, as loadConverter
-// takes them), and answers { id, page } (bytes) or { id, status } or
+// file never freezes the page. The first message brings the module
+// ({ module } bytes, or { moduleError }); then each { id, text, name,
+// background, options } (bytes, and the settings as loadConverter takes
+// them) is answered with { id, page } (bytes), { id, status } or
 // { id, error }.
 import { LSPCOLOR_OK, loadConverter } from './converter.js';
 
-const converter = fetch(new URL('lspcolor.wasm', import.meta.url))
-  .then((response) => {
-    if (!response.ok) throw new Error(`lspcolor.wasm could not be loaded (${response.status})`);
-    return response.arrayBuffer();
-  })
-  .then(loadConverter);
+let converter = null;
 
-self.onmessage = async ({ data: { id, text, name, background, options } }) => {
+self.onmessage = async ({ data }) => {
+  if (converter === null) {
+    converter = data.moduleError ? Promise.reject(new Error(data.moduleError)) : loadConverter(data.module);
+    converter.catch(() => {});  // each conversion says it
+    return;
+  }
+  const { id, text, name, background, options } = data;
   try {
     const { status, bytes } = (await converter).page(new Uint8Array(text), name, background, options);
     if (status === LSPCOLOR_OK) {

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-
 #include "highlight/scan16.h"
-#endif
 
 namespace lspcolor {
 
@@ -26,10 +22,9 @@ namespace {
 // searched here, 16 at a time, where a call to memchr would cost more than
 // the search; a longer line goes on with memchr.
 const void* FindLineFeed(const char* readable, const char* from, std::size_t size) {
-#if defined(__SSE2__)
+#if defined(LSPCOLOR_SCAN16)
   auto lineFeedsIn16 = [](const char* at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+    return detail::Bits16(detail::Equal16(detail::Load16(at), detail::Splat16('\n')));
   };
   auto searchTail = [](const char* tail, const char* end) {
     const void* found = std::memchr(tail, '\n', static_cast<std::size_t>(end - tail));

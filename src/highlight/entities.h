@@ -6,10 +6,6 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "highlight/scan16.h"
 
 namespace lspcolor {
@@ -51,17 +47,16 @@ inline const char* FindReservedPortable(const char* from, const char* end) {
   return from;
 }
 
-#if defined(__SSE2__)
+#if defined(LSPCOLOR_SCAN16)
 /// The reserved bytes of the 16 at `at`, as bits.
 inline unsigned ReservedIn16(const char* at) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-  const __m128i hits = _mm_or_si128(_mm_or_si128(is('&'), is('<')), _mm_or_si128(is('>'), is('"')));
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  const Bytes16 bytes = Load16(at);
+  auto is = [bytes](char c) { return Equal16(bytes, Splat16(c)); };
+  return Bits16(Or16(Or16(is('&'), is('<')), Or16(is('>'), is('"'))));
 }
 
-/// FindReserved with SSE2 (always there on x86-64).
-inline const char* FindReservedSse2(const char* readable, const char* from, const char* end) {
+/// FindReserved sixteen bytes at a time (SSE2 is always there on x86-64).
+inline const char* FindReservedBy16(const char* readable, const char* from, const char* end) {
   return FindBy16(readable, from, end, ReservedIn16, FindReservedPortable);
 }
 #endif
@@ -71,8 +66,8 @@ inline const char* FindReservedSse2(const char* readable, const char* from, cons
 /// The first of "&", "<", ">" and the double quote in [from, end), or end.
 /// The bytes in [readable, from) may be read as well (readable <= from).
 inline const char* FindReserved(const char* readable, const char* from, const char* end) {
-#if defined(__SSE2__)
-  return detail::FindReservedSse2(readable, from, end);
+#if defined(LSPCOLOR_SCAN16)
+  return detail::FindReservedBy16(readable, from, end);
 #else
   static_cast<void>(readable);
   return detail::FindReservedPortable(from, end);

@@ -1,10 +1,12 @@
-// The web page (web/ of the WebAssembly build) in Chromium, used as a person
-// would: files picked through the file input, a background typed in, the
-// pages saved. Every saved page must be the page that `lspcolor NAME
-// [BACKGROUND]` writes in that file's folder, byte for byte.
+// The web page in Chromium, in both its forms (web/ of the WebAssembly build
+// served over HTTP, and lspcolor-web.html opened from disk), used as a
+// person would: files picked through the file input, a background typed in,
+// settings chosen, the pages saved. Every saved page must be the page that
+// `lspcolor NAME [BACKGROUND]` writes in that file's folder, byte for byte.
 //
 // Needs what page.test.mjs needs, and the WebAssembly build: LSPCOLOR_WASM_DIR
-// (default ../../build-wasm/web). Takes the screenshot web.png (see
+// (default ../../build-wasm/web) and LSPCOLOR_SINGLE_PAGE (default
+// lspcolor-web.html beside that folder). Takes the screenshot web.png (see
 // screenshotPath).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -14,7 +16,7 @@ import { createServer } from 'node:http';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { browserSetup, launchChromium, screenshotPath } from './support.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
@@ -23,10 +25,12 @@ const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const program = process.env.LSPCOLOR ?? join(root, 'build/lspcolor');
 const webDir = process.env.LSPCOLOR_WASM_DIR ?? join(root, 'build-wasm/web');
+const singlePage = process.env.LSPCOLOR_SINGLE_PAGE ?? join(dirname(webDir), 'lspcolor-web.html');
 const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/corpus');
 
 const { chromiumPath, playwright, skipReason } = await browserSetup(program, [
   [existsSync(join(webDir, 'lspcolor.wasm')), `no WebAssembly build at ${webDir}: build it first (see the README)`],
+  [existsSync(singlePage), `no single-file page at ${singlePage}: build the WebAssembly build first`],
 ]);
 if (skipReason) console.log(`web page suite skipped: ${skipReason}`);
 
@@ -54,25 +58,35 @@ function serve(folder) {
   return new Promise((ready) => server.listen(0, '127.0.0.1', () => ready(server)));
 }
 
-describe('the web page in Chromium', { skip: skipReason }, () => {
-  let server;
+// Both forms of the page, through the same tests: the folder a server
+// serves, and the one file that is opened from disk and may ask for
+// nothing at all (its own address aside).
+const forms = [
+  { label: 'served from its folder', served: true },
+  { label: 'as one file opened from disk', served: false },
+];
+
+for (const form of forms) describe(`the web page in Chromium, ${form.label}`, { skip: skipReason }, () => {
+  let server;  // serves the folder; the single file does not use it
   let browser;
   let context;
   let tab;
   let origin;
   let work;
-  const problems = [];  // console errors, page errors, requests outside the folder, dialogs
+  const problems = [];  // console errors, page errors, requests it should not make, dialogs
 
   before(async () => {
     work = mkdtempSync(join(tmpdir(), 'lspcolor-web-'));
     server = await serve(resolve(webDir));
     origin = `http://127.0.0.1:${server.address().port}`;
+    const address = form.served ? `${origin}/index.html` : pathToFileURL(singlePage).href;
     browser = await launchChromium(playwright, chromiumPath);
     context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 900 } });
     context.on('request', (request) => {
       const url = request.url();
-      const inside = url.startsWith(`${origin}/`) || url.startsWith('blob:') || url.startsWith('data:');
-      if (!inside) problems.push(`request outside: ${url}`);
+      const allowed = url.startsWith('blob:') || url.startsWith('data:') ||
+        (form.served ? url.startsWith(`${origin}/`) : url === address);
+      if (!allowed) problems.push(`request it should not make: ${url}`);
     });
     tab = await context.newPage();
     tab.on('console', (message) => message.type() === 'error' && problems.push(`console: ${message.text()}`));
@@ -81,7 +95,7 @@ describe('the web page in Chromium', { skip: skipReason }, () => {
       problems.push(`dialog: ${dialog.message()}`);
       dialog.dismiss();
     });
-    await tab.goto(`${origin}/index.html`);
+    await tab.goto(address);
   });
 
   after(async () => {
@@ -295,11 +309,30 @@ describe('the web page in Chromium', { skip: skipReason }, () => {
     assert.doesNotMatch(notes.join(' '), /too large/);
   });
 
-  it('is served from a folder that holds the page\'s own files and nothing else', () => {
-    assert.deepEqual(readdirSync(webDir).sort(), ['converter.js', 'index.html', 'lspcolor.wasm', 'page.js', 'worker.js']);
+  it('is served from a folder that holds the page\'s own files and nothing else', { skip: !form.served }, () => {
+    assert.deepEqual(readdirSync(webDir).sort(),
+      ['converter.js', 'index.html', 'lspcolor.wasm', 'page.js', 'served.js', 'worker.js']);
   });
 
-  it('raised no error and fetched nothing from outside its folder', () => {
+  it('says, opened from disk, that its folder must be served and where the single file is', { skip: !form.served },
+    async () => {
+      const fromDisk = await context.newPage();
+      await fromDisk.goto(pathToFileURL(join(webDir, 'index.html')).href);
+      const note = fromDisk.locator('#from-disk');
+      assert.ok(await note.isVisible());
+      assert.match(await note.innerText(), /opened from disk.*lspcolor-web\.html/s);
+      await fromDisk.close();
+      // Its own files asked for from disk, and blocked as module scripts,
+      // are what the note explains: only they may complain.
+      const ownFiles = pathToFileURL(webDir).href;
+      for (let i = problems.length - 1; i >= 0; i -= 1) {
+        if (problems[i].includes(ownFiles) || /console: .*(CORS|Failed to load module)/.test(problems[i])) {
+          problems.splice(i, 1);
+        }
+      }
+    });
+
+  it('raised no error and asked for nothing it should not', () => {
     assert.deepEqual(problems, []);
   });
 });
