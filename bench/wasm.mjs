@@ -1,8 +1,9 @@
 // The WebAssembly module's speed against the native program's, on the same
 // inputs, in one run (compare the ratio, not the seconds):
-//   node bench/wasm.mjs [PROGRAM] [MODULE_DIR] [INPUT...]
+//   node bench/wasm.mjs [PROGRAM] [MODULE_DIR[,MODULE_DIR...]] [INPUT...]
 // PROGRAM: the native lspcolor (default build/lspcolor); MODULE_DIR: the
-// WebAssembly build's web folder (default build-wasm/web); INPUT: files
+// WebAssembly build's web folder (default build-wasm/web), or several,
+// comma-separated, to compare builds in the same run; INPUT: files
 // (default: real code, every ../shared/corpus file up to its own first NUL,
 // when that folder exists; 20 MB of generated code; the shipped example
 // repeated to 20 MB; the first two need the tools of
@@ -17,9 +18,9 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const [program = join(root, 'build/lspcolor'), moduleDir = join(root, 'build-wasm/web'), ...given] =
+const [program = join(root, 'build/lspcolor'), moduleDirs = join(root, 'build-wasm/web'), ...given] =
   process.argv.slice(2);
-const runs = 5;
+const runs = Number(process.env.RUNS ?? 5);
 const work = mkdtempSync(join(tmpdir(), 'lspcolor-wasm-bench-'));
 
 const inputs = [...given];
@@ -45,31 +46,40 @@ if (inputs.length === 0) {
   inputs.push(repeated);
 }
 
-const { loadConverter } = await import(pathToFileURL(join(moduleDir, 'converter.js')));
-const converter = await loadConverter(readFileSync(join(moduleDir, 'lspcolor.wasm')));
+const converters = [];
+for (const moduleDir of moduleDirs.split(',')) {
+  const { loadConverter } = await import(pathToFileURL(join(moduleDir, 'converter.js')));
+  converters.push({ moduleDir, converter: await loadConverter(readFileSync(join(moduleDir, 'lspcolor.wasm'))) });
+}
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const devNull = openSync('/dev/null', 'w');
 
-console.log('| input | MB | native s | module s | module / native | module MB/s |');
-console.log('|---|---|---|---|---|---|');
+const several = converters.length > 1;
+console.log(`| input | MB |${several ? ' module |' : ''} native s | module s | module / native | module MB/s |`);
+console.log(`|---|---|${several ? '---|' : ''}---|---|---|---|`);
 for (const input of inputs) {
   const text = new Uint8Array(readFileSync(input));
   const name = new TextEncoder().encode(basename(input));
   const native = [];
-  const module = [];
+  const modules = converters.map(() => []);
   for (let i = 0; i < runs; i++) {
     let start = process.hrtime.bigint();
     const run = spawnSync(program, [input], { stdio: ['ignore', devNull, 'inherit'], env: { LSPCOLOR_TRACE: 'off' } });
     native.push(Number(process.hrtime.bigint() - start) / 1e9);
     if (run.status !== 0) throw new Error(`${program} failed on ${input}`);
-    start = process.hrtime.bigint();
-    const { status } = converter.page(text, name, new Uint8Array());
-    module.push(Number(process.hrtime.bigint() - start) / 1e9);
-    if (status !== 0) throw new Error(`the module failed on ${input}: ${status}`);
+    converters.forEach(({ converter }, c) => {
+      start = process.hrtime.bigint();
+      const { status } = converter.page(text, name, new Uint8Array());
+      modules[c].push(Number(process.hrtime.bigint() - start) / 1e9);
+      if (status !== 0) throw new Error(`the module failed on ${input}: ${status}`);
+    });
   }
   const mb = text.length / 1048576;
   const n = median(native);
-  const m = median(module);
-  console.log(`| ${basename(input)} | ${mb.toFixed(1)} | ${n.toFixed(3)} | ${m.toFixed(3)} | ${(m / n).toFixed(2)} | ${(mb / m).toFixed(1)} |`);
+  converters.forEach(({ moduleDir }, c) => {
+    const m = median(modules[c]);
+    const which = several ? ` ${moduleDir} |` : '';
+    console.log(`| ${basename(input)} | ${mb.toFixed(1)} |${which} ${n.toFixed(3)} | ${m.toFixed(3)} | ${(m / n).toFixed(2)} | ${(mb / m).toFixed(1)} |`);
+  });
 }
 rmSync(work, { recursive: true, force: true });

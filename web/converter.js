@@ -9,9 +9,11 @@ export const LSPCOLOR_INVALID_ARGUMENT = 2;
 export const LSPCOLOR_TOO_LARGE = 3;
 
 // An instance whose memory has grown past this is let go after its call,
-// so that a large file leaves no large memory behind and what the next
-// file can have does not depend on the one before.
-const KEEP_MEMORY_UP_TO = 64 << 20;
+// so that a very large file leaves no large memory behind. Below it the
+// instance is kept warm: all it allocated is freed after each call, and
+// each page's memory is asked for anew, so what a file can have does not
+// depend on the files before it.
+const KEEP_MEMORY_UP_TO = 512 << 20;
 
 // The module imports a few WASI calls that a conversion never makes (the C
 // library links them in); each answers "not supported" (ENOSYS).

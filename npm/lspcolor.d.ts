@@ -1,0 +1,32 @@
+/** AutoLISP source: a string (encoded as UTF-8) or bytes (any 8-bit code page, as they are). */
+export type Source = string | Uint8Array;
+
+/** The settings for publishing; every one is off by default. */
+export interface PageOptions {
+  /** Shown as the page's title and heading, as the command shows its file argument. */
+  name?: string;
+  /** The page's background image, as the command's second argument. */
+  background?: string;
+  /** The character set the page declares: "" (none), "auto" ("utf-8" when the text is valid UTF-8), or a label such as "windows-1252". */
+  charset?: string;
+  /** "exact" (the built-in names as listed) or "any-case" (in any letter case: SETQ, Command). */
+  keywords?: 'exact' | 'any-case';
+}
+
+export interface LinesOptions {
+  keywords?: 'exact' | 'any-case';
+}
+
+export interface Converter {
+  /** The version, such as "1.0.0". */
+  readonly version: string;
+  /** The whole page: a string for a string, bytes for bytes. Throws an Error with `status` when it can't. */
+  page(source: string, options?: PageOptions): string;
+  page(source: Uint8Array, options?: PageOptions): Uint8Array;
+  /** The highlighted lines alone, as they stand between <PRE> and </PRE>, for a page or a code block of your own. */
+  lines(source: string, options?: LinesOptions): string;
+  lines(source: Uint8Array, options?: LinesOptions): Uint8Array;
+}
+
+/** Loads the converter once; later calls give the same one. */
+export function load(): Promise<Converter>;
