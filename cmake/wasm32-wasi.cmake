@@ -14,7 +14,7 @@ set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # Debian puts the WASI headers and libraries under /usr/{include,lib}/wasm32-wasi.
 set(CMAKE_C_FLAGS_INIT "--sysroot=/usr")
-set(CMAKE_CXX_FLAGS_INIT "--sysroot=/usr -fno-exceptions -msimd128")
+set(CMAKE_CXX_FLAGS_INIT "--sysroot=/usr -fno-exceptions -msimd128 -mbulk-memory")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "--sysroot=/usr")
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -33,8 +33,13 @@ std::string_view Bytes(const char* bytes, size_t length) {
 // back at once for those to take. Without either, nothing is tried.
 constexpr std::size_t kRoomForTheRest = 512 * 1024;
 
+// The allocator grows the heap by less than 2 GiB at a time, so a fresh
+// instance can't have a block that large; it is refused whatever the heap
+// holds, so that what converts depends on the file alone.
+constexpr std::uint64_t kLargestBlock = (std::uint64_t{1} << 31) - (std::uint64_t{1} << 20);
+
 bool HaveAllTheMemory(std::uint64_t mostBytes, ByteBuffer& result) {
-  if (mostBytes >= SIZE_MAX || !Reserve(result, static_cast<std::size_t>(mostBytes))) return false;
+  if (mostBytes > kLargestBlock || !Reserve(result, static_cast<std::size_t>(mostBytes))) return false;
   void* rest = std::malloc(kRoomForTheRest);
   if (rest == nullptr) {
     result = ByteBuffer{};
