@@ -23,6 +23,10 @@ foreach(file IN LISTS installed)
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# What only the Debian package carries stays out of a plain install.
+if(EXISTS "${PREFIX}/share/lintian")
+  message(FATAL_ERROR "installed the Debian package's lintian override")
+endif()
 execute_process(COMMAND "${PREFIX}/bin/lspcolor" "${EXAMPLE}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE page)
 if(NOT status EQUAL 0 OR NOT page MATCHES "^<HTML>\n.*\n</PRE>\n</BODY>\n</HTML>\n$")
