@@ -67,7 +67,11 @@ for (const input of inputs) {
     const run = spawnSync(program, [input], { stdio: ['ignore', devNull, 'inherit'], env: { LSPCOLOR_TRACE: 'off' } });
     native.push(Number(process.hrtime.bigint() - start) / 1e9);
     if (run.status !== 0) throw new Error(`${program} failed on ${input}`);
-    converters.forEach(({ converter }, c) => {
+    // Each build in turn comes first, so that none always pays for the
+    // garbage the one before it left.
+    converters.forEach((_, k) => {
+      const c = (i + k) % converters.length;
+      const { converter } = converters[c];
       start = process.hrtime.bigint();
       const { status } = converter.page(text, name, new Uint8Array());
       modules[c].push(Number(process.hrtime.bigint() - start) / 1e9);
