@@ -1,5 +1,5 @@
 # WebAssembly (wasm32-wasi) with Debian's clang 14 and WASI libraries:
-#   apt-get install clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+#   apt-get install clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen
 #   cmake -S . -B build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake && cmake --build build-wasm
 # Builds lspcolor.wasm (the C interface, no main), the page in web/ and
 # the page as one file, lspcolor-web.html.
