@@ -16,6 +16,10 @@ bool IsCharsetLabel(std::string_view label) {
   return true;
 }
 
+bool IsCharsetSetting(std::string_view value) {
+  return value.empty() || value == kCharsetAuto || IsCharsetLabel(value);
+}
+
 bool IsValidUtf8(std::string_view text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = at + text.size();

@@ -15,6 +15,10 @@ inline constexpr std::string_view kCharsetAuto = "auto";
 /// Nothing else can reach the declaration, so no setting adds markup.
 bool IsCharsetLabel(std::string_view label);
 
+/// True for a value the charset setting may take: empty (no declaration),
+/// kCharsetAuto, or a label.
+bool IsCharsetSetting(std::string_view value);
+
 /// True when `text` is UTF-8 that a browser decodes without a replacement
 /// character: no stray or missing continuation byte, no overlong form, no
 /// surrogate, nothing past U+10FFFF.

@@ -13,13 +13,20 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
-// The "\xHH" that stands for a control byte.
-std::string_view HexEscape(unsigned char byte, char (&into)[4]) {
-  into[0] = '\\';
-  into[1] = 'x';
-  into[2] = kHexDigits[byte >> 4];
-  into[3] = kHexDigits[byte & 0xF];
-  return {into, sizeof into};
+// Hands `text` to `put` in pieces as it may stand in one line: runs of its
+// own bytes, and "\xHH" for each control byte.
+template <typename Put>
+void ForEachOneLinePiece(std::string_view text, Put put) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!IsControl(byte)) continue;
+    put(text.substr(start, i - start));
+    const char hex[4] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+    put(std::string_view(hex, sizeof hex));
+    start = i + 1;
+  }
+  put(text.substr(start));
 }
 
 // A message collected in a fixed buffer and written to standard error in
@@ -44,15 +51,7 @@ void Put(ErrorLine& line, std::string_view text) {
 }
 
 void PutSafe(ErrorLine& line, std::string_view text) {
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!IsControl(byte)) {
-      PutByte(line, c);
-      continue;
-    }
-    char hex[4];
-    Put(line, HexEscape(byte, hex));
-  }
+  ForEachOneLinePiece(text, [&line](std::string_view piece) { Put(line, piece); });
 }
 
 }  // namespace
@@ -60,15 +59,7 @@ void PutSafe(ErrorLine& line, std::string_view text) {
 std::string OneLineSafe(std::string_view text) {
   std::string safe;
   safe.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!IsControl(byte)) {
-      safe.push_back(c);
-      continue;
-    }
-    char hex[4];
-    safe.append(HexEscape(byte, hex));
-  }
+  ForEachOneLinePiece(text, [&safe](std::string_view piece) { safe.append(piece); });
   return safe;
 }
 

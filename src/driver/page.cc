@@ -64,10 +64,11 @@ std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourc
                             const PageOptions& options) {
   const std::uint64_t lines = LinesSizeBound(MakeSourceText(text).bytes);
   if (sourceFile == nullptr) return lines;
-  // The declaration's line counted whenever one is asked for; its label
-  // needs no entity.
-  std::uint64_t frame = options.charset.size() > 5 ? options.charset.size() : 5;  // "utf-8" for kCharsetAuto
-  for (const FrameLine& line : PrologueLines({}, background, options.charset.empty() ? "" : "x")) {
+  // The names are counted below, at their longest; a label needs no entity.
+  // For kCharsetAuto the longest declaration, "utf-8", is counted.
+  const std::string_view declared = options.charset == kCharsetAuto ? "utf-8" : options.charset;
+  std::uint64_t frame = declared.size();
+  for (const FrameLine& line : PrologueLines({}, background, declared)) {
     frame += line.before.size() + line.after.size() + 1;
   }
   for (std::string_view line : EpilogueLines()) frame += line.size() + 1;

@@ -11,7 +11,7 @@ PageSettings ReadPageSettings() {
   PageSettings settings;
   if (const char* charset = std::getenv("LSPCOLOR_CHARSET"); charset != nullptr && *charset != '\0') {
     const std::string_view value = charset;
-    if (value == kCharsetAuto || IsCharsetLabel(value)) {
+    if (IsCharsetSetting(value)) {
       settings.options.charset = value;
     } else {
       settings.problem = Problem::badCharset;

@@ -40,8 +40,6 @@ static_assert(NamesFitInKeys(), "every keyword must fit in a KeywordTable::Key a
 
 std::span<const std::string_view> KeywordNames() { return kKeywordNames; }
 
-void LoadKeywords(KeywordTable& table) { LoadKeywords(table, KeywordCase::exact); }
-
 void LoadKeywords(KeywordTable& table, KeywordCase letterCase) {
   table.fold = letterCase == KeywordCase::any ? 0x2020202020202020u : 0;
   for (std::string_view name : kKeywordNames) {

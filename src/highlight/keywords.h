@@ -61,12 +61,9 @@ enum class KeywordCase {
   any,    // ignoring ASCII letter case: "DEFUN" and "Defun" are "defun"
 };
 
-/// Appends every name of KeywordNames() to `table`, in order. Does not clear
-/// the table first. Words are compared exactly.
-void LoadKeywords(KeywordTable& table);
-
-/// The same, with words compared as `letterCase` says.
-void LoadKeywords(KeywordTable& table, KeywordCase letterCase);
+/// Appends every name of KeywordNames() to `table`, in order, for words
+/// compared as `letterCase` says. Does not clear the table first.
+void LoadKeywords(KeywordTable& table, KeywordCase letterCase = KeywordCase::exact);
 
 namespace detail {
 
@@ -86,22 +83,20 @@ inline std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
   }
 }
 
-// The key of a text of at most kLongestKey bytes: its bytes, each OR-ed
-// with `fold`, zero-padded to 16, as two words. `text` must be at most
-// kLongestKey long.
-inline KeywordTable::Key KeyOf(std::string_view text, std::uint64_t fold) {
-  char padded[KeywordTable::kLongestKey] = {};
-  std::memcpy(padded, text.data(), text.size());
-  const std::size_t n = text.size();
-  return {FirstBytes(Load8(padded) | fold, n), FirstBytes(Load8(padded + 8) | fold, n > 8 ? n - 8 : 0), n};
-}
-
-// KeyOf for a text that has at least kLongestKey readable bytes from its
-// start: two loads, masked, and no copy.
+// The key of a text of at most kLongestKey bytes that has at least
+// kLongestKey readable bytes from its start: its bytes, each OR-ed with
+// `fold`, zero-padded to 16, as two words; two loads, masked, and no copy.
 inline KeywordTable::Key KeyOfReadable(std::string_view text, std::uint64_t fold) {
   const std::size_t n = text.size();
   return {FirstBytes(Load8(text.data()) | fold, n), FirstBytes(Load8(text.data() + 8) | fold, n > 8 ? n - 8 : 0),
           n};
+}
+
+// The same key for any text of at most kLongestKey bytes, read from a copy.
+inline KeywordTable::Key KeyOf(std::string_view text, std::uint64_t fold) {
+  char padded[KeywordTable::kLongestKey] = {};
+  std::memcpy(padded, text.data(), text.size());
+  return KeyOfReadable({padded, text.size()}, fold);
 }
 
 inline std::size_t SlotOf(const KeywordTable::Key& key) {

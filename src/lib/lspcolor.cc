@@ -58,7 +58,7 @@ bool ReadOptions(const lspcolor_options* given, PageOptions& options) {
   auto has = [given](std::size_t offset, std::size_t size) { return given->size >= offset + size; };
   if (has(offsetof(lspcolor_options, charset), sizeof given->charset) && given->charset != nullptr) {
     options.charset = given->charset;
-    if (!options.charset.empty() && options.charset != kCharsetAuto && !IsCharsetLabel(options.charset)) return false;
+    if (!IsCharsetSetting(options.charset)) return false;
   }
   if (has(offsetof(lspcolor_options, keywords_any_case), sizeof given->keywords_any_case) &&
       given->keywords_any_case != 0) {
