@@ -8,11 +8,12 @@
 // when that folder exists; 20 MB of generated code; the shipped example
 // repeated to 20 MB; the first two need the tools of
 // `cmake --build build --target bench_tools`). The native time is a whole run
-// with the page to /dev/null; the module's time is one conversion in
-// memory, as the web page makes it (bytes in, bytes out). Medians of 5,
-// alternating.
+// with the page to /dev/null, and again to a file (where, as for the
+// module, the whole page ends up in memory); the module's time is one
+// conversion in memory, as the web page makes it (bytes in, bytes out).
+// Medians of 5, alternating.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { closeSync, existsSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -53,26 +54,35 @@ for (const moduleDir of moduleDirs.split(',')) {
 }
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const devNull = openSync('/dev/null', 'w');
+const pageFile = join(work, 'page.html');
+const runNative = (input, output) => {
+  const start = process.hrtime.bigint();
+  const run = spawnSync(program, [input], { stdio: ['ignore', output, 'inherit'], env: { LSPCOLOR_TRACE: 'off' } });
+  if (run.status !== 0) throw new Error(`${program} failed on ${input}`);
+  return Number(process.hrtime.bigint() - start) / 1e9;
+};
 
 const several = converters.length > 1;
-console.log(`| input | MB |${several ? ' module |' : ''} native s | module s | module / native | module MB/s |`);
-console.log(`|---|---|${several ? '---|' : ''}---|---|---|---|`);
+console.log(`| input | MB |${several ? ' module |' : ''} native s | native to a file s | module s | module / native | ` +
+  'module / native to a file | module MB/s |');
+console.log(`|---|---|${several ? '---|' : ''}---|---|---|---|---|---|`);
 for (const input of inputs) {
   const text = new Uint8Array(readFileSync(input));
   const name = new TextEncoder().encode(basename(input));
   const native = [];
+  const toFile = [];
   const modules = converters.map(() => []);
   for (let i = 0; i < runs; i++) {
-    let start = process.hrtime.bigint();
-    const run = spawnSync(program, [input], { stdio: ['ignore', devNull, 'inherit'], env: { LSPCOLOR_TRACE: 'off' } });
-    native.push(Number(process.hrtime.bigint() - start) / 1e9);
-    if (run.status !== 0) throw new Error(`${program} failed on ${input}`);
+    native.push(runNative(input, devNull));
+    const file = openSync(pageFile, 'w');  // emptied, so each run writes a new file
+    toFile.push(runNative(input, file));
+    closeSync(file);
     // Each build in turn comes first, so that none always pays for the
     // garbage the one before it left.
     converters.forEach((_, k) => {
       const c = (i + k) % converters.length;
       const { converter } = converters[c];
-      start = process.hrtime.bigint();
+      const start = process.hrtime.bigint();
       const { status } = converter.page(text, name, new Uint8Array());
       modules[c].push(Number(process.hrtime.bigint() - start) / 1e9);
       if (status !== 0) throw new Error(`the module failed on ${input}: ${status}`);
@@ -80,10 +90,12 @@ for (const input of inputs) {
   }
   const mb = text.length / 1048576;
   const n = median(native);
+  const f = median(toFile);
   converters.forEach(({ moduleDir }, c) => {
     const m = median(modules[c]);
     const which = several ? ` ${moduleDir} |` : '';
-    console.log(`| ${basename(input)} | ${mb.toFixed(1)} |${which} ${n.toFixed(3)} | ${m.toFixed(3)} | ${(m / n).toFixed(2)} | ${(mb / m).toFixed(1)} |`);
+    console.log(`| ${basename(input)} | ${mb.toFixed(1)} |${which} ${n.toFixed(3)} | ${f.toFixed(3)} | ${m.toFixed(3)} | ` +
+      `${(m / n).toFixed(2)} | ${(m / f).toFixed(2)} | ${(mb / m).toFixed(1)} |`);
   });
 }
 rmSync(work, { recursive: true, force: true });

@@ -38,14 +38,15 @@ function describeFailure(status, size) {
   return `The converter failed (status ${status}).`;
 }
 
-// Why a picked file could not be read. The browser refuses a file that was
-// changed, moved or deleted since it was picked (NotReadableError,
-// NotFoundError); only a failure to get the memory for it (RangeError)
-// says anything about its size.
+const changedSincePicked =
+  'This file could not be read: it was changed, moved or deleted after it was picked. Pick it again.';
+
+// Why a picked file could not be read. A browser refuses a file that was
+// changed, moved or deleted since it was picked (Chromium: NotReadableError
+// or NotFoundError; Firefox: AbortError); only a failure to get the memory
+// for it (RangeError) says anything about its size.
 function describeReadError(error) {
-  if (error.name === 'NotFoundError' || error.name === 'NotReadableError') {
-    return 'This file could not be read: it was changed, moved or deleted after it was picked. Pick it again.';
-  }
+  if (['NotFoundError', 'NotReadableError', 'AbortError'].includes(error.name)) return changedSincePicked;
   if (error.name === 'RangeError') return 'This file could not be read: it is too large for this browser.';
   return `This file could not be read (${error.name}).`;
 }
@@ -211,6 +212,12 @@ const convertFile = async (file) => {
     entry.bytes = new Uint8Array(await file.arrayBuffer());
   } catch (error) {
     fail(entry, describeReadError(error));
+    return;
+  }
+  // Firefox reads a file changed since it was picked as it is now: a size
+  // other than the one picked shows that it changed.
+  if (entry.bytes.length !== file.size) {
+    fail(entry, changedSincePicked);
     return;
   }
   shown.push(entry);

@@ -16,7 +16,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import MarkdownIt from 'markdown-it';
 
-import { browserSetup, launchChromium } from './support.mjs';
+import { browserSetup, launchBrowser } from './support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -24,7 +24,7 @@ const program = process.env.LSPCOLOR ?? join(root, 'build/lspcolor');
 const npmDir = process.env.LSPCOLOR_NPM_DIR ?? join(root, 'build-wasm/npm');
 const npm = process.platform === 'win32' ? 'npm.cmd' : 'npm';
 
-const { chromiumPath, playwright, skipReason } = await browserSetup(program, [
+const { browserPath, playwright, skipReason } = await browserSetup(program, [
   [existsSync(join(npmDir, 'package.json')), `no npm package folder at ${npmDir}: build the WebAssembly build first`],
 ]);
 if (skipReason) console.log(`npm package suite skipped: ${skipReason}`);
@@ -104,7 +104,7 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     });
     await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
     writeFileSync(join(project, 'index.html'), '<!DOCTYPE html><title>uses lspcolor</title>');
-    const browser = await launchChromium(playwright, chromiumPath);
+    const browser = await launchBrowser(playwright, 'chromium', browserPath);
     try {
       const tab = await browser.newPage();
       await tab.goto(`http://127.0.0.1:${server.address().port}/index.html`);

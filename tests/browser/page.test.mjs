@@ -15,7 +15,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { createServer } from 'node:http';
 
-import { browserSetup, launchChromium, screenshotPath } from './support.mjs';
+import { browserSetup, launchBrowser, screenshotPath } from './support.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -23,7 +23,7 @@ const root = resolve(here, '../..');
 const program = process.env.LSPCOLOR ?? join(root, 'build/lspcolor');
 const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/corpus');
 
-const { chromiumPath, playwright, skipReason } = await browserSetup(program);
+const { browserPath, playwright, skipReason } = await browserSetup(program);
 if (skipReason) console.log(`browser suite skipped: ${skipReason}`);
 
 // What a browser must show for a file's bytes: the text up to its first
@@ -91,7 +91,7 @@ describe('pages in Chromium', { skip: skipReason }, () => {
 
   before(async () => {
     work = mkdtempSync(join(tmpdir(), 'lspcolor-browser-'));
-    browser = await launchChromium(playwright, chromiumPath);
+    browser = await launchBrowser(playwright, 'chromium', browserPath);
     tab = await browser.newPage();
   });
 

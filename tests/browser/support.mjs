@@ -1,5 +1,6 @@
-// What both browser suites need: Chromium, playwright-core, and the way to
-// start one without reaching the network.
+// What the browser suites need: a browser (Chromium, or Firefox where a
+// suite is run in it too), playwright-core, and the way to start one
+// without reaching the network.
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,10 +16,16 @@ export function screenshotPath(name) {
   return join(folder, name);
 }
 
-/// The Chromium to drive: CHROMIUM, or chromium / chromium-browser on PATH.
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
+// Each browser a suite can drive: its name in messages, the variable that
+// names its executable, the commands it goes by, the Debian package.
+const browsers = {
+  chromium: { label: 'Chromium', variable: 'CHROMIUM', commands: ['chromium', 'chromium-browser'], package: 'chromium' },
+  firefox: { label: 'Firefox', variable: 'FIREFOX', commands: ['firefox-esr', 'firefox'], package: 'firefox-esr' },
+};
+
+function findExecutable({ variable, commands }) {
+  if (process.env[variable]) return process.env[variable];
+  for (const name of commands) {
     const found = spawnSync('sh', ['-c', 'command -v "$1"', 'sh', name], { encoding: 'utf8' });
     if (found.status === 0) return found.stdout.trim();
   }
@@ -34,9 +41,12 @@ async function loadPlaywright() {
   }
 }
 
-/// Starts headless Chromium with nothing in the background that would
-/// reach for the network.
-export function launchChromium(playwright, executablePath) {
+/// Starts `browser` ('chromium' or 'firefox') headless. Chromium with
+/// nothing in the background that would reach for the network; Firefox as
+/// Debian ships it, through WebDriver BiDi (playwright's moz-firefox
+/// channel), not a patched build.
+export function launchBrowser(playwright, browser, executablePath) {
+  if (browser === 'firefox') return playwright.firefox.launch({ channel: 'moz-firefox', executablePath });
   return playwright.chromium.launch({
     executablePath,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -44,18 +54,23 @@ export function launchChromium(playwright, executablePath) {
   });
 }
 
-/// Chromium, playwright-core and why the suite must be skipped (false when
-/// it can run): the first of the browser, playwright-core, `program`, and
-/// the `more` checks ([present, reason] pairs) that is missing.
-export async function browserSetup(program, more = []) {
-  const chromiumPath = findChromium();
+/// The browser's name in messages ('Chromium', 'Firefox').
+export const browserLabel = (browser) => browsers[browser].label;
+
+/// The browser's executable, playwright-core and why the suite must be
+/// skipped (false when it can run): the first of the browser,
+/// playwright-core, `program`, and the `more` checks ([present, reason]
+/// pairs) that is missing.
+export async function browserSetup(program, more = [], browser = 'chromium') {
+  const wanted = browsers[browser];
+  const browserPath = findExecutable(wanted);
   const playwright = await loadPlaywright();
   const checks = [
-    [chromiumPath, 'no Chromium on PATH and CHROMIUM not set'],
+    [browserPath, `no ${wanted.label} on PATH and ${wanted.variable} not set (apt-get install ${wanted.package})`],
     [playwright, 'playwright-core not installed: run npm ci in tests/browser'],
     ...more,
     [existsSync(program), `no program at ${program}: build it first`],
   ];
   const missing = checks.find(([present]) => !present);
-  return { chromiumPath, playwright, skipReason: missing ? missing[1] : false };
+  return { browserPath, playwright, skipReason: missing ? missing[1] : false };
 }

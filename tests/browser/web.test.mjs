@@ -1,13 +1,14 @@
-// The web page in Chromium, in both its forms (web/ of the WebAssembly build
-// served over HTTP, and lspcolor-web.html opened from disk), used as a
+// The web page in a browser, in both its forms (web/ of the WebAssembly
+// build served over HTTP, and lspcolor-web.html opened from disk), used as a
 // person would: files picked through the file input, a background typed in,
 // settings chosen, the pages saved. Every saved page must be the page that
 // `lspcolor NAME [BACKGROUND]` writes in that file's folder, byte for byte.
 //
 // Needs what page.test.mjs needs, and the WebAssembly build: LSPCOLOR_WASM_DIR
 // (default ../../build-wasm/web) and LSPCOLOR_SINGLE_PAGE (default
-// lspcolor-web.html beside that folder). Takes the screenshot web.png (see
-// screenshotPath).
+// lspcolor-web.html beside that folder). LSPCOLOR_BROWSER=firefox runs it in
+// Firefox instead of Chromium. Takes the screenshot web.png (web-firefox.png
+// in Firefox; see screenshotPath).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -18,7 +19,7 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { browserSetup, launchChromium, screenshotPath } from './support.mjs';
+import { browserLabel, browserSetup, launchBrowser, screenshotPath } from './support.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -28,10 +29,11 @@ const webDir = process.env.LSPCOLOR_WASM_DIR ?? join(root, 'build-wasm/web');
 const singlePage = process.env.LSPCOLOR_SINGLE_PAGE ?? join(dirname(webDir), 'lspcolor-web.html');
 const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/corpus');
 
-const { chromiumPath, playwright, skipReason } = await browserSetup(program, [
+const browserName = process.env.LSPCOLOR_BROWSER || 'chromium';
+const { browserPath, playwright, skipReason } = await browserSetup(program, [
   [existsSync(join(webDir, 'lspcolor.wasm')), `no WebAssembly build at ${webDir}: build it first (see the README)`],
   [existsSync(singlePage), `no single-file page at ${singlePage}: build the WebAssembly build first`],
-]);
+], browserName);
 if (skipReason) console.log(`web page suite skipped: ${skipReason}`);
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -66,7 +68,7 @@ const forms = [
   { label: 'as one file opened from disk', served: false },
 ];
 
-for (const form of forms) describe(`the web page in Chromium, ${form.label}`, { skip: skipReason }, () => {
+for (const form of forms) describe(`the web page in ${browserLabel(browserName)}, ${form.label}`, { skip: skipReason }, () => {
   let server;  // serves the folder; the single file does not use it
   let browser;
   let context;
@@ -80,7 +82,7 @@ for (const form of forms) describe(`the web page in Chromium, ${form.label}`, { 
     server = await serve(resolve(webDir));
     origin = `http://127.0.0.1:${server.address().port}`;
     const address = form.served ? `${origin}/index.html` : pathToFileURL(singlePage).href;
-    browser = await launchChromium(playwright, chromiumPath);
+    browser = await launchBrowser(playwright, browserName, browserPath);
     context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 900 } });
     context.on('request', (request) => {
       const url = request.url();
@@ -144,11 +146,16 @@ for (const form of forms) describe(`the web page in Chromium, ${form.label}`, { 
     const [shown] = await convert([example]);
     assert.equal(shown.hash, sha256(nativePage(example)));
     assert.equal(shown.saveAs, 'gridlbl.html');
-    const [download] = await Promise.all([tab.waitForEvent('download'), tab.click('#results a.save')]);
-    assert.equal(download.suggestedFilename(), 'gridlbl.html');
-    assert.ok(readFileSync(await download.path()).equals(nativePage(example)));
+    // Firefox driven through WebDriver BiDi reports no download of any link
+    // (this page's or another's), so there the save is checked by the
+    // link's bytes and name above.
+    if (browserName === 'chromium') {
+      const [download] = await Promise.all([tab.waitForEvent('download'), tab.click('#results a.save')]);
+      assert.equal(download.suggestedFilename(), 'gridlbl.html');
+      assert.ok(readFileSync(await download.path()).equals(nativePage(example)));
+    }
     await tab.waitForTimeout(300);  // the frame's page is drawn
-    await tab.screenshot({ path: screenshotPath('web.png') });
+    await tab.screenshot({ path: screenshotPath(browserName === 'chromium' ? 'web.png' : `web-${browserName}.png`) });
   });
 
   it('escapes a name that is markup and passes the background on, as the program does', async () => {
@@ -195,25 +202,28 @@ for (const form of forms) describe(`the web page in Chromium, ${form.label}`, { 
     rmSync(huge);
   });
 
-  it('saves every real AutoLISP file as the program writes it', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` },
-    async () => {
-      const files = lspFilesUnder(corpusDir);
-      const differing = [];
-      // Every other batch with both settings for publishing on.
-      const both = { charset: 'auto', anyCase: true };
-      for (let start = 0; start < files.length; start += 100) {
-        const batch = files.slice(start, start + 100);
-        const settings = (start / 100) % 2 === 1 ? both : {};
-        const shown = await convert(batch, { settings });
-        batch.forEach((file, i) => {
-          if (shown[i].hash !== sha256(nativePage(file, '', settings))) {
-            differing.push(`${file} ${JSON.stringify(settings)}: ${shown[i].note}`);
-          }
-        });
-      }
-      console.log(`web page: ${files.length} corpus files saved, ${differing.length} differ`);
-      if (differing.length > 0) assert.fail(differing.slice(0, 10).join('\n'));
-    });
+  // Outside Chromium the corpus goes through one form, the single file:
+  // the page's code is the same in both, what differs is the browser.
+  const corpusSkip = !existsSync(corpusDir) ? `no corpus at ${corpusDir}`
+    : browserName !== 'chromium' && form.served ? `in ${browserLabel(browserName)}, through the single file only` : false;
+  it('saves every real AutoLISP file as the program writes it', { skip: corpusSkip }, async () => {
+    const files = lspFilesUnder(corpusDir);
+    const differing = [];
+    // Every other batch with both settings for publishing on.
+    const both = { charset: 'auto', anyCase: true };
+    for (let start = 0; start < files.length; start += 100) {
+      const batch = files.slice(start, start + 100);
+      const settings = (start / 100) % 2 === 1 ? both : {};
+      const shown = await convert(batch, { settings });
+      batch.forEach((file, i) => {
+        if (shown[i].hash !== sha256(nativePage(file, '', settings))) {
+          differing.push(`${file} ${JSON.stringify(settings)}: ${shown[i].note}`);
+        }
+      });
+    }
+    console.log(`web page: ${files.length} corpus files saved, ${differing.length} differ`);
+    if (differing.length > 0) assert.fail(differing.slice(0, 10).join('\n'));
+  });
 
   // The preview shows each page as a browser will show the saved file; a
   // page whose letters beyond ASCII it does not declare offers the one
