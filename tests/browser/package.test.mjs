@@ -1,7 +1,8 @@
 // The npm package as a user gets it: `npm pack` in the WebAssembly build's
 // npm/ folder, the tarball installed into a fresh project without the
-// network, then used from Node.js, from a page in Chromium, and through
-// markdown-it's highlight function. Each result must be the command's.
+// network, then used from Node.js, from a page in Chromium (and in Firefox
+// where it is installed), and through markdown-it's highlight function.
+// Each result must be the command's.
 //
 // Needs what web.test.mjs needs, and npm. LSPCOLOR_NPM_DIR names the folder
 // (default ../../build-wasm/npm).
@@ -16,7 +17,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import MarkdownIt from 'markdown-it';
 
-import { browserSetup, launchBrowser } from './support.mjs';
+import { browserLabel, browserSetup, launchBrowser } from './support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -28,6 +29,9 @@ const { browserPath, playwright, skipReason } = await browserSetup(program, [
   [existsSync(join(npmDir, 'package.json')), `no npm package folder at ${npmDir}: build the WebAssembly build first`],
 ]);
 if (skipReason) console.log(`npm package suite skipped: ${skipReason}`);
+// Firefox as well where it is installed.
+const firefox = await browserSetup(program, [], 'firefox');
+const browsers = [['chromium', browserPath, false], ['firefox', firefox.browserPath, firefox.skipReason]];
 
 // The command's page for `bytes` in a file `name`, and its lines.
 function commandOutput(work, name, bytes, env = {}) {
@@ -95,29 +99,31 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     assert.throws(() => lspcolor.page('x', { charset: 'utf 8' }), (error) => error.status === 2);
   });
 
-  it('converts in Chromium, imported from where npm put it', async () => {
-    const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-    const server = createServer((request, response) => {
-      const path = join(project, decodeURIComponent(new URL(request.url, 'http://x').pathname));
-      if (!path.startsWith(project) || !existsSync(path)) return response.writeHead(404).end();
-      response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' }).end(readFileSync(path));
+  for (const [browserName, executable, skip] of browsers) {
+    it(`converts in ${browserLabel(browserName)}, imported from where npm put it`, { skip }, async () => {
+      const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+      const server = createServer((request, response) => {
+        const path = join(project, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+        if (!path.startsWith(project) || !existsSync(path)) return response.writeHead(404).end();
+        response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' }).end(readFileSync(path));
+      });
+      await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+      writeFileSync(join(project, 'index.html'), '<!DOCTYPE html><title>uses lspcolor</title>');
+      const browser = await launchBrowser(playwright, browserName, executable);
+      try {
+        const tab = await browser.newPage();
+        await tab.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+        const page = await tab.evaluate(async (base64) => {
+          const { load } = await import('/node_modules/lspcolor/lspcolor.js');
+          const lspcolor = await load();
+          const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+          return btoa(String.fromCharCode(...lspcolor.page(bytes, { name: 'demo.lsp' })));
+        }, source.toString('base64'));
+        assert.ok(Buffer.from(page, 'base64').equals(commandOutput(work, 'demo.lsp', source).page));
+      } finally {
+        await browser.close();
+        server.close();
+      }
     });
-    await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
-    writeFileSync(join(project, 'index.html'), '<!DOCTYPE html><title>uses lspcolor</title>');
-    const browser = await launchBrowser(playwright, 'chromium', browserPath);
-    try {
-      const tab = await browser.newPage();
-      await tab.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-      const page = await tab.evaluate(async (base64) => {
-        const { load } = await import('/node_modules/lspcolor/lspcolor.js');
-        const lspcolor = await load();
-        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        return btoa(String.fromCharCode(...lspcolor.page(bytes, { name: 'demo.lsp' })));
-      }, source.toString('base64'));
-      assert.ok(Buffer.from(page, 'base64').equals(commandOutput(work, 'demo.lsp', source).page));
-    } finally {
-      await browser.close();
-      server.close();
-    }
-  });
+  }
 });
