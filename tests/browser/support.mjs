@@ -63,6 +63,7 @@ export const browserLabel = (browser) => browsers[browser].label;
 /// pairs) that is missing.
 export async function browserSetup(program, more = [], browser = 'chromium') {
   const wanted = browsers[browser];
+  if (!wanted) throw new Error(`no browser called '${browser}': ${Object.keys(browsers).join(' or ')}`);
   const browserPath = findExecutable(wanted);
   const playwright = await loadPlaywright();
   const checks = [
