@@ -27,8 +27,9 @@ function wasiStubs(module) {
   return stubs;
 }
 
-// The text ends at its first NUL byte, so nothing after it is copied in.
-const upToNul = (bytes) => {
+/// The text as the converter takes it: `bytes` up to their first NUL, so
+/// nothing after it is copied in.
+export const upToNul = (bytes) => {
   const nul = bytes.indexOf(0);
   return nul < 0 ? bytes : bytes.subarray(0, nul);
 };

@@ -4,7 +4,7 @@
 // worker (worker.js), so a large file never freezes the page; served.js
 // says where the worker and the module come from (the single file has its
 // own).
-import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE } from './converter.js';
+import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul } from './converter.js';
 import { moduleBytes, startWorker } from './served.js';
 
 const $ = (selector) => document.querySelector(selector);
@@ -51,11 +51,6 @@ function describeReadError(error) {
   return `This file could not be read (${error.name}).`;
 }
 
-// The text as the converter takes it: up to its first NUL.
-const textOf = (bytes) => {
-  const nul = bytes.indexOf(0);
-  return nul < 0 ? bytes : bytes.subarray(0, nul);
-};
 const isUtf8 = (bytes) => {
   try {
     new TextDecoder('utf-8', { fatal: true }).decode(bytes);
@@ -178,7 +173,7 @@ function showPage(entry, page) {
   frame.title = `The page of ${entry.name}`;
   frame.src = preview;
   entry.note.replaceChildren([...entry.remarks, `${page.byteLength.toLocaleString()} bytes.`].join(' '));
-  const text = textOf(entry.bytes);
+  const text = upToNul(entry.bytes);
   if (declared === null && text.some((byte) => byte > 0x7f)) entry.note.append(' ', declareOffer(text));
   entry.element.append(save, frame);
 }

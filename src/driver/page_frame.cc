@@ -15,9 +15,7 @@ bool AppendEscapedInBlocks(Output& output, std::string_view text) {
   while (!text.empty()) {
     const std::string_view piece = text.substr(0, std::min(text.size(), kEscapePiece));
     if (output.line.size() + kLongestEntity * piece.size() > kOutputBlockSize && !WriteLinePart(output)) return false;
-    const std::size_t used = output.line.size();
-    output.line.resize(used + kLongestEntity * piece.size());
-    output.line.resize(used + EscapeInto(piece, output.line.data() + used));
+    AppendEscaped(output.line, piece);
     text.remove_prefix(piece.size());
   }
   return true;

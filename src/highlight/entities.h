@@ -91,22 +91,4 @@ inline void AppendEscaped(std::string& out, std::string_view text) {
 /// The most bytes that escaping makes of one byte ("&quot;").
 inline constexpr std::size_t kLongestEntity = 6;
 
-/// Writes `text` to `into` (room for kLongestEntity bytes per byte of
-/// `text`) with the four reserved bytes as entities; returns the bytes
-/// written. A byte at a time, so it costs the same whatever the text holds:
-/// for names, which may be nothing but reserved bytes.
-inline std::size_t EscapeInto(std::string_view text, char* into) {
-  char* at = into;
-  for (char c : text) {
-    const std::string_view entity = EntityFor(c);
-    if (entity.empty()) {
-      *at++ = c;
-    } else {
-      std::memcpy(at, entity.data(), entity.size());
-      at += entity.size();
-    }
-  }
-  return static_cast<std::size_t>(at - into);
-}
-
 }  // namespace lspcolor
