@@ -2,35 +2,73 @@
 # builds a C program against the installed library twice (through its
 # CMake package and through pkg-config); each must write the same page as
 # the program.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -DCONSUMER=... -DVERSION=...
-#         [-DCONSUMER_FLAGS=...] [-DWEB_PAGE=ON] -P install_check.cmake
-# WEB_PAGE: the web page in one file must be installed too.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -DCONSUMER=... -DVERSION=... -DPROGRAM=...
+#         -DWEB_PAGE=... [-DCONSUMER_FLAGS=...] -P install_check.cmake
+# WEB_PAGE: the web page in one file that must be installed, byte for byte;
+# OFF: none must be; MISSING: the install must refuse, naming both ways
+# out, and leave nothing; the library alone is then installed and checked
+# against PROGRAM, the built program.
 # CONSUMER_FLAGS: compile and link flags the C program needs as well (a
 # sanitized library wants the sanitizers' runtime).
 file(REMOVE_RECURSE "${PREFIX}" "${PREFIX}-consumer")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" --strip
-                RESULT_VARIABLE status OUTPUT_QUIET)
+set(web_page_file share/lspcolor/lspcolor-web.html)
+if(WEB_PAGE STREQUAL "MISSING")
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "installed without the web page in one file")
+  endif()
+  foreach(way_out -DLSPCOLOR_WEB_PAGE=OFF -DLSPCOLOR_WEB_PAGE=FILE WebAssembly)
+    string(FIND "${said}" "${way_out}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the refused install does not name ${way_out}: ${said}")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE left "${PREFIX}/*")
+  if(left)
+    message(FATAL_ERROR "the refused install left ${left}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" --component development
+                  RESULT_VARIABLE status OUTPUT_QUIET)
+  set(installed include/lspcolor.h)
+  set(program "${PROGRAM}")
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" --strip
+                  RESULT_VARIABLE status OUTPUT_QUIET)
+  set(installed bin/lspcolor share/man/man1/lspcolor.1.gz share/doc/lspcolor/copyright
+                share/doc/lspcolor/changelog.gz include/lspcolor.h)
+  set(program "${PREFIX}/bin/lspcolor")
+endif()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "install failed: ${status}")
-endif()
-set(installed bin/lspcolor share/man/man1/lspcolor.1.gz share/doc/lspcolor/copyright
-              share/doc/lspcolor/changelog.gz include/lspcolor.h)
-if(WEB_PAGE)
-  list(APPEND installed share/lspcolor/lspcolor-web.html)
 endif()
 foreach(file IN LISTS installed)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+if(WEB_PAGE STREQUAL "OFF" OR WEB_PAGE STREQUAL "MISSING")
+  if(EXISTS "${PREFIX}/${web_page_file}")
+    message(FATAL_ERROR "installed ${web_page_file}, though none was to be")
+  endif()
+else()
+  file(SHA256 "${WEB_PAGE}" wanted)
+  if(NOT EXISTS "${PREFIX}/${web_page_file}")
+    message(FATAL_ERROR "not installed: ${web_page_file}")
+  endif()
+  file(SHA256 "${PREFIX}/${web_page_file}" got)
+  if(NOT got STREQUAL wanted)
+    message(FATAL_ERROR "${web_page_file} is not ${WEB_PAGE}")
+  endif()
+endif()
 # What only the Debian package carries stays out of a plain install.
 if(EXISTS "${PREFIX}/share/lintian")
   message(FATAL_ERROR "installed the Debian package's lintian override")
 endif()
-execute_process(COMMAND "${PREFIX}/bin/lspcolor" "${EXAMPLE}"
+execute_process(COMMAND "${program}" "${EXAMPLE}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE page)
 if(NOT status EQUAL 0 OR NOT page MATCHES "^<HTML>\n.*\n</PRE>\n</BODY>\n</HTML>\n$")
-  message(FATAL_ERROR "installed program did not write a whole page (status ${status})")
+  message(FATAL_ERROR "${program} did not write a whole page (status ${status})")
 endif()
 
 function(expect_same_page program how)
