@@ -1,7 +1,8 @@
 # The web page in one file, lspcolor-web.html, which the install and the
 # packages carry beside the program. LSPCOLOR_WEB_PAGE says where it comes
 # from:
-#   FILE   that file (the WebAssembly build's, or one made elsewhere);
+#   FILE   that file (the WebAssembly build's, or one made elsewhere; a
+#          relative name is taken from the source folder);
 #   empty  build-wasm/lspcolor-web.html when the WebAssembly build was made
 #          first, as the README orders it; else this build makes the page
 #          itself in wasm/ when the WebAssembly toolchain works here;
@@ -18,12 +19,13 @@ set(LSPCOLOR_WEB_PAGE_FILE "")
 if(LSPCOLOR_WEB_PAGE STREQUAL "OFF")
   set(LSPCOLOR_WEB_PAGE_STATE OFF)
 elseif(NOT LSPCOLOR_WEB_PAGE STREQUAL "")
-  if(EXISTS "${LSPCOLOR_WEB_PAGE}")
+  get_filename_component(named_page "${LSPCOLOR_WEB_PAGE}" ABSOLUTE BASE_DIR "${PROJECT_SOURCE_DIR}")
+  if(EXISTS "${named_page}" AND NOT IS_DIRECTORY "${named_page}")
     set(LSPCOLOR_WEB_PAGE_STATE FILE)
-    set(LSPCOLOR_WEB_PAGE_FILE "${LSPCOLOR_WEB_PAGE}")
+    set(LSPCOLOR_WEB_PAGE_FILE "${named_page}")
   else()
     set(LSPCOLOR_WEB_PAGE_STATE MISSING)
-    set(missing_why "there is no ${LSPCOLOR_WEB_PAGE} (-DLSPCOLOR_WEB_PAGE)")
+    set(missing_why "there is no file ${named_page} (-DLSPCOLOR_WEB_PAGE)")
   endif()
 elseif(EXISTS "${wasm_build_page}")
   set(LSPCOLOR_WEB_PAGE_STATE FILE)
