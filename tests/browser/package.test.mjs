@@ -4,7 +4,7 @@
 // where it is installed), and through markdown-it's highlight function.
 // Each result must be the command's.
 //
-// Needs what web.test.mjs needs, and npm. LSPCOLOR_NPM_DIR names the folder
+// Needs what web.test.mjs needs, npm and markdown-it. LSPCOLOR_NPM_DIR names the folder
 // (default ../../build-wasm/npm).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -15,8 +15,6 @@ import { tmpdir } from 'node:os';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import MarkdownIt from 'markdown-it';
-
 import { browserLabel, browserSetup, launchBrowser } from './support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -25,7 +23,11 @@ const program = process.env.LSPCOLOR ?? join(root, 'build/lspcolor');
 const npmDir = process.env.LSPCOLOR_NPM_DIR ?? join(root, 'build-wasm/npm');
 const npm = process.platform === 'win32' ? 'npm.cmd' : 'npm';
 
+// markdown-it, or null when `npm ci` has not been run here: asked for only
+// now, so that its absence is a reason to skip and not a failed import.
+const MarkdownIt = await import('markdown-it').then((module) => module.default, () => null);
 const { browserPath, playwright, skipReason } = await browserSetup(program, [
+  [MarkdownIt, 'markdown-it not installed: run npm ci in tests/browser'],
   [existsSync(join(npmDir, 'package.json')), `no npm package folder at ${npmDir}: build the WebAssembly build first`],
 ]);
 if (skipReason) console.log(`npm package suite skipped: ${skipReason}`);
