@@ -122,6 +122,9 @@ TEST_F(RunTest, PageSettingsFromTheEnvironment) {
       {"a charset with a line feed", {{"LSPCOLOR_CHARSET", "utf-8\nx"}}, utf8, 1, "",
        "lspcolor: LSPCOLOR_CHARSET is 'utf-8\\x0Ax', which is neither auto nor a character set label such as "
        "utf-8 or windows-1252\n"},
+      {"a charset with C1 controls", {{"LSPCOLOR_CHARSET", "\x9B" "31m\xC2\x9B" "0m"}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_CHARSET is '\\x9B31m\\xC2\\x9B0m', which is neither auto nor a character set label "
+       "such as utf-8 or windows-1252\n"},
       {"a keyword setting it does not know", {{"LSPCOLOR_KEYWORDS", "ANY-CASE"}}, utf8, 1, "",
        "lspcolor: LSPCOLOR_KEYWORDS is 'ANY-CASE', which is neither exact nor any-case\n"},
   };
@@ -229,8 +232,10 @@ TEST_F(RunTest, AReadErrorIsReportedAndWritesNoPage) {
 // about it stays one line, and nothing but printable bytes reaches a
 // terminal. The name is a link to what makes each message come.
 TEST_F(RunTest, EveryMessageIsOneLineWhateverTheName) {
-  const std::string name = "a\nlspcolor: forged\x1B[2J\x7F.lsp";
-  const std::string shown = "a\\x0Alspcolor: forged\\x1B[2J\\x7F.lsp";
+  // C1 controls too (0x9B and U+009B start a control sequence), and a
+  // letter whose bytes are in their range stays.
+  const std::string name = "a\nlspcolor: forged\x1B[2J\x7F\x9B" "2J\xC2\x9B" "1m\xE6\x89\xB9.lsp";
+  const std::string shown = "a\\x0Alspcolor: forged\\x1B[2J\\x7F\\x9B2J\\xC2\\x9B1m\xE6\x89\xB9.lsp";
   const std::string huge = (dir.path / "huge.lsp").string();
   const struct {
     const char* comment;
@@ -397,9 +402,11 @@ TEST_F(RunTest, TraceFileNameIsNeverTakenAsAFormat) {
 }
 
 TEST_F(RunTest, ANameWithControlBytesMakesOneTraceLine) {
-  ProcessResult result = Run({"a\nCan't open file forged, error = 0\r\t\x7F.lsp"});
+  ProcessResult result = Run({"a\nCan't open file forged, error = 0\r\t\x7F\x9B" "2J\xC2\x85\xC3\xA9.lsp"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(TraceText(), "Can't open file a\\x0ACan't open file forged, error = 0\\x0D\\x09\\x7F.lsp, error = 2\n");
+  EXPECT_EQ(TraceText(),
+            "Can't open file a\\x0ACan't open file forged, error = 0\\x0D\\x09\\x7F\\x9B2J\\xC2\\x85\xC3\xA9.lsp, "
+            "error = 2\n");
 }
 
 TEST_F(RunTest, TheTraceFileIsAppendedTo) {
