@@ -125,6 +125,9 @@ TEST_F(RunTest, PageSettingsFromTheEnvironment) {
       {"a charset with C1 controls", {{"LSPCOLOR_CHARSET", "\x9B" "31m\xC2\x9B" "0m"}}, utf8, 1, "",
        "lspcolor: LSPCOLOR_CHARSET is '\\x9B31m\\xC2\\x9B0m', which is neither auto nor a character set label "
        "such as utf-8 or windows-1252\n"},
+      {"both bad: the charset is said", {{"LSPCOLOR_CHARSET", "utf 8"}, {"LSPCOLOR_KEYWORDS", "yes"}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_CHARSET is 'utf 8', which is neither auto nor a character set label such as utf-8 or "
+       "windows-1252\n"},
       {"a keyword setting it does not know", {{"LSPCOLOR_KEYWORDS", "ANY-CASE"}}, utf8, 1, "",
        "lspcolor: LSPCOLOR_KEYWORDS is 'ANY-CASE', which is neither exact nor any-case\n"},
   };
@@ -298,6 +301,22 @@ void MakeSocket(const std::filesystem::path& path) {
   std::strcpy(address.sun_path, path.c_str());
   ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ::close(fd);
+}
+
+// A message is gathered in a block of 4,096 bytes: a longer one goes out
+// in several writes, with every byte and its line feed.
+TEST_F(RunTest, ALongMessageKeepsEveryByteAndItsLineFeed) {
+  const std::string before = "lspcolor: LSPCOLOR_CHARSET is '";
+  const std::string after = "', which is neither auto nor a character set label such as utf-8 or windows-1252\n";
+  for (std::size_t total : {4095u, 4096u, 4097u, 4098u, 8193u}) {
+    SCOPED_TRACE(total);
+    const std::string value(total - before.size() - after.size(), '!');
+    ProcessOptions options;
+    options.environment = {{"LSPCOLOR_CHARSET", value}};
+    ProcessResult result = Run({"missing.lsp"}, options);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError, before + value + after);
+  }
 }
 
 TEST_F(RunTest, OpenFailuresGiveTheFailureLineAndTheirCause) {
