@@ -492,6 +492,17 @@ TEST_F(RunTest, AWriteThatFailsMidPageStopsTheRunThere) {
   }
 }
 
+// The trace file is opened while standard output is closed, so it gets
+// descriptor 1 for a moment: the failure line must still find 1 closed.
+TEST_F(RunTest, ATraceFileDoesNotTakeTheClosedStandardOutput) {
+  ProcessOptions options;
+  options.standardOutput = StandardOutput::closed;
+  ProcessResult result = Run({"missing.lsp"}, options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardError, "lspcolor: error writing output: Bad file descriptor\n");
+  EXPECT_EQ(TraceText(), "Can't open file missing.lsp, error = 2\n");
+}
+
 TEST_F(RunTest, ANonBlockingOutputThatFillsUpIsWaitedFor) {
   std::string text;
   while (text.size() < (1u << 20)) text += kFixture;
