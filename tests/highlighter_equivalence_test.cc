@@ -40,6 +40,7 @@ std::size_t FirstPartsDifference(const std::string& text) {
   SourceText source = MakeSourceText(text);
   HighlightState whole, parted;
   std::string wholeOut, partedOut, part;
+  const std::uint64_t bound = LinesSizeBound(source.bytes);
   std::uint64_t linesSize = 0;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
     std::string_view line = CutNextLine(source);
@@ -55,7 +56,7 @@ std::size_t FirstPartsDifference(const std::string& text) {
     FinishLine(parted, LoadedKeywords(), partedOut);
     if (wholeOut != partedOut || !SameState(whole, parted)) return lineNumber;
     linesSize += wholeOut.size() + 1;
-    if (linesSize > LinesSizeBound(text)) return lineNumber;
+    if (linesSize > bound) return lineNumber;
   }
   return 0;
 }
