@@ -17,16 +17,30 @@ export interface LinesOptions {
   keywords?: 'exact' | 'any-case';
 }
 
+/**
+ * Why a conversion failed, numbered as in lspcolor.h: 1 out of memory,
+ * 2 an option it cannot use, 3 a page too large for the memory the
+ * converter may have.
+ */
+export type Status = 1 | 2 | 3;
+
+/** What `page` and `lines` throw when they can't convert. */
+export interface ConversionError extends Error {
+  readonly status: Status;
+}
+
 export interface Converter {
   /** The version, such as "1.0.0". */
   readonly version: string;
-  /** The whole page: a string for a string, bytes for bytes. Throws an Error with `status` when it can't. */
+  /** The whole page: a string for a string, bytes for bytes. Throws a {@link ConversionError} when it can't. */
   page(source: string, options?: PageOptions): string;
   page(source: Uint8Array, options?: PageOptions): Uint8Array;
+  page(source: Source, options?: PageOptions): Source;
   /** The highlighted lines alone, as they stand between <PRE> and </PRE>, for a page or a code block of your own. */
   lines(source: string, options?: LinesOptions): string;
   lines(source: Uint8Array, options?: LinesOptions): Uint8Array;
+  lines(source: Source, options?: LinesOptions): Source;
 }
 
-/** Loads the converter once; later calls give the same one. */
+/** Loads the converter once; later calls give the same one. A load that failed is not kept: the next call tries again. */
 export function load(): Promise<Converter>;

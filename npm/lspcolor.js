@@ -8,12 +8,13 @@ import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OK, LSPCOLOR_TOO_LARGE, loadConvert
 // browser.
 async function moduleBytes() {
   const url = new URL('./lspcolor.wasm', import.meta.url);
+  const failed = (why, cause) => new Error(`lspcolor: ${url} could not be loaded (${why})`, { cause });
   if (url.protocol === 'file:' && typeof process !== 'undefined' && process.versions?.node) {
     const { readFile } = await import('node:fs/promises');
-    return readFile(url);
+    return readFile(url).catch((error) => { throw failed(error.message, error); });
   }
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`lspcolor: ${url} could not be loaded (${response.status})`);
+  const response = await fetch(url).catch((error) => { throw failed(error.message, error); });
+  if (!response.ok) throw failed(`HTTP ${response.status}`);
   return response.arrayBuffer();
 }
 
@@ -24,7 +25,8 @@ const reasons = {
 
 function wrap(converter) {
   const encoder = new TextEncoder();
-  const decoder = new TextDecoder();
+  // A byte-order mark at the start of the lines is text, as it is in bytes.
+  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
   const bytesOf = (source) => (typeof source === 'string' ? encoder.encode(source) : source);
   const result = (source, { status, bytes }) => {
     if (status !== LSPCOLOR_OK) {
@@ -50,8 +52,12 @@ function wrap(converter) {
 let loading = null;
 
 /// Loads the converter (once; later calls give the same one). Resolves to
-/// { version, page, lines }, whose functions are synchronous.
+/// { version, page, lines }, whose functions are synchronous. A load that
+/// failed is not kept, so the next call tries again.
 export function load() {
-  loading ??= moduleBytes().then(loadConverter).then(wrap);
+  loading ??= moduleBytes().then(loadConverter).then(wrap).catch((error) => {
+    loading = null;
+    throw error;
+  });
   return loading;
 }

@@ -131,6 +131,34 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
   }
 }
 
+// Checked against the markup itself, not the converter the library is
+// built on: a setting lost on the way to the core shows here.
+TEST(CApi, KeywordsInAnyCaseReachTheLines) {
+  const std::string text = "(SETQ x 1)";
+  const std::string keyword = "<B><FONT COLOR=\"#0000FF\">SETQ</FONT></B>";
+  const struct {
+    int anyCase;
+    bool marked;
+  } cases[] = {{0, false}, {1, true}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.anyCase);
+    lspcolor_options options = LSPCOLOR_OPTIONS_INIT;
+    options.keywords_any_case = row.anyCase;
+    char* lines = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(lspcolor_lines_with_options(text.data(), text.size(), &options, &lines, &length), LSPCOLOR_OK);
+    EXPECT_EQ(std::string(lines, length),
+              "<FONT COLOR=\"#800000\">(</FONT>" + (row.marked ? keyword : "SETQ") +
+                  " x <FONT COLOR=\"#800080\">1</FONT><FONT COLOR=\"#800000\">)</FONT>\n");
+    lspcolor_free(lines);
+    char* page = nullptr;
+    ASSERT_EQ(lspcolor_page_with_options(text.data(), text.size(), "x", 1, nullptr, 0, &options, &page, &length),
+              LSPCOLOR_OK);
+    EXPECT_EQ(std::string(page, length).find(keyword) != std::string::npos, row.marked);
+    lspcolor_free(page);
+  }
+}
+
 TEST(CApi, SaysItsVersion) { EXPECT_STREQ(lspcolor_version(), LSPCOLOR_EXPECTED_VERSION); }
 
 #if !defined(_WIN32)
@@ -149,6 +177,29 @@ TEST(CApi, ReadsNothingPastTheText) {
     std::memcpy(at, text.data(), text.size());
     char* result = nullptr;
     size_t length = 0;
+    ASSERT_EQ(lspcolor_page(at, text.size(), "n.lsp", 5, nullptr, 0, &result, &length), LSPCOLOR_OK);
+    EXPECT_EQ(std::string(result, length), ConvertToPage(text, "n.lsp", ""));
+    lspcolor_free(result);
+  }
+  ::munmap(mapped, 2 * page);
+}
+
+// Texts whose first byte is the first readable one: right before it the
+// memory may not be read, so a look back past the text's start (for a
+// backslash before a quote, or 16 bytes at a time) ends the test.
+TEST(CApi, ReadsNothingBeforeTheText) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* mapped = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  ASSERT_EQ(::mprotect(mapped, page, PROT_NONE), 0);
+  char* const at = static_cast<char*>(mapped) + page;
+  for (const std::string text : {"\"x", "\"x\\\"y\"", "x\"", "\\\"x", ";\"", "\"", "\n\"a\"", "(\"a b\") \"c"}) {
+    SCOPED_TRACE(text);
+    std::memcpy(at, text.data(), text.size());
+    char* result = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(lspcolor_lines(at, text.size(), &result, &length), LSPCOLOR_OK);
+    lspcolor_free(result);
     ASSERT_EQ(lspcolor_page(at, text.size(), "n.lsp", 5, nullptr, 0, &result, &length), LSPCOLOR_OK);
     EXPECT_EQ(std::string(result, length), ConvertToPage(text, "n.lsp", ""));
     lspcolor_free(result);

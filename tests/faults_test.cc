@@ -3,6 +3,8 @@
 // injected under the real program by the preloaded support/fault_injection.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,37 @@ TEST_F(FaultTest, InterruptedAndShortTransfersLoseNothing) {
     ProcessResult result = Run({"/dev/stdin"}, "LSPCOLOR_FAULT_CHOPPY_IO", options);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(CheckPage(result.standardOutput, text, "/dev/stdin"), "");
+  }
+}
+
+// Errors of the open that no file here gives on demand, each with the
+// cause the trace line names.
+TEST_F(FaultTest, EachOpenErrorGivesItsCause) {
+  dir.Write("demo.lsp", kFixture);
+  const struct {
+    const char* comment;
+    int error;
+    int cause;
+  } cases[] = {
+      {"no such device", ENODEV, 1}, {"an I/O error", EIO, 10},      {"no such device or address", ENXIO, 10},
+      {"a read-only file system", EROFS, 5}, {"not permitted", EPERM, 5}, {"too many links", ELOOP, 3},
+      {"the system's file table full", ENFILE, 4}, {"would block", EWOULDBLOCK, 11},
+  };
+  const std::string trace = (dir.path / "trace.log").string();
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    std::filesystem::remove(trace);
+    ProcessOptions options;
+    options.environment = {{"LD_PRELOAD", LSPCOLOR_FAULT_LIBRARY},
+                           {"LSPCOLOR_FAULT_OPEN_ERRNO", std::to_string(row.error)},
+                           {"LSPCOLOR_FAULT_OPEN_PATH", "demo.lsp"},
+                           {"LSPCOLOR_TRACE_FILE", trace},
+                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    options.workingDirectory = dir.path.string();
+    ProcessResult result = RunProcess(kProgram, {"demo.lsp"}, options);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardOutput, "Unable to open input file 'demo.lsp'\n");
+    EXPECT_EQ(ReadFileBytes(trace), "Can't open file demo.lsp, error = " + std::to_string(row.cause) + "\n");
   }
 }
 

@@ -3,6 +3,7 @@
 // one-character-at-a-time machine.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <random>
 
@@ -33,11 +34,14 @@ std::size_t FirstDifference(const std::string& text, const KeywordTable& keyword
 
 // Highlights every line of `text` in the smallest parts there are (each
 // call takes one step) and compares with whole lines; also checks that no
-// single step adds more than its bound.
+// single step adds more than its bound, and that the lines so far stay
+// within LinesSizeBound.
 std::size_t FirstPartsDifference(const std::string& text) {
   SourceText source = MakeSourceText(text);
   HighlightState whole, parted;
   std::string wholeOut, partedOut, part;
+  const std::uint64_t bound = LinesSizeBound(source.bytes);
+  std::uint64_t linesSize = 0;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
     std::string_view line = CutNextLine(source);
     wholeOut.clear();
@@ -51,6 +55,8 @@ std::size_t FirstPartsDifference(const std::string& text) {
     }
     FinishLine(parted, LoadedKeywords(), partedOut);
     if (wholeOut != partedOut || !SameState(whole, parted)) return lineNumber;
+    linesSize += wholeOut.size() + 1;
+    if (linesSize > bound) return lineNumber;
   }
   return 0;
 }
@@ -103,10 +109,33 @@ TEST(HighlighterEquivalence, LongLinesInPartsGiveTheSameBytes) {
       Repeat("\\\"", 20000),                                      // escaped quotes outside strings
       Repeat("1 ", 30000).append(Repeat("ab ", 30000)),          // numbers and words, each with its blank
       Repeat("(defun f (x) (setq y (* x 2.5e-3 0x1F)) ; n\r\n", 2000),
+      // A blank right where the markup of the brackets fills its chunk.
+      std::string(129, '(').append("''").append(Repeat("abcdef ", 40)),
+      // Brackets, then a comment whose escaping, with their markup, would
+      // take one step past its bound.
+      std::string(100, '(').append(";").append(3000, '&'),
   };
   for (const std::string& text : cases) {
     EXPECT_EQ(FirstDifference(text), 0u) << text.substr(0, 40);
     EXPECT_EQ(FirstPartsDifference(text), 0u) << text.substr(0, 40);
+  }
+}
+
+// Bytes that are only copied cost one byte each, and the last line its
+// line end: there the bound is exactly the lines' size, never below it.
+TEST(HighlighterEquivalence, LinesSizeBoundIsExactForCopiedBytes) {
+  for (const std::string& text : {std::string(1000, '\xFF'), std::string(1, '\xFF'), std::string(".,'!~ \t\xE9"),
+                                  std::string(5000, ' ').append("\n\xFF")}) {
+    SourceText source = MakeSourceText(text);
+    HighlightState state;
+    std::uint64_t size = 0;
+    while (HasMoreLines(source)) {
+      std::string out;
+      HighlightLine(CutNextLine(source), state, LoadedKeywords(), out);
+      size += out.size() + 1;
+    }
+    EXPECT_EQ(LinesSizeBound(text), size) << text.substr(0, 20);
+    EXPECT_EQ(FirstPartsDifference(text), 0u);
   }
 }
 

@@ -60,6 +60,17 @@ TEST(PageSizeBound, NoPageIsLonger) {
   }
 }
 
+// The text ends at its first NUL: what follows it adds nothing to the
+// bound, so the module does not refuse a short text with a long tail.
+TEST(PageSizeBound, CountsTheTextUpToItsFirstNul) {
+  const std::string text = "(car x)\n";
+  const std::string tailed = text + std::string(1, '\0') + std::string(100000, '#');
+  const std::string_view name = "x.lsp";
+  EXPECT_EQ(PageSizeBound(tailed, nullptr, "", {}), PageSizeBound(text, nullptr, "", {}));
+  EXPECT_EQ(PageSizeBound(tailed, &name, "", {}), PageSizeBound(text, &name, "", {}));
+  EXPECT_EQ(PageSizeBound(std::string(1, '\0') + tailed, &name, "", {}), PageSizeBound("", &name, "", {}));
+}
+
 TEST(PageReadback, HostileNamesAndShapes) {
   const std::pair<const char*, std::string> cases[] = {
       {"only CRs", std::string(1000, '\r')},

@@ -50,6 +50,11 @@ TEST(FontFragments, OpenFontWrapsTheColourTextVerbatim) {
 
 TEST(FontFragments, AColourTooLongForTheFragmentIsRefused) {
   EXPECT_THROW(OpenFont(std::string(Fragment::kCapacity, 'x')), std::length_error);
+  // "<FONT COLOR=" and ">" take 13 of the fragment's 48 bytes.
+  const std::string fits(Fragment::kCapacity - 13, 'x');
+  EXPECT_EQ(OpenFont(fits).view(), "<FONT COLOR=" + fits + ">");
+  EXPECT_EQ(OpenFont(fits).size, Fragment::kCapacity);
+  EXPECT_THROW(OpenFont(fits + "x"), std::length_error);
 }
 
 TEST(Entities, OnlyTheFourReservedBytesAreRewritten) {

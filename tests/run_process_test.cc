@@ -122,6 +122,12 @@ TEST_F(RunTest, PageSettingsFromTheEnvironment) {
       {"a charset with a line feed", {{"LSPCOLOR_CHARSET", "utf-8\nx"}}, utf8, 1, "",
        "lspcolor: LSPCOLOR_CHARSET is 'utf-8\\x0Ax', which is neither auto nor a character set label such as "
        "utf-8 or windows-1252\n"},
+      {"a charset with C1 controls", {{"LSPCOLOR_CHARSET", "\x9B" "31m\xC2\x9B" "0m"}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_CHARSET is '\\x9B31m\\xC2\\x9B0m', which is neither auto nor a character set label "
+       "such as utf-8 or windows-1252\n"},
+      {"both bad: the charset is said", {{"LSPCOLOR_CHARSET", "utf 8"}, {"LSPCOLOR_KEYWORDS", "yes"}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_CHARSET is 'utf 8', which is neither auto nor a character set label such as utf-8 or "
+       "windows-1252\n"},
       {"a keyword setting it does not know", {{"LSPCOLOR_KEYWORDS", "ANY-CASE"}}, utf8, 1, "",
        "lspcolor: LSPCOLOR_KEYWORDS is 'ANY-CASE', which is neither exact nor any-case\n"},
   };
@@ -229,8 +235,10 @@ TEST_F(RunTest, AReadErrorIsReportedAndWritesNoPage) {
 // about it stays one line, and nothing but printable bytes reaches a
 // terminal. The name is a link to what makes each message come.
 TEST_F(RunTest, EveryMessageIsOneLineWhateverTheName) {
-  const std::string name = "a\nlspcolor: forged\x1B[2J\x7F.lsp";
-  const std::string shown = "a\\x0Alspcolor: forged\\x1B[2J\\x7F.lsp";
+  // C1 controls too (0x9B and U+009B start a control sequence), and a
+  // letter whose bytes are in their range stays.
+  const std::string name = "a\nlspcolor: forged\x1B[2J\x7F\x9B" "2J\xC2\x9B" "1m\xE6\x89\xB9.lsp";
+  const std::string shown = "a\\x0Alspcolor: forged\\x1B[2J\\x7F\\x9B2J\\xC2\\x9B1m\xE6\x89\xB9.lsp";
   const std::string huge = (dir.path / "huge.lsp").string();
   const struct {
     const char* comment;
@@ -293,6 +301,22 @@ void MakeSocket(const std::filesystem::path& path) {
   std::strcpy(address.sun_path, path.c_str());
   ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ::close(fd);
+}
+
+// A message is gathered in a block of 4,096 bytes: a longer one goes out
+// in several writes, with every byte and its line feed.
+TEST_F(RunTest, ALongMessageKeepsEveryByteAndItsLineFeed) {
+  const std::string before = "lspcolor: LSPCOLOR_CHARSET is '";
+  const std::string after = "', which is neither auto nor a character set label such as utf-8 or windows-1252\n";
+  for (std::size_t total : {4095u, 4096u, 4097u, 4098u, 8193u}) {
+    SCOPED_TRACE(total);
+    const std::string value(total - before.size() - after.size(), '!');
+    ProcessOptions options;
+    options.environment = {{"LSPCOLOR_CHARSET", value}};
+    ProcessResult result = Run({"missing.lsp"}, options);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError, before + value + after);
+  }
 }
 
 TEST_F(RunTest, OpenFailuresGiveTheFailureLineAndTheirCause) {
@@ -397,9 +421,11 @@ TEST_F(RunTest, TraceFileNameIsNeverTakenAsAFormat) {
 }
 
 TEST_F(RunTest, ANameWithControlBytesMakesOneTraceLine) {
-  ProcessResult result = Run({"a\nCan't open file forged, error = 0\r\t\x7F.lsp"});
+  ProcessResult result = Run({"a\nCan't open file forged, error = 0\r\t\x7F\x9B" "2J\xC2\x85\xC3\xA9.lsp"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(TraceText(), "Can't open file a\\x0ACan't open file forged, error = 0\\x0D\\x09\\x7F.lsp, error = 2\n");
+  EXPECT_EQ(TraceText(),
+            "Can't open file a\\x0ACan't open file forged, error = 0\\x0D\\x09\\x7F\\x9B2J\\xC2\\x85\xC3\xA9.lsp, "
+            "error = 2\n");
 }
 
 TEST_F(RunTest, TheTraceFileIsAppendedTo) {
@@ -464,6 +490,17 @@ TEST_F(RunTest, AWriteThatFailsMidPageStopsTheRunThere) {
     EXPECT_EQ(result.standardOutput, page.substr(0, limit));
     EXPECT_EQ(result.standardError, "lspcolor: error writing output: File too large\n");
   }
+}
+
+// The trace file is opened while standard output is closed, so it gets
+// descriptor 1 for a moment: the failure line must still find 1 closed.
+TEST_F(RunTest, ATraceFileDoesNotTakeTheClosedStandardOutput) {
+  ProcessOptions options;
+  options.standardOutput = StandardOutput::closed;
+  ProcessResult result = Run({"missing.lsp"}, options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardError, "lspcolor: error writing output: Bad file descriptor\n");
+  EXPECT_EQ(TraceText(), "Can't open file missing.lsp, error = 2\n");
 }
 
 TEST_F(RunTest, ANonBlockingOutputThatFillsUpIsWaitedFor) {

@@ -1,13 +1,16 @@
 // What the run does differently on Windows: CR LF line ends from text-mode
-// output, the share-mode hold and the causes from GetLastError. (Wine shows
-// the debugger output on the Unix side only, so the trace line is checked
-// from CTest; see tests/CMakeLists.txt.)
+// output, the share-mode hold, the causes from GetLastError and names from
+// the UTF-16 command line. (Wine shows the debugger output on the Unix side
+// only, so the trace line is checked from CTest; see tests/CMakeLists.txt.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -112,6 +115,77 @@ TEST_F(WindowsRunTest, TheFailureLineAndTheTraceEscapeControlBytes) {
   const std::string trace = ReadFileBytes(tracePath);
   EXPECT_TRUE(trace.starts_with("an earlier line\nCan't open file <img src=x>\\x01.lsp, error = ")) << trace;
   EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 2);
+}
+
+// A file name (UTF-8) and its bytes in each ANSI code page that holds all of
+// its letters; a code page missing here does not hold them all. (The bytes
+// are iconv's, which Windows' tables give too.)
+struct NameCase {
+  const char* comment;
+  std::string name;
+  std::map<unsigned, std::string> inCodePage;
+};
+
+std::filesystem::path Utf8Path(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+// The name is opened by its UTF-16 form, whatever the ANSI code page, and
+// written into the page and the messages as the ANSI command line gives it
+// where the code page holds all of it, in UTF-8 where it does not.
+// Run under each code page of the table: CTest does 1252 (Wine's default),
+// 1251 and 936 (tests/CMakeLists.txt).
+TEST_F(WindowsRunTest, NamesOpenInAnyCodePageAndAreWrittenInItOrInUtf8) {
+  const unsigned codePage = ::GetACP();
+  if (const char* wanted = std::getenv("LSPCOLOR_TEST_CODE_PAGE")) {
+    ASSERT_EQ(codePage, std::stoul(wanted)) << "the locale of this run did not give its code page";
+  }
+  if (codePage != 1252 && codePage != 1251 && codePage != 936) {
+    GTEST_SKIP() << "the table has no bytes for code page " << codePage;
+  }
+  const NameCase cases[] = {
+      {"Chinese", "chhtext-\xE6\x89\xB9\xE9\x87\x8F\xE6\x94\xB9\xE5\xAD\x97\xE9\xAB\x98.lsp",
+       {{936, "chhtext-\xC5\xFA\xC1\xBF\xB8\xC4\xD7\xD6\xB8\xDF.lsp"}}},
+      {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.lsp",
+       {{1251, "\xCF\xF0\xE8\xE2\xE5\xF2.lsp"}, {936, "\xA7\xB1\xA7\xE2\xA7\xDA\xA7\xD3\xA7\xD6\xA7\xE4.lsp"}}},
+      {"accented", "r\xC3\xA9sum\xC3\xA9.lsp", {{1252, "r\xE9sum\xE9.lsp"}, {936, "r\xA8\xA6sum\xA8\xA6.lsp"}}},
+      {"accented and Chinese: the whole name in one form", "cr\xC3\xA8me-\xE6\x89\xB9.lsp",
+       {{936, "cr\xA8\xA8me-\xC5\xFA.lsp"}}},
+      {"a letter that 1252 only fits (best fit: a)", "M\xC4\x81ori.lsp", {{936, "M\xA8\xA1ori.lsp"}}},
+      {"beyond the BMP (a surrogate pair)", "smile-\xF0\x9F\x98\x80.lsp", {}},
+      {"with an ampersand", "A&B-\xD0\x9F.lsp", {{1251, "A&B-\xCF.lsp"}, {936, "A&B-\xA7\xB1.lsp"}}},
+  };
+  // What the ANSI command line would make of "Māori.lsp" under 1252: a
+  // different file, never to be opened instead.
+  dir.Write("Maori.lsp", "; the look-alike\n");
+  for (const NameCase& row : cases) {
+    SCOPED_TRACE(row.comment);
+    const auto held = row.inCodePage.find(codePage);
+    const std::string written = held != row.inCodePage.end() ? held->second : row.name;
+    std::string inPage = written;
+    if (const std::size_t amp = inPage.find('&'); amp != std::string::npos) inPage.replace(amp, 1, "&amp;");
+    {
+      std::ofstream file(dir.path / Utf8Path(row.name), std::ios::binary);
+      file << "; " << row.comment << "\n";
+      ASSERT_TRUE(file) << "cannot write the file";
+    }
+
+    ProcessResult page = Run({row.name, row.name});  // the name as the background, too
+    EXPECT_EQ(page.exitStatus, 0);
+    EXPECT_EQ(page.standardError, "");
+    EXPECT_TRUE(page.standardOutput.starts_with("<HTML>\r\n<HEAD>\r\n<TITLE>" + inPage + "</TITLE>\r\n</HEAD>\r\n"
+                                                "<BODY BACKGROUND=\"" + inPage + "\">\r\n<CENTER><H1>" + inPage +
+                                                "</H1></CENTER>\r\n"))
+        << page.standardOutput;
+    EXPECT_NE(page.standardOutput.find("<I>; " + std::string(row.comment) + "</I>"), std::string::npos)
+        << "not the file's own text: " << page.standardOutput;
+
+    std::filesystem::remove(tracePath);
+    ProcessResult missing = Run({"gone-" + row.name});
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_EQ(missing.standardOutput, "Unable to open input file 'gone-" + inPage + "'\r\n");
+    EXPECT_EQ(ReadFileBytes(tracePath), "Can't open file gone-" + written + ", error = 2\n");
+  }
 }
 
 }  // namespace

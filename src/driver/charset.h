@@ -2,6 +2,7 @@
 // without one does not leave the browser to guess.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace lspcolor {
@@ -23,6 +24,12 @@ bool IsCharsetSetting(std::string_view value);
 /// character: no stray or missing continuation byte, no overlong form, no
 /// surrogate, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+
+/// The length of the valid UTF-8 sequence that `text` starts with (1 for
+/// an ASCII byte, up to 4), or 0 when it starts with none (a stray or
+/// missing continuation byte, an overlong form...) or is empty: the rule of
+/// IsValidUtf8 for one character.
+std::size_t Utf8SequenceLength(std::string_view text);
 
 /// What the page of `text` declares for the setting `charset` (empty,
 /// kCharsetAuto or a label): nothing for an empty setting, "utf-8" or

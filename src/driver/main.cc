@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "driver/messages.h"
+#include "driver/platform.h"
 #include "driver/run.h"
 
 int main(int argc, char* argv[]) {
@@ -10,5 +11,6 @@ int main(int argc, char* argv[]) {
   // exception that reports a lack of memory (its reserve for that could
   // not be had at start-up): that, too, is the out-of-memory message.
   std::set_terminate(lspcolor::ExitOutOfMemory);
-  return lspcolor::Run(argc, argv, lspcolor::ReadTraceSettings(), lspcolor::ReadPageSettings());
+  const lspcolor::platform::Arguments arguments = lspcolor::platform::ReadArguments(argc, argv);
+  return lspcolor::Run(arguments, lspcolor::ReadTraceSettings(), lspcolor::ReadPageSettings());
 }

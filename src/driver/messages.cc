@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/charset.h"
 #include "driver/platform.h"
 #include "highlight/entities.h"
 
@@ -13,18 +14,44 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
 
+// The C1 controls (0x80 to 0x9F), which a terminal may take as bytes (0x9B
+// starts a control sequence) or, in UTF-8, as U+0080 to U+009F.
+bool IsC1(unsigned char byte) { return byte >= 0x80 && byte <= 0x9F; }
+
+// The first character of `text` (not empty): a byte that is not part of
+// a UTF-8 sequence counts as one.
+struct Character {
+  std::size_t length;
+  bool control;  // C0, DEL or C1, in UTF-8 (C2 80 to C2 9F) or as a lone byte
+};
+
+Character FirstCharacter(std::string_view text) {
+  const auto byte = static_cast<unsigned char>(text[0]);
+  if (byte < 0x80) return {1, IsControl(byte)};
+  const std::size_t sequence = Utf8SequenceLength(text);
+  if (sequence == 0) return {1, IsC1(byte)};
+  return {sequence, byte == 0xC2 && IsC1(static_cast<unsigned char>(text[1]))};
+}
+
 // Hands `text` to `put` in pieces as it may stand in one line: runs of its
-// own bytes, and "\xHH" for each control byte.
+// own bytes, and "\xHH" for each byte of a control (a C1 control in UTF-8
+// as both of its bytes, "\xC2\x9B", so that every escape stands for one byte).
 template <typename Put>
 void ForEachOneLinePiece(std::string_view text, Put put) {
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (!IsControl(byte)) continue;
+  for (std::size_t i = 0; i < text.size();) {
+    const Character character = FirstCharacter(text.substr(i));
+    if (!character.control) {
+      i += character.length;
+      continue;
+    }
     put(text.substr(start, i - start));
-    const char hex[4] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
-    put(std::string_view(hex, sizeof hex));
-    start = i + 1;
+    for (std::size_t end = i + character.length; i < end; ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      const char hex[4] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+      put(std::string_view(hex, sizeof hex));
+    }
+    start = i;
   }
   put(text.substr(start));
 }

@@ -9,14 +9,17 @@
 namespace lspcolor {
 
 /// `text` as it may stand inside one line of a message or of the trace:
-/// every byte below 0x20 and 0x7F as "\xHH", so that a file name cannot end
-/// the line, forge another or send control sequences to a terminal. Every
-/// other byte is kept.
+/// every control byte as "\xHH", so that a file name cannot end the line,
+/// forge another or send control sequences to a terminal. Controls are the
+/// bytes below 0x20, 0x7F, U+0080 to U+009F in UTF-8 (both bytes escaped:
+/// "\xC2\x9B") and a byte 0x80 to 0x9F that is not part of a UTF-8
+/// sequence. Every other byte is kept, valid UTF-8 letters whole.
 std::string OneLineSafe(std::string_view text);
 
 /// "Unable to open input file 'NAME'". The line goes where the page would
 /// have gone (often a .html file), so "&", "<", ">" and the double quote of
-/// NAME are entities as on the page; control bytes are "\xHH".
+/// NAME are entities as on the page; control bytes are "\xHH" as in
+/// OneLineSafe.
 std::string FailureLine(std::string_view sourceFile);
 
 /// What went wrong, other than a failed open.

@@ -19,9 +19,13 @@ bool ConvertInMemory(std::string_view text, const std::string_view* sourceFile, 
   Output output;
   output.capture = &result;
   output.line.reserve(kOutputBlockSize + kMostPastEnough);  // the longest a line gets before it is written
-  if (sourceFile == nullptr) return WritePageLines(source, keywords, output);
-  return WritePage(*sourceFile, background, DeclaredCharset(options.charset, source.bytes), source, keywords,
-                   output);
+  const bool written = sourceFile == nullptr
+                           ? WritePageLines(source, keywords, output)
+                           : WritePage(*sourceFile, background, DeclaredCharset(options.charset, source.bytes),
+                                       source, keywords, output);
+  // The first failed append is kept in the output, so no step whose
+  // result went unchecked can give a cut page as a whole one.
+  return CloseOutput(output) && written;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ bool PageInMemory(std::string_view text, std::string_view sourceFile, std::strin
 /// The same for the highlighted lines alone.
 bool LinesInMemory(std::string_view text, const PageOptions& options, ByteBuffer& lines);
 
-/// More than the bytes that PageInMemory appends for these arguments (or,
+/// At least the bytes that PageInMemory appends for these arguments (or,
 /// with `sourceFile` null, LinesInMemory): the frame with every byte of the
 /// names at its longest entity, and LinesSizeBound of the text up to its
 /// first NUL.

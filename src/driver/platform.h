@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/byte_buffer.h"
 
@@ -40,9 +41,36 @@ struct OpenResult {
   FailureCause cause = FailureCause::none;  // none exactly when the open worked
 };
 
+/// The command line, argv[0] onwards, in the two forms the run needs: as
+/// the page and the messages write each argument, and as OpenExclusive
+/// takes it. On POSIX both are main's argv. On Windows they come from the
+/// UTF-16 command line, so that a name outside the ANSI code page still
+/// opens: `opened` is UTF-8 (an unpaired surrogate kept as its three
+/// bytes), `shown` the ANSI code page's bytes, as the ANSI command line
+/// gives them, when that code page holds every letter, and UTF-8 when not.
+/// Moved, never copied: `shown` and `opened` may point into `texts`.
+struct Arguments {
+  Arguments() = default;
+  Arguments(Arguments&&) = default;
+  Arguments& operator=(Arguments&&) = default;
+  Arguments(const Arguments&) = delete;
+  Arguments& operator=(const Arguments&) = delete;
+
+  int count = 0;
+  const char* const* shown = nullptr;
+  const char* const* opened = nullptr;
+  std::vector<std::string> texts;
+  std::vector<const char*> pointers;
+};
+
+/// main's arguments as Arguments. Throws std::bad_alloc when they do not
+/// fit in memory.
+Arguments ReadArguments(int argc, char* argv[]);
+
 /// Opens an existing file for reading only, with an exclusive hold: while it
 /// is held, other holders are refused (cause sharingViolation). Never
 /// creates, truncates or writes the file. A folder gives accessDenied.
+/// `path` is in the form of Arguments::opened.
 OpenResult OpenExclusive(const char* path);
 
 /// Reads `file` from its current position into `text`, up to its first NUL

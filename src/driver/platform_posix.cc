@@ -108,6 +108,14 @@ void AskForHugePages([[maybe_unused]] const ByteBuffer& buffer) {
 
 }  // namespace
 
+Arguments ReadArguments(int argc, char* argv[]) {
+  Arguments arguments;
+  arguments.count = argc;
+  arguments.shown = argv;
+  arguments.opened = argv;
+  return arguments;
+}
+
 OpenResult OpenExclusive(const char* path) {
   // O_NONBLOCK so that a device waiting for carrier cannot stall the open;
   // reads block again below. A FIFO is read like a pipe, as cat reads it:

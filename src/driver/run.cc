@@ -57,11 +57,12 @@ int Convert(platform::SourceFile file, const char* sourceFile, std::string_view 
 // Everything up to and including the last output line. Memory may run out
 // anywhere in here (a copy of a long name, a line of the page): that is
 // caught by the caller, after the held source has been let go.
-int Execute(int argc, const char* const argv[], const TraceSettings& trace, const PageSettings& settings,
+int Execute(const platform::Arguments& arguments, const TraceSettings& trace, const PageSettings& settings,
             Output& output, Failure& failure) {
-  if (argc < 2) {
+  if (arguments.count < 2) {
     std::string usage = "Usage: ";
-    usage.append(argc > 0 && argv[0] != nullptr ? argv[0] : "lspcolor").append(" sourceFile [background]");
+    const char* const program = arguments.count > 0 ? arguments.shown[0] : nullptr;
+    usage.append(program != nullptr ? program : "lspcolor").append(" sourceFile [background]");
     WriteLine(output, usage);
     return kSuccess;
   }
@@ -71,8 +72,8 @@ int Execute(int argc, const char* const argv[], const TraceSettings& trace, cons
     return kFailure;
   }
 
-  const char* const sourceFile = argv[1];
-  const platform::OpenResult opened = platform::OpenExclusive(sourceFile);
+  const char* const sourceFile = arguments.shown[1];
+  const platform::OpenResult opened = platform::OpenExclusive(arguments.opened[1]);
   if (opened.cause != platform::FailureCause::none) {
     Trace(trace, "Can't open file %s, error = %u\n", OneLineSafe(sourceFile).c_str(),
           static_cast<unsigned>(opened.cause));
@@ -81,21 +82,21 @@ int Execute(int argc, const char* const argv[], const TraceSettings& trace, cons
   }
 
   HeldSource held(opened.file);
-  const std::string_view background = argc >= 3 ? argv[2] : "";
+  const std::string_view background = arguments.count >= 3 ? arguments.shown[2] : "";
   return Convert(held.file, sourceFile, background, settings.options, output, failure);
 }
 
 }  // namespace
 
-int Run(int argc, const char* const argv[], const TraceSettings& trace, const PageSettings& settings) {
+int Run(const platform::Arguments& arguments, const TraceSettings& trace, const PageSettings& settings) {
   Output output;
   output.write = &platform::WriteStandardOutput;
   output.close = &platform::CloseStandardOutput;
   Failure failure;
-  const char* const sourceFile = argc >= 2 ? argv[1] : nullptr;
+  const char* const sourceFile = arguments.count >= 2 ? arguments.shown[1] : nullptr;
   int status = kFailure;
   try {
-    status = Execute(argc, argv, trace, settings, output, failure);
+    status = Execute(arguments, trace, settings, output, failure);
   } catch (const std::bad_alloc&) {
     failure = {Problem::outOfMemory, 0, sourceFile};
   } catch (const std::length_error&) {

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "driver/page_settings.h"
+#include "driver/platform.h"
 #include "driver/trace.h"
 
 namespace lspcolor {
 
-/// Converts the file named by argv[1] into a page on standard output, with
-/// argv[2] (when given) as the background image; later arguments are
+/// Converts the file named by the first argument after the program's name
+/// into a page on standard output, with the second (when given) as the
+/// background image; each is opened and written in the form the platform
+/// gives it (platform::Arguments); later arguments are
 /// ignored; `settings` add to the page (a setting that can't be used is a
 /// failure: one line on standard error, no page). Returns the exit status:
 ///  - 0 after the usage line (no file named) or a complete page;
@@ -17,6 +20,6 @@ namespace lspcolor {
 ///    left without its closing lines). Standard output is closed and
 ///    checked after the last line, so output lost only at close is a
 ///    failure too.
-int Run(int argc, const char* const argv[], const TraceSettings& trace, const PageSettings& settings);
+int Run(const platform::Arguments& arguments, const TraceSettings& trace, const PageSettings& settings);
 
 }  // namespace lspcolor

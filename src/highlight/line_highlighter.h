@@ -59,11 +59,12 @@ std::size_t HighlightLinePart(std::string_view line, std::size_t position, Highl
 void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
                         const KeywordTable& keywords, std::string& out);
 
-/// More than the bytes of the highlighted lines of `text` (a whole text,
+/// At least the bytes of the highlighted lines of `text` (a whole text,
 /// without NUL), their line ends included, however they are cut and
 /// whatever state they start from: each byte counts for the most markup
-/// it can cause. For a caller that must have all the memory before it
-/// starts.
+/// it can cause (so a text of bytes that are only copied, such as 0xFF,
+/// meets it exactly). For a caller that must have all the memory before
+/// it starts.
 std::uint64_t LinesSizeBound(std::string_view text);
 
 /// The line-end steps: closes number markup (unless a word is open), flushes

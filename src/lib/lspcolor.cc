@@ -40,7 +40,9 @@ constexpr std::uint64_t kLargestBlock = (std::uint64_t{1} << 31) - (std::uint64_
 
 bool HaveAllTheMemory(std::uint64_t mostBytes, ByteBuffer& result) {
   if (mostBytes > kLargestBlock || !Reserve(result, static_cast<std::size_t>(mostBytes))) return false;
-  void* rest = std::malloc(kRoomForTheRest);
+  // Held in a volatile: a block that is never used may be left out, and
+  // the compiler (clang at -O3) would drop the check with it.
+  void* volatile rest = std::malloc(kRoomForTheRest);
   if (rest == nullptr) {
     result = ByteBuffer{};
     return false;

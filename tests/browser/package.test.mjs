@@ -1,21 +1,22 @@
 // The npm package as a user gets it: `npm pack` in the WebAssembly build's
-// npm/ folder, the tarball installed into a fresh project without the
-// network, then used from Node.js, from a page in Chromium (and in Firefox
-// where it is installed), and through markdown-it's highlight function.
-// Each result must be the command's.
+// npm/ folder, the tarball installed into a fresh project (an ES module one,
+// and a CommonJS one) without the network, then used from Node.js, from a
+// page in Chromium (and in Firefox where it is installed), through
+// markdown-it's highlight function and from TypeScript. Each result must be
+// the command's; the README's own snippets are run as written.
 //
-// Needs what web.test.mjs needs, and npm. LSPCOLOR_NPM_DIR names the folder
-// (default ../../build-wasm/npm).
+// Needs what web.test.mjs needs, npm and markdown-it; the types are checked
+// where typescript is installed (npm ci in tests/browser). LSPCOLOR_NPM_DIR
+// names the folder (default ../../build-wasm/npm).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync }
+  from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-
-import MarkdownIt from 'markdown-it';
 
 import { browserLabel, browserSetup, launchBrowser } from './support.mjs';
 
@@ -24,14 +25,20 @@ const root = resolve(here, '../..');
 const program = process.env.LSPCOLOR ?? join(root, 'build/lspcolor');
 const npmDir = process.env.LSPCOLOR_NPM_DIR ?? join(root, 'build-wasm/npm');
 const npm = process.platform === 'win32' ? 'npm.cmd' : 'npm';
+const tsc = join(here, 'node_modules/typescript/bin/tsc');
 
+// markdown-it, or null when `npm ci` has not been run here: asked for only
+// now, so that its absence is a reason to skip and not a failed import.
+const MarkdownIt = await import('markdown-it').then((module) => module.default, () => null);
 const { browserPath, playwright, skipReason } = await browserSetup(program, [
+  [MarkdownIt, 'markdown-it not installed: run npm ci in tests/browser'],
   [existsSync(join(npmDir, 'package.json')), `no npm package folder at ${npmDir}: build the WebAssembly build first`],
 ]);
 if (skipReason) console.log(`npm package suite skipped: ${skipReason}`);
 // Firefox as well where it is installed.
 const firefox = await browserSetup(program, [], 'firefox');
 const browsers = [['chromium', browserPath, false], ['firefox', firefox.browserPath, firefox.skipReason]];
+const typesSkip = !existsSync(tsc) && 'typescript not installed: run npm ci in tests/browser';
 
 // The command's page for `bytes` in a file `name`, and its lines.
 function commandOutput(work, name, bytes, env = {}) {
@@ -41,21 +48,40 @@ function commandOutput(work, name, bytes, env = {}) {
   return { page, lines: page.subarray(start, page.lastIndexOf('</PRE>\n')) };
 }
 
+// The code blocks of the installed package's README marked `language` whose
+// text holds `marker`: there must be exactly one.
+function readmeSnippet(project, language, marker) {
+  const readme = readFileSync(join(project, 'node_modules/lspcolor/README.md'), 'utf8');
+  const blocks = new MarkdownIt().parse(readme, {})
+    .filter((token) => token.type === 'fence' && token.info.trim() === language && token.content.includes(marker));
+  assert.equal(blocks.length, 1, `one \`\`\`${language} block with ${marker} in the README`);
+  return blocks[0].content;
+}
+
+// A fresh project of `type` ('module' or 'commonjs') in `work` with the
+// tarball installed.
+function projectWith(work, tarball, type) {
+  const project = join(work, type);
+  mkdirSync(project);
+  writeFileSync(join(project, 'package.json'), JSON.stringify({ name: `uses-lspcolor-${type}`, private: true, type }));
+  execFileSync(npm, ['install', '--offline', '--no-audit', '--no-fund', tarball], { cwd: project, stdio: 'pipe' });
+  return project;
+}
+
 const source = Buffer.from('(DEFUN c:demo (/ p) ; r\u00e9sultat\r\n  (setq p (getpoint "\\nPoint: "))\r\n  (princ "a<b>&\\"q\\"")\r\n)\r\n');
 
 describe('the npm package, installed from its tarball', { skip: skipReason }, () => {
   let work;
   let project;
+  let commonjs;
 
   before(() => {
     work = mkdtempSync(join(tmpdir(), 'lspcolor-npm-'));
     execFileSync(npm, ['pack', '--pack-destination', work], { cwd: npmDir, stdio: 'pipe' });
     const [tarball] = readdirSync(work).filter((file) => /^lspcolor-\d+\.\d+\.\d+\.tgz$/.test(file));
     assert.ok(tarball, 'npm pack made lspcolor-VERSION.tgz');
-    project = join(work, 'project');
-    mkdirSync(project);
-    writeFileSync(join(project, 'package.json'), JSON.stringify({ name: 'uses-lspcolor', private: true, type: 'module' }));
-    execFileSync(npm, ['install', '--offline', '--no-audit', '--no-fund', join(work, tarball)], { cwd: project, stdio: 'pipe' });
+    project = projectWith(work, join(work, tarball), 'module');
+    commonjs = projectWith(work, join(work, tarball), 'commonjs');
   });
 
   after(() => {
@@ -87,6 +113,46 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     assert.ok(execFileSync('node', ['convert.mjs', file, 'lines'], { cwd: project }).equals(plain.lines));
   });
 
+  it('converts from CommonJS through the README\'s import()', () => {
+    writeFileSync(join(commonjs, 'convert.js'), readmeSnippet(commonjs, 'js', "await import('lspcolor')"));
+    const expected = commandOutput(commonjs, 'demo.lsp', source).page;
+    assert.ok(execFileSync('node', ['convert.js', 'demo.lsp'], { cwd: commonjs }).equals(expected));
+  });
+
+  it('keeps a leading byte-order mark in a string as in bytes, as the command does', async () => {
+    const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
+    const lspcolor = await load();
+    const text = '\uFEFF(setq a 1)';
+    const bytes = Buffer.from(text);
+    assert.ok(bytes.subarray(0, 3).equals(Buffer.from([0xef, 0xbb, 0xbf])));
+    const expected = commandOutput(work, 'bom.lsp', bytes);
+    const cases = [
+      ['page', (input) => lspcolor.page(input, { name: 'bom.lsp' }), expected.page],
+      ['lines', (input) => lspcolor.lines(input), expected.lines],
+    ];
+    for (const [what, convert, command] of cases) {
+      assert.ok(Buffer.from(convert(text)).equals(command), `${what} of the string`);
+      assert.ok(Buffer.from(convert(new Uint8Array(bytes))).equals(command), `${what} of the bytes`);
+    }
+  });
+
+  it('says why a load failed, and loads at the next call once the module is back', async () => {
+    const wasm = join(project, 'node_modules/lspcolor/lspcolor.wasm');
+    // A module instance of its own, so that no earlier load is reused.
+    const { load } = await import(`${pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js'))}?retry`);
+    renameSync(wasm, `${wasm}.away`);
+    try {
+      await assert.rejects(load(), /^Error: lspcolor: file:.*\/lspcolor\.wasm could not be loaded \(ENOENT/);
+      await assert.rejects(load(), /could not be loaded \(ENOENT/, 'tried again, not kept');
+    } finally {
+      renameSync(`${wasm}.away`, wasm);
+    }
+    const lspcolor = await load();
+    assert.ok(Buffer.from(lspcolor.page(new Uint8Array(source), { name: 'demo.lsp' }))
+      .equals(commandOutput(work, 'demo.lsp', source).page));
+    assert.equal(await load(), lspcolor, 'the loaded converter is kept');
+  });
+
   it('renders an autolisp block through markdown-it as the command\'s lines', async () => {
     const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
     const lspcolor = await load();
@@ -99,20 +165,49 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     assert.throws(() => lspcolor.page('x', { charset: 'utf 8' }), (error) => error.status === 2);
   });
 
+  it('has types that hold under tsc --strict, for its README\'s use and every export', { skip: typesSkip }, () => {
+    copyFileSync(join(here, 'uses-package.ts'), join(project, 'uses-package.ts'));
+    writeFileSync(join(project, 'readme.ts'), readmeSnippet(project, 'ts', "from 'lspcolor'"));
+    const checked = ['uses-package.ts', 'readme.ts'];
+    try {
+      execFileSync('node', [tsc, '--strict', '--noEmit', '--module', 'nodenext', '--target', 'es2022', ...checked],
+        { cwd: project, encoding: 'utf8' });
+    } catch (error) {
+      assert.fail(`tsc --strict found faults:\n${error.stdout}${error.stderr}`);
+    }
+  });
+
   for (const [browserName, executable, skip] of browsers) {
-    it(`converts in ${browserLabel(browserName)}, imported from where npm put it`, { skip }, async () => {
-      const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-      const server = createServer((request, response) => {
-        const path = join(project, decodeURIComponent(new URL(request.url, 'http://x').pathname));
-        if (!path.startsWith(project) || !existsSync(path)) return response.writeHead(404).end();
-        response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' }).end(readFileSync(path));
+    describe(`in ${browserLabel(browserName)}`, { skip }, () => {
+      let browser;
+      let server;
+      let origin;
+      let wasmAnswer = null;  // how the server answers for lspcolor.wasm: null as a file, else 404 or 'drop'
+
+      before(async () => {
+        const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+        server = createServer((request, response) => {
+          const path = join(project, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+          if (path.endsWith('.wasm') && wasmAnswer === 'drop') return request.socket.destroy();
+          if (path.endsWith('.wasm') && wasmAnswer) return response.writeHead(wasmAnswer, { 'Cache-Control': 'no-store' }).end();
+          if (!path.startsWith(project) || !existsSync(path)) return response.writeHead(404).end();
+          response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' })
+            .end(readFileSync(path));
+        });
+        await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+        origin = `http://127.0.0.1:${server.address().port}`;
+        writeFileSync(join(project, 'index.html'), '<!DOCTYPE html><title>uses lspcolor</title>');
+        browser = await launchBrowser(playwright, browserName, executable);
       });
-      await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
-      writeFileSync(join(project, 'index.html'), '<!DOCTYPE html><title>uses lspcolor</title>');
-      const browser = await launchBrowser(playwright, browserName, executable);
-      try {
+
+      after(async () => {
+        await browser?.close();
+        server?.close();
+      });
+
+      it('converts, imported from where npm put it', async () => {
         const tab = await browser.newPage();
-        await tab.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+        await tab.goto(`${origin}/index.html`);
         const page = await tab.evaluate(async (base64) => {
           const { load } = await import('/node_modules/lspcolor/lspcolor.js');
           const lspcolor = await load();
@@ -120,10 +215,52 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
           return btoa(String.fromCharCode(...lspcolor.page(bytes, { name: 'demo.lsp' })));
         }, source.toString('base64'));
         assert.ok(Buffer.from(page, 'base64').equals(commandOutput(work, 'demo.lsp', source).page));
-      } finally {
-        await browser.close();
-        server.close();
-      }
+        await tab.close();
+      });
+
+      it('colours the README\'s page, import map and all, as the command\'s lines', async () => {
+        const snippet = readmeSnippet(project, 'html', 'importmap');
+        writeFileSync(join(project, 'readme.html'), snippet);
+        // The page's code, as its text: no markup, so that what the page
+        // read is what the command is given.
+        const code = /<pre[^>]*>([^<&]*)<\/pre>/.exec(snippet);
+        assert.ok(code, 'a <pre> of plain text in the README\'s page');
+        const lines = commandOutput(work, 'routine.lsp', Buffer.from(code[1])).lines.toString('utf8');
+        const tab = await browser.newPage();
+        // A module that fails to load is only a console error in Chromium.
+        const failed = new Promise((_, reject) => {
+          tab.on('pageerror', reject);
+          tab.on('console', (message) => message.type() === 'error' && reject(new Error(message.text())));
+        });
+        await tab.goto(`${origin}/readme.html`);
+        await Promise.race([tab.waitForFunction(() => document.querySelector('pre font')), failed]);
+        const [shown, expected] = await tab.evaluate((commandLines) => {
+          const parsed = document.createElement('pre');
+          parsed.innerHTML = commandLines;
+          return [document.querySelector('pre').innerHTML, parsed.innerHTML];
+        }, lines);
+        assert.equal(shown, expected);
+        await tab.close();
+      });
+
+      it('says why a fetch failed, and loads at the next call', async () => {
+        const tab = await browser.newPage();
+        await tab.goto(`${origin}/index.html`);
+        const tryLoad = () => tab.evaluate(async () => {
+          const { load } = await import('/node_modules/lspcolor/lspcolor.js');
+          return load().then((lspcolor) => lspcolor.lines('(princ)'), (error) => `failed: ${error.message}`);
+        });
+        try {
+          wasmAnswer = 404;
+          assert.match(await tryLoad(), /^failed: lspcolor: http:.*\/lspcolor\.wasm could not be loaded \(HTTP 404\)$/);
+          wasmAnswer = 'drop';
+          assert.match(await tryLoad(), /^failed: lspcolor: http:.*\/lspcolor\.wasm could not be loaded \(.+\)$/);
+        } finally {
+          wasmAnswer = null;
+        }
+        assert.equal(await tryLoad(), commandOutput(work, 'princ.lsp', Buffer.from('(princ)')).lines.toString('utf8'));
+        await tab.close();
+      });
     });
   }
 });

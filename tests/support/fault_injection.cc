@@ -6,6 +6,9 @@
 //   LSPCOLOR_FAULT_FLOCK         flock fails with ENOLCK (no locks here)
 //   LSPCOLOR_FAULT_CHOPPY_IO     reads and writes alternate between EINTR
 //                                and transfers of at most 7 bytes
+//   LSPCOLOR_FAULT_OPEN_ERRNO=N  open of the path LSPCOLOR_FAULT_OPEN_PATH
+//                                fails with errno N (errors no file here
+//                                gives on demand, such as ENODEV)
 // It also shows what would reach the system log: with
 //   LSPCOLOR_RECORD_SYSLOG=PATH  openlog, syslog and closelog append a line
 //                                each to PATH instead ("openlog IDENT
@@ -21,6 +24,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -62,6 +66,25 @@ void RecordSyslog(int priority, const char* format, va_list args) {
   Record("syslog %d %s\n", priority, text);
 }
 
+// The errno that opening `path` is to fail with, or 0.
+int InjectedOpenError(const char* path) {
+  const char* error = ::getenv("LSPCOLOR_FAULT_OPEN_ERRNO");
+  const char* target = ::getenv("LSPCOLOR_FAULT_OPEN_PATH");
+  if (error == nullptr || target == nullptr || path == nullptr || std::strcmp(path, target) != 0) return 0;
+  return std::atoi(error);
+}
+
+// open and its other names (the large-file one, and the checked ones of a
+// program built with _FORTIFY_SOURCE).
+template <class Open>
+int OpenOrFail(const char* name, const char* path, int flags, mode_t mode) {
+  if (const int error = InjectedOpenError(path)) {
+    errno = error;
+    return -1;
+  }
+  return Next<Open>(name)(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
@@ -99,6 +122,36 @@ void __syslog_chk(int priority, int flag, const char* format, ...) {
     next(priority, flag, format, args);
   }
   va_end(args);
+}
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return OpenOrFail<int (*)(const char*, int, mode_t)>("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  return OpenOrFail<int (*)(const char*, int, mode_t)>("open64", path, flags, mode);
+}
+
+int __open_2(const char* path, int flags) {
+  if (const int error = InjectedOpenError(path)) {
+    errno = error;
+    return -1;
+  }
+  return Next<int (*)(const char*, int)>("__open_2")(path, flags);
 }
 
 int close(int fd) {

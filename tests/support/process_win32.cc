@@ -1,11 +1,14 @@
-// Windows side of RunProcess: CreateProcess with standard output and error
-// in temporary files, standard input from a pipe or NUL.
+// Windows side of RunProcess: CreateProcessW with standard output and error
+// in temporary files, standard input from a pipe or NUL. The program, the
+// arguments and the folder are UTF-8, and the child gets them in UTF-16 (a
+// wide command line, as Explorer and cmd give it), so any name reaches it.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -47,6 +50,16 @@ std::string EnvironmentBlock(const std::vector<std::pair<std::string, std::strin
   return block;
 }
 
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                                         nullptr, 0);
+  if (size <= 0) throw std::invalid_argument("not UTF-8: " + utf8);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
 HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD creation) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE file = ::CreateFileA(path.string().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -69,19 +82,22 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
   std::string commandLine = Quoted(program);
   for (const std::string& argument : arguments) commandLine.append(" ").append(Quoted(argument));
+  std::wstring wideCommandLine = Wide(commandLine);
+  const std::wstring wideProgram = Wide(program);
+  const std::wstring folder = Wide(options.workingDirectory);
   std::string environment = EnvironmentBlock(options.environment);
 
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  BOOL started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                  environment.data(),
-                                  options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str(),
-                                  &startup, &process);
+  // The environment block stays ANSI: no CREATE_UNICODE_ENVIRONMENT.
+  BOOL started = ::CreateProcessW(wideProgram.c_str(), wideCommandLine.data(), nullptr, nullptr, TRUE, 0,
+                                  environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup,
+                                  &process);
   ::CloseHandle(in);
   ::CloseHandle(out);
   ::CloseHandle(err);

@@ -155,5 +155,59 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     expectStillWorking();
   });
 
+  // The module's C interface itself, in an instance of its own: what the
+  // converter's JavaScript would hide (a trap it answers with a fresh
+  // instance, memory it lets go).
+  const rawInstance = () => {
+    const module = new WebAssembly.Module(readFileSync(wasmPath));
+    const imports = {};
+    for (const { module: from, name } of WebAssembly.Module.imports(module)) (imports[from] ??= {})[name] = () => 52;
+    const api = new WebAssembly.Instance(module, imports).exports;
+    api._initialize?.();
+    return api;
+  };
+  // Places `text` in the module's memory: its address, and 8 bytes for the
+  // result's pointer and length.
+  const placeText = (api, text) => {
+    const at = api.lspcolor_alloc(text.length) >>> 0;
+    new Uint8Array(api.memory.buffer).set(text, at);
+    return { at, result: api.lspcolor_alloc(8) >>> 0 };
+  };
+
+  it('refuses, rather than traps, when memory is too short for the rest of a conversion', () => {
+    const api = rawInstance();
+    const { at, result } = placeText(api, bytes('(car x)'));
+    // Memory filled to its last few KiB, then one small block given back:
+    // room for the page of 7 bytes, not for the conversion's other needs.
+    let filled = 0;
+    for (const size of [64 << 20, 1 << 20, 64 << 10, 4 << 10]) {
+      while ((api.lspcolor_alloc(size) >>> 0) !== 0) filled += size;
+    }
+    const hole = api.lspcolor_alloc(1024) >>> 0;
+    assert.notEqual(hole, 0);
+    api.lspcolor_free(hole);
+    assert.ok(filled > (3 << 30), `only ${filled} bytes could be had`);
+    let status;
+    assert.doesNotThrow(() => { status = api.lspcolor_lines(at, 7, result, result + 4); });
+    assert.equal(status, 3);
+  });
+
+  it('gives back all it takes: memory stays flat over hundreds of conversions', () => {
+    const api = rawInstance();
+    const text = readFileSync(join(root, 'examples/gridlbl.lsp'));
+    const name = bytes('gridlbl.lsp');
+    const sizes = [];
+    for (let run = 0; run < 300; ++run) {
+      const { at, result } = placeText(api, text);
+      const nameAt = api.lspcolor_alloc(name.length) >>> 0;
+      new Uint8Array(api.memory.buffer).set(name, nameAt);
+      assert.equal(api.lspcolor_page(at, text.length, nameAt, name.length, 0, 0, result, result + 4), 0);
+      api.lspcolor_free(new DataView(api.memory.buffer).getUint32(result, true));
+      for (const block of [at, result, nameAt]) api.lspcolor_free(block);
+      sizes.push(api.memory.buffer.byteLength);
+    }
+    assert.equal(sizes[299], sizes[9], `memory grew from ${sizes[9]} to ${sizes[299]} bytes`);
+  });
+
   it('cleans up', () => rmSync(work, { recursive: true, force: true }));
 });

@@ -1,0 +1,49 @@
+// Every export of the npm package used as its README shows, for
+// `tsc --strict --noEmit` in a project that installed it. Below the
+// uses, what the types must refuse, each marked as an expected error.
+import {
+  load, type ConversionError, type Converter, type LinesOptions, type PageOptions, type Source, type Status,
+} from 'lspcolor';
+
+const lspcolor: Converter = await load();
+export const version: string = lspcolor.version;
+
+const settings: PageOptions = { name: 'demo.lsp', background: 'paper.png', charset: 'auto', keywords: 'any-case' };
+const lineSettings: LinesOptions = { keywords: 'exact' };
+
+// A string gives a string, bytes give bytes.
+export const lines: string = lspcolor.lines('(setq x (getpoint "\\nPoint: ")) ; ask\r\n');
+export const page: string = lspcolor.page('(princ)\r\n', settings);
+export const pageBytes: Uint8Array = lspcolor.page(new Uint8Array([0x28, 0x29]), { name: 'demo.lsp' });
+export const linesBytes: Uint8Array = lspcolor.lines(new Uint8Array([0x28, 0x29]), lineSettings);
+
+// Either, held as a Source, gives a Source.
+export const highlight = (source: Source): Source => lspcolor.lines(source, { keywords: 'any-case' });
+export const publish = (source: Source): Source => lspcolor.page(source, settings);
+
+// The status names each failure; one the package cannot give is refused.
+export function why(error: unknown): string {
+  const status: Status = (error as ConversionError).status;
+  switch (status) {
+    case 1: return 'out of memory';
+    case 2: return 'an option it cannot use';
+    case 3: return 'a page too large';
+    default: {
+      const none: never = status;
+      return none;
+    }
+  }
+}
+
+// @ts-expect-error a string gives a string, not bytes
+export const notBytes: Uint8Array = lspcolor.lines('(princ)');
+// @ts-expect-error a Source may be either
+export const notString: string = highlight('(princ)');
+// @ts-expect-error keywords are 'exact' or 'any-case'
+lspcolor.lines('(princ)', { keywords: 'ANY' });
+// @ts-expect-error lines take no page settings
+lspcolor.lines('(princ)', { name: 'demo.lsp' });
+// @ts-expect-error no status 4
+export const noSuchStatus: Status = 4;
+// @ts-expect-error the source is text or bytes
+lspcolor.page(42);
