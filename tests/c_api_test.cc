@@ -159,6 +159,44 @@ TEST(CApi, KeywordsInAnyCaseReachTheLines) {
   }
 }
 
+// The check a front end asks before converting gives what the conversion
+// does, byte for byte: nothing trimmed, nothing after a NUL let through.
+TEST(CApi, ChecksACharsetSettingAsTheConversionTakesIt) {
+  const std::string longest(40, 'x');
+  const struct {
+    std::string value;
+    bool usable;
+  } cases[] = {
+      {"", true},
+      {"auto", true},
+      {"utf-8", true},
+      {"AUTO", true},  // a label, declared as it stands
+      {"iso-8859-2", true},
+      {"x-mac-roman.a_b:c", true},
+      {longest, true},
+      {longest + "x", false},
+      {" utf-8 ", false},
+      {"utf-8 ", false},
+      {"utf 8", false},
+      {"utf-8\"><script>", false},
+      {std::string("utf-8\0x", 7), false},
+      {"caf\xC3\xA9", false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(lspcolor_is_charset_setting(row.value.data(), row.value.size()) != 0, row.usable);
+    if (row.value.find('\0') != std::string::npos) continue;  // the options take a C string
+    const lspcolor_options options = {sizeof(lspcolor_options), row.value.c_str(), 0};
+    char* page = nullptr;
+    size_t length = 0;
+    EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length) == LSPCOLOR_OK,
+              row.usable);
+    lspcolor_free(page);
+  }
+  EXPECT_NE(lspcolor_is_charset_setting(nullptr, 0), 0);
+  EXPECT_EQ(lspcolor_is_charset_setting(nullptr, 4), 0);
+}
+
 TEST(CApi, SaysItsVersion) { EXPECT_STREQ(lspcolor_version(), LSPCOLOR_EXPECTED_VERSION); }
 
 #if !defined(_WIN32)

@@ -34,16 +34,20 @@ export const upToNul = (bytes) => {
   return nul < 0 ? bytes : bytes.subarray(0, nul);
 };
 
-/// Compiles lspcolor.wasm from its bytes. Returns { version, page, lines }:
-/// page(text, name, background, options) and lines(text, options) take
-/// Uint8Arrays and return { status, bytes }, bytes a Uint8Array on status
-/// LSPCOLOR_OK. A status that is not OK leaves the converter as good as
-/// new. `options` (all optional) are the settings for publishing:
+/// Compiles lspcolor.wasm from its bytes. Returns { version, page, lines,
+/// isCharsetSetting, largestPage }: page(text, name, background, options)
+/// and lines(text, options) take Uint8Arrays and return { status, bytes },
+/// bytes a Uint8Array on status LSPCOLOR_OK. A status that is not OK leaves
+/// the converter as good as new. `options` (all optional) are the settings
+/// for publishing:
 ///   charset: '' (no declaration, the default), 'auto' ('utf-8' when the
 ///            text is valid UTF-8) or a label such as 'windows-1252';
 ///            anything else is LSPCOLOR_INVALID_ARGUMENT
 ///   keywords: 'exact' (the default) or 'any-case' (built-in names in any
 ///            letter case)
+/// isCharsetSetting(value) is true for a charset the conversions take, as
+/// it stands; largestPage is the most bytes a page can have (past it:
+/// LSPCOLOR_TOO_LARGE), so no text longer than that converts.
 export async function loadConverter(wasmBytes) {
   const module = await WebAssembly.compile(wasmBytes);
   const imports = wasiStubs(module);
@@ -56,10 +60,25 @@ export async function loadConverter(wasmBytes) {
     return current;
   };
 
+  // The core's rule, asked with the setting's own bytes (a NUL in it
+  // included, which the options' C string would cut).
+  const isCharsetSetting = (value) => {
+    const bytes = new TextEncoder().encode(String(value));
+    if (bytes.length === 0) return true;
+    const api = instance();
+    const at = api.lspcolor_alloc(bytes.length) >>> 0;
+    if (at === 0) return false;
+    new Uint8Array(api.memory.buffer).set(bytes, at);
+    const usable = api.lspcolor_is_charset_setting(at, bytes.length) !== 0;
+    api.lspcolor_free(at);
+    return usable;
+  };
+
   const call = (convert, inputs, options = {}) => {
     if (options.keywords !== undefined && !['exact', 'any-case'].includes(options.keywords)) {
       return { status: LSPCOLOR_INVALID_ARGUMENT };
     }
+    if (options.charset && !isCharsetSetting(options.charset)) return { status: LSPCOLOR_INVALID_ARGUMENT };
     const api = instance();
     const memory = () => new Uint8Array(api.memory.buffer);
     const placed = [];
@@ -124,6 +143,8 @@ export async function loadConverter(wasmBytes) {
   const version = new TextDecoder().decode(bytes.subarray(versionAt, bytes.indexOf(0, versionAt)));
   return {
     version,
+    isCharsetSetting,
+    largestPage: api.lspcolor_largest_page() >>> 0,
     page: (text, name, background, options) =>
       call('lspcolor_page_with_options', [upToNul(text), name, background], options),
     lines: (text, options) => call('lspcolor_lines_with_options', [upToNul(text)], options),

@@ -1,11 +1,12 @@
 // The web page's interface: files picked or dropped, a background and the
 // settings for publishing chosen, each page shown as a browser will show
 // the saved file and offered for saving. The converting is done by the
-// worker (worker.js), so a large file never freezes the page; served.js
-// says where the worker and the module come from (the single file has its
-// own).
+// worker (worker.js, started by conversions.js), so a large file never
+// freezes the page; served.js says where the worker and the module come
+// from (the single file has its own).
 import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul } from './converter.js';
-import { moduleBytes, startWorker } from './served.js';
+import { startConversions } from './conversions.js';
+import { readPickedFile } from './reading.js';
 
 const $ = (selector) => document.querySelector(selector);
 const picker = $('#files');
@@ -17,13 +18,11 @@ const charsetProblem = $('#charset-problem');
 const anyCase = $('#any-case');
 const results = $('#results');
 const busy = $('#busy');
+const converterProblem = $('#converter-problem');
 const encoder = new TextEncoder();
-const worker = startWorker();
-moduleBytes().then((module) => worker.postMessage({ module }, [module]),
-  (error) => worker.postMessage({ moduleError: error.message }));
-const pending = new Map();
+const conversions = startConversions();
+let converter = null;  // the page's copy of the module, once it has arrived
 const shown = [];  // every entry on the page, to convert again when a setting changes
-let nextId = 1;
 let waiting = 0;
 
 // What a status means for the person who dropped the file.
@@ -36,19 +35,6 @@ function describeFailure(status, size) {
   if (status === LSPCOLOR_OUT_OF_MEMORY) return `Out of memory converting this file (${megabytes} MB).`;
   if (status === LSPCOLOR_INVALID_ARGUMENT) return 'The character set is not a label the page can declare.';
   return `The converter failed (status ${status}).`;
-}
-
-const changedSincePicked =
-  'This file could not be read: it was changed, moved or deleted after it was picked. Pick it again.';
-
-// Why a picked file could not be read. A browser refuses a file that was
-// changed, moved or deleted since it was picked (Chromium: NotReadableError
-// or NotFoundError; Firefox: AbortError); only a failure to get the memory
-// for it (RangeError) says anything about its size.
-function describeReadError(error) {
-  if (['NotFoundError', 'NotReadableError', 'AbortError'].includes(error.name)) return changedSincePicked;
-  if (error.name === 'RangeError') return 'This file could not be read: it is too large for this browser.';
-  return `This file could not be read (${error.name}).`;
 }
 
 const isUtf8 = (bytes) => {
@@ -66,11 +52,12 @@ function declaredCharset(page) {
   return /^<HTML>\n<HEAD>\n<META HTTP-EQUIV="Content-Type" CONTENT="text\/html; charset=([^"]+)">\n/.exec(head)?.[1] ?? null;
 }
 
-// The settings as chosen, or a problem to show instead of converting.
+// The settings as chosen, or a problem to show instead of converting. The
+// converter says which character sets it takes.
 function chosenSettings() {
-  const charset = charsetChoice.value === 'other' ? otherCharset.value.trim() : charsetChoice.value;
-  if (charset !== '' && charset !== 'auto' && !/^[A-Za-z0-9._:-]{1,40}$/.test(charset)) {
-    return { problem: `"${charset}" is not a character set label (such as iso-8859-2): letters, digits, "-", "_", ".", ":".` };
+  const charset = charsetChoice.value === 'other' ? otherCharset.value : charsetChoice.value;
+  if (!converter.isCharsetSetting(charset)) {
+    return { problem: `"${charset}" is not a character set label (such as iso-8859-2): letters, digits, "-", "_", ".", ":", and no spaces.` };
   }
   return { options: { charset, keywords: anyCase.checked ? 'any-case' : 'exact' }, background: backgroundField.value };
 }
@@ -80,32 +67,14 @@ const showBusy = () => {
   busy.textContent = waiting === 1 ? 'Converting 1 file…' : `Converting ${waiting} files…`;
 };
 
-worker.onmessage = ({ data }) => {
-  const done = pending.get(data.id);
-  pending.delete(data.id);
+const convertInWorker = async (bytes, name, settings) => {
+  waiting += 1;
+  showBusy();
+  const result = await conversions.convert(bytes, name, settings);
   waiting -= 1;
   showBusy();
-  done(data);
+  return result;
 };
-worker.onerror = (event) => {
-  event.preventDefault();
-  for (const done of pending.values()) done({ error: 'the converter could not be started' });
-  pending.clear();
-  waiting = 0;
-  showBusy();
-};
-
-// The bytes are copied, so that the entry keeps them for a later setting.
-const convertInWorker = (bytes, name, settings) =>
-  new Promise((resolve) => {
-    const id = nextId++;
-    pending.set(id, resolve);
-    waiting += 1;
-    showBusy();
-    const text = bytes.slice().buffer;
-    worker.postMessage({ id, text, name, background: encoder.encode(settings.background), options: settings.options },
-      [text]);
-  });
 
 // One entry of the results: the file's name, a note, then the page.
 const addEntry = (name) => {
@@ -180,7 +149,10 @@ function showPage(entry, page) {
 
 async function convertEntry(entry) {
   const settings = chosenSettings();
-  if (settings.problem) return;
+  if (settings.problem) {
+    fail(entry, `Not converted: ${settings.problem}`);
+    return;
+  }
   entry.settings = JSON.stringify(settings);
   const conversion = ++entry.conversion;
   entry.element.classList.add('busy');
@@ -202,19 +174,20 @@ const convertFile = async (file) => {
     entry.remarks.push('Not an .lsp file: converted as AutoLISP all the same, as the command line would.');
   }
   entry.element.classList.add('busy');
-  entry.note.textContent = [...entry.remarks, 'Reading…'].join(' ');
+  if (converter === null) entry.note.textContent = [...entry.remarks, 'Waiting for the converter to arrive…'].join(' ');
   try {
-    entry.bytes = new Uint8Array(await file.arrayBuffer());
-  } catch (error) {
-    fail(entry, describeReadError(error));
+    await conversions.ready;
+  } catch {
+    fail(entry, 'This file can\'t be converted: the converter could not be loaded (see above).');
     return;
   }
-  // Firefox reads a file changed since it was picked as it is now: a size
-  // other than the one picked shows that it changed.
-  if (entry.bytes.length !== file.size) {
-    fail(entry, changedSincePicked);
+  entry.note.textContent = [...entry.remarks, 'Reading…'].join(' ');
+  const read = await readPickedFile(file, converter.largestPage);
+  if (read.problem) {
+    fail(entry, read.problem);
     return;
   }
+  entry.bytes = read.bytes;
   shown.push(entry);
   await convertEntry(entry);
 };
@@ -225,6 +198,7 @@ const convertAll = (files) => Promise.all([...files].map(convertFile));
 // with other settings is converted again.
 function settingsChanged() {
   otherCharset.hidden = charsetChoice.value !== 'other';
+  if (converter === null) return;  // checked once it has arrived
   const settings = chosenSettings();
   charsetProblem.hidden = !settings.problem;
   charsetProblem.textContent = settings.problem ?? '';
@@ -244,6 +218,18 @@ charsetChoice.addEventListener('change', settingsChanged);
 anyCase.addEventListener('change', settingsChanged);
 otherCharset.addEventListener('input', settingsTyped);
 backgroundField.addEventListener('input', settingsTyped);
+
+// The module's arrival settles the settings chosen meanwhile; its failure
+// is said once, here, and each file picked says it can't be converted.
+conversions.ready.then((loaded) => {
+  converter = loaded;
+  settingsChanged();
+}, (reason) => {
+  converterProblem.textContent = `The converter could not be loaded, so no file can be converted: ${reason}. ` +
+    'Reload the page to try again.';
+  converterProblem.hidden = false;
+  document.documentElement.classList.add('converter-unavailable');
+});
 
 picker.addEventListener('change', () => {
   convertAll(picker.files);

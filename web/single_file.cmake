@@ -51,6 +51,8 @@ endfunction()
 read_as_script(converter.js converter)
 read_as_script(worker.js worker)
 read_as_script(single_host.js host)
+read_as_script(conversions.js conversions)
+read_as_script(reading.js reading)
 read_as_script(page.js page)
 
 file(READ "${WEB}/index.html" html)
@@ -74,6 +76,8 @@ ${worker}</script>
 (() => {
 ${converter}
 ${host}
+${conversions}
+${reading}
 ${page}
 })();
 </script>

@@ -1,17 +1,17 @@
 // The converting side of the web page, in a Web Worker so that a large
-// file never freezes the page. The first message brings the module
-// ({ module } bytes, or { moduleError }); then each { id, text, name,
-// background, options } (bytes, and the settings as loadConverter takes
-// them) is answered with { id, page } (bytes), { id, status } or
-// { id, error }.
+// file never freezes the page. { module } brings the module's bytes, once;
+// each { id, text, name, background, options } (bytes, and the settings as
+// loadConverter takes them) is answered with { id, page } (bytes),
+// { id, status } or { id, error }, once the module is there, whatever the
+// order the messages came in.
 import { LSPCOLOR_OK, loadConverter } from './converter.js';
 
-let converter = null;
+let arrived;
+const converter = new Promise((resolve) => { arrived = resolve; });
 
 self.onmessage = async ({ data }) => {
-  if (converter === null) {
-    converter = data.moduleError ? Promise.reject(new Error(data.moduleError)) : loadConverter(data.module);
-    converter.catch(() => {});  // each conversion says it
+  if ('module' in data) {
+    arrived(loadConverter(data.module));
     return;
   }
   const { id, text, name, background, options } = data;

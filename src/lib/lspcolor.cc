@@ -137,6 +137,16 @@ lspcolor_status lspcolor_lines(const char* text, size_t text_length, char** line
   return lspcolor_lines_with_options(text, text_length, nullptr, lines, lines_length);
 }
 
+int lspcolor_is_charset_setting(const char* charset, size_t charset_length) {
+  return !Missing(charset, charset_length) && IsCharsetSetting(Bytes(charset, charset_length)) ? 1 : 0;
+}
+
+#if !defined(__cpp_exceptions) && defined(__wasm__)
+// The module's own: the most bytes a page can have here. No longer text
+// converts, as every page is longer than its text.
+size_t lspcolor_largest_page(void) { return static_cast<size_t>(kLargestBlock) - 1; }
+#endif
+
 void lspcolor_free(void* block) { std::free(block); }
 
 void* lspcolor_alloc(size_t size) { return std::malloc(size > 0 ? size : 1); }

@@ -74,6 +74,12 @@ lspcolor_status lspcolor_page_with_options(const char *text, size_t text_length,
 lspcolor_status lspcolor_lines_with_options(const char *text, size_t text_length, const lspcolor_options *options,
                                             char **lines, size_t *lines_length);
 
+/* Nonzero when the `charset_length` bytes at `charset` may be the charset
+ * of lspcolor_options, as they are (nothing is trimmed): empty, "auto" or a
+ * label; 0 for anything else, which the conversions refuse. For a program
+ * that checks a setting before it converts. */
+int lspcolor_is_charset_setting(const char *charset, size_t charset_length);
+
 /* Releases a result of the functions above, or a block from
  * lspcolor_alloc. NULL is ignored. */
 void lspcolor_free(void *block);

@@ -37,6 +37,15 @@ const { browserPath, playwright, skipReason } = await browserSetup(program, [
 if (skipReason) console.log(`web page suite skipped: ${skipReason}`);
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+// Whether the program takes `charset` as LSPCOLOR_CHARSET.
+const programTakes = (charset) => {
+  try {
+    execFileSync(program, ['gridlbl.lsp'], { cwd: join(root, 'examples'), env: { LSPCOLOR_CHARSET: charset }, stdio: 'pipe' });
+    return true;
+  } catch {
+    return false;
+  }
+};
 // The program's page, with the web page's settings as its environment.
 const nativePage = (file, background, { charset = '', anyCase = false } = {}) =>
   execFileSync(program, background ? [basename(file), background] : [basename(file)], {
@@ -45,15 +54,19 @@ const nativePage = (file, background, { charset = '', anyCase = false } = {}) =>
     maxBuffer: 1 << 30,
   });
 
-// Serves the folder as any static server would, and nothing else.
+// Serves the folder as any static server would, and nothing else. A test
+// may set `moduleAnswer` on the server, an async function that is given
+// each request for lspcolor.wasm before it is answered: it may delay the
+// answer, or answer itself (and return true).
 function serve(folder) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const server = createServer((request, response) => {
+  const server = createServer(async (request, response) => {
     const path = join(folder, decodeURIComponent(new URL(request.url, 'http://x').pathname));
     if (!path.startsWith(folder) || !existsSync(path) || statSync(path).isDirectory()) {
       response.writeHead(404).end();
       return;
     }
+    if (basename(path) === 'lspcolor.wasm' && await server.moduleAnswer?.(response)) return;
     response.writeHead(200, { 'Content-Type': types[extname(path)] ?? 'application/octet-stream' });
     response.end(readFileSync(path));
   });
@@ -121,12 +134,19 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     await tab.evaluate(() => document.querySelector('#results').replaceChildren());
     await tab.fill('#background', background);
     await choose(settings);
-    await tab.setInputFiles('#files', files);
-    await tab.waitForFunction(
+    return pick(tab, files, timeout);
+  }
+
+  // Picks `files` in `page` as it stands (the entries already there stay),
+  // and returns what convert() does of every entry.
+  async function pick(page, files, timeout = 120000) {
+    const before = await page.$$eval('#results .entry', (entries) => entries.length);
+    await page.setInputFiles('#files', files);
+    await page.waitForFunction(
       (count) => document.querySelectorAll('#results .entry').length === count &&
         !document.querySelector('#results .entry.busy'),
-      files.length, { timeout, polling: 50 });
-    const shown = await tab.evaluate(async () => {
+      before + files.length, { timeout, polling: 50 });
+    const shown = await page.evaluate(async () => {
       const entries = [...document.querySelectorAll('#results .entry')];
       return Promise.all(entries.map(async (entry) => {
         const save = entry.querySelector('a.save');
@@ -304,6 +324,11 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
       document.body.append(held);
     });
     await tab.setInputFiles('#held', [vanishing, changing]);
+    // A browser takes its snapshot of a picked file (size, time) when the
+    // file is first looked at: looked at here, before the change, so that
+    // the change is one since it was picked.
+    const picked = await tab.evaluate(() => [...document.querySelector('#held').files].map((file) => [file.size, file.lastModified]));
+    assert.deepEqual(picked.map(([size]) => size), [8, 8]);
     rmSync(vanishing);
     writeFileSync(changing, '(car x) (cdr y)\n');
     await tab.evaluate(() => {
@@ -319,18 +344,148 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     assert.doesNotMatch(notes.join(' '), /too large/);
   });
 
-  it('is served from a folder that holds the page\'s own files and nothing else', { skip: !form.served }, () => {
-    assert.deepEqual(readdirSync(webDir).sort(),
-      ['converter.js', 'index.html', 'lspcolor.wasm', 'page.js', 'served.js', 'worker.js']);
+  // The program is asked what it takes; the page must take the same, as
+  // typed, and say in the file's entry why a file is not converted.
+  it('takes a character set label exactly where the program does, and says why a file waits', async () => {
+    const example = join(root, 'examples/gridlbl.lsp');
+    for (const charset of [' utf-8 ', 'utf-8 ', 'utf 8', 'x'.repeat(41), 'utf-8"><b>', 'iso-8859-2', 'x'.repeat(40)]) {
+      const takes = programTakes(charset);
+      const [shown] = await convert([example], { settings: { charset } });
+      await tab.waitForSelector(takes ? '#charset-problem[hidden]' : '#charset-problem:not([hidden])',
+        { state: 'attached', timeout: 5000 });
+      if (takes) {
+        assert.equal(shown.hash, sha256(nativePage(example, '', { charset })), JSON.stringify(charset));
+      } else {
+        assert.equal(shown.hash, null, JSON.stringify(charset));
+        assert.match(shown.note, /^Not converted: .* is not a character set label/, JSON.stringify(charset));
+      }
+    }
+    assert.ok(!programTakes(' utf-8 ') && programTakes('utf-8'), 'the program refuses what the page once trimmed');
+    await choose({});
   });
 
-  it('says, opened from disk, that its folder must be served and where the single file is', { skip: !form.served },
+  // Sparse files: one byte more than Chromium reads (it fails as for a
+  // changed file), and 5 GiB, of which Firefox reads 1 GiB.
+  it('says a file is too large for a browser, not that it changed, and goes on working', async () => {
+    const example = join(root, 'examples/gridlbl.lsp');
+    for (const size of [2 ** 31 - 2 ** 21 + 1, 5 * 2 ** 30]) {
+      const sparse = join(work, 'sparse.lsp');
+      execFileSync('truncate', ['-s', String(size), sparse]);
+      const [tooLarge, after] = await convert([sparse, example]);
+      rmSync(sparse);
+      assert.equal(tooLarge.hash, null);
+      const megabytes = `${Math.floor(size / 1e6).toLocaleString('en')} MB`;
+      assert.match(tooLarge.note, new RegExp(`^This file \\(${megabytes}\\) is too large to convert in a browser`));
+      assert.doesNotMatch(tooLarge.note, /changed/);
+      assert.equal(after.hash, sha256(nativePage(example)));
+    }
+  });
+
+  // The served page in a tab of its own, whose errors go to `errors`.
+  async function openServed(errors) {
+    const page = await context.newPage();
+    page.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+    await page.goto(`${origin}/index.html`);
+    return page;
+  }
+  // What the server answers for lspcolor.wasm from now on: first `asked`
+  // settles (the page asked), then the answer waits for `released`.
+  function holdModule(answer = () => false) {
+    let release;
+    let asked;
+    const requested = new Promise((resolve) => { asked = resolve; });
+    const released = new Promise((resolve) => { release = resolve; });
+    server.moduleAnswer = async (response) => {
+      asked();
+      await released;
+      return answer(response);
+    };
+    return { requested, release };
+  }
+  const waitingFor = (page, count) => page.waitForFunction((wanted) => {
+    const notes = [...document.querySelectorAll('#results .entry .note')].map((note) => note.textContent);
+    return notes.length === wanted && notes.every((note) => /Waiting for the converter/.test(note));
+  }, count, { timeout: 10000, polling: 50 });
+
+  it('converts the files picked before its module arrived, once it has', { skip: !form.served }, async () => {
+    const files = ['examples/gridlbl.lsp', 'tests/browser/package.json'].map((file) => join(root, file));
+    const errors = [];
+    const held = holdModule();
+    const late = await openServed(errors);
+    await held.requested;
+    await late.setInputFiles('#files', files);
+    await waitingFor(late, 2);
+    held.release();
+    const shown = await pick(late, [join(root, 'examples/gridlbl.lsp')]);
+    server.moduleAnswer = undefined;
+    await late.close();
+    assert.deepEqual(shown.map(({ hash }) => hash), [...files, files[0]].map((file) => sha256(nativePage(file))));
+    assert.deepEqual(errors, []);
+  });
+
+  it('says once, in words, when its module can\'t be had, and in each file why it is not converted',
+    { skip: !form.served }, async () => {
+      const example = join(root, 'examples/gridlbl.lsp');
+      const failures = [
+        ['answered 404', (response) => response.writeHead(404).end(), /the server answered "404 Not Found" for lspcolor\.wasm/],
+        ['a dropped connection', (response) => response.destroy(), /lspcolor\.wasm could not be fetched: the connection to the server failed/],
+        ['a damaged module', (response) => response.writeHead(200, { 'Content-Type': 'application/wasm' }).end('not a module'),
+          /lspcolor\.wasm is damaged: it is not a module this browser can run/],
+      ];
+      for (const [label, answer, reason] of failures) {
+        const errors = [];
+        const held = holdModule((response) => {
+          answer(response);
+          return true;
+        });
+        const failing = await openServed(errors);
+        await held.requested;
+        await failing.setInputFiles('#files', [example]);  // before the failure
+        await waitingFor(failing, 1);
+        held.release();
+        await failing.waitForSelector('#converter-problem:not([hidden])', { timeout: 10000 });
+        const shown = await pick(failing, [example]);  // and after it
+        const said = await failing.locator('#converter-problem').innerText();
+        const body = await failing.locator('body').innerText();
+        server.moduleAnswer = undefined;
+        await failing.close();
+        assert.match(said, /^The converter could not be loaded, so no file can be converted: /, label);
+        assert.match(said, reason, label);
+        assert.equal(body.split(said).length, 2, `${label}: said once`);
+        for (const { hash, note } of shown) {
+          assert.equal(hash, null, label);
+          assert.match(note, /^This file can't be converted: the converter could not be loaded/, label);
+        }
+        assert.deepEqual(errors, [], label);
+      }
+    });
+
+  it('is served from a folder that holds the page\'s own files and nothing else', { skip: !form.served }, () => {
+    assert.deepEqual(readdirSync(webDir).sort(),
+      ['conversions.js', 'converter.js', 'index.html', 'lspcolor.wasm', 'page.js', 'reading.js', 'served.js', 'worker.js']);
+  });
+
+  // Chromium runs no module script from disk, Firefox does (the page, its
+  // worker and the module, all beside it): the note that nothing will
+  // convert must show exactly where nothing converts.
+  it('says, opened from disk, that its folder must be served, only where nothing converts', { skip: !form.served },
     async () => {
+      const example = join(root, 'examples/gridlbl.lsp');
       const fromDisk = await context.newPage();
       await fromDisk.goto(pathToFileURL(join(webDir, 'index.html')).href);
-      const note = fromDisk.locator('#from-disk');
-      assert.ok(await note.isVisible());
-      assert.match(await note.innerText(), /opened from disk.*lspcolor-web\.html/s);
+      await fromDisk.setInputFiles('#files', [example]);
+      // One of the two comes: the note, or the page of the file.
+      await fromDisk.waitForFunction(() => document.querySelector('#from-disk').checkVisibility() ||
+        document.querySelector('#results a.save'), null, { timeout: 30000, polling: 50 });
+      const noted = await fromDisk.locator('#from-disk').isVisible();
+      const saved = await fromDisk.evaluate(async () => {
+        const save = document.querySelector('#results a.save');
+        return save ? [...new Uint8Array(await (await fetch(save.href)).arrayBuffer())] : null;
+      });
+      assert.equal(noted, saved === null, 'the note shows exactly when nothing converted');
+      assert.equal(saved !== null, browserName === 'firefox', `${browserLabel(browserName)} runs the page from disk`);
+      if (noted) assert.match(await fromDisk.locator('#from-disk').innerText(), /opened from disk.*lspcolor-web\.html/s);
+      if (saved) assert.ok(Buffer.from(saved).equals(nativePage(example)));
       await fromDisk.close();
       // Its own files asked for from disk, and blocked as module scripts,
       // are what the note explains: only they may complain.

@@ -94,6 +94,39 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     expectStillWorking();
   });
 
+  // The check a page makes before converting is the program's own rule:
+  // a value the program refuses is refused, with nothing trimmed.
+  it('checks a charset setting as the program takes it', () => {
+    const file = join(work, 'check.lsp');
+    writeFileSync(file, '(car x)\n');
+    const programTakes = (charset) => {
+      try {
+        execFileSync(program, [basename(file)], { cwd: work, env: { LSPCOLOR_CHARSET: charset }, stdio: 'pipe' });
+        return true;
+      } catch {
+        return false;
+      }
+    };
+    for (const value of ['auto', 'utf-8', 'iso-8859-2', 'x'.repeat(40), 'x'.repeat(41), ' utf-8 ', 'utf-8\t',
+      'utf 8', 'caf\u00e9', 'utf-8"><b>']) {
+      const usable = programTakes(value);
+      assert.equal(converter.isCharsetSetting(value), usable, JSON.stringify(value));
+      const { status } = converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), { charset: value });
+      assert.equal(status, usable ? 0 : 2, JSON.stringify(value));
+    }
+    assert.equal(converter.isCharsetSetting(''), true);
+    // A NUL would end the C string the options hold: what follows it must
+    // not be let through.
+    assert.equal(converter.isCharsetSetting('utf-8\0"><b>'), false);
+    assert.equal(converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), { charset: 'utf-8\0"><b>' }).status, 2);
+  });
+
+  it('names the largest page it can make, below its memory and above what it converts', () => {
+    assert.ok(converter.largestPage > 50 << 20 && converter.largestPage < 2 ** 32, String(converter.largestPage));
+    // 60 MB of "#" may make 37 bytes each: past the bound, refused.
+    assert.ok(60 * 37 * 2 ** 20 > converter.largestPage);
+  });
+
   // Before the large texts: a process that holds much memory spawns slowly.
   it('makes the program\'s page for every real AutoLISP file', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` }, () => {
     const files = lspFilesUnder(corpusDir);
