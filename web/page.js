@@ -6,6 +6,8 @@
 // own).
 import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul } from './converter.js';
 import { moduleBytes, startWorker } from './served.js';
+import { likelyCharsets, startsAsUtf16 } from './charset_guess.js';
+import { charsetOffer } from './charset_offer.js';
 
 const $ = (selector) => document.querySelector(selector);
 const picker = $('#files');
@@ -75,6 +77,11 @@ function chosenSettings() {
   return { options: { charset, keywords: anyCase.checked ? 'any-case' : 'exact' }, background: backgroundField.value };
 }
 
+// The settings for one entry: the chosen ones, with the character set that
+// its own offer declared, if any (the chosen one is for the other files).
+const settingsFor = (entry, settings) =>
+  entry.charset ? { ...settings, options: { ...settings.options, charset: entry.charset } } : settings;
+
 const showBusy = () => {
   busy.hidden = waiting === 0;
   busy.textContent = waiting === 1 ? 'Converting 1 file…' : `Converting ${waiting} files…`;
@@ -128,36 +135,18 @@ const fail = (entry, problem) => {
   entry.note.textContent = [...entry.remarks, problem].join(' ');
 };
 
-// The offer to declare a character set, for a page whose letters beyond
-// ASCII a server could garble: one sentence and the one click.
-function declareOffer(text) {
-  const utf8 = isUtf8(text);
-  const offer = document.createElement('span');
-  offer.className = 'offer';
-  offer.append(utf8
-    ? 'Its letters beyond ASCII are UTF-8, but the page declares no character set, so a web server may garble them.'
-    : 'Its letters beyond ASCII are in an 8-bit code page the page does not declare, so a web server may garble them.');
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.className = 'declare';
-  button.textContent = utf8 ? 'Declare utf-8' : 'Declare windows-1252';
-  button.addEventListener('click', () => {
-    charsetChoice.value = utf8 ? 'auto' : 'windows-1252';
-    settingsChanged();
-  });
-  offer.append(button);
-  return offer;
-}
-
 function showPage(entry, page) {
   entry.element.classList.remove('busy', 'failed');
   for (const url of entry.urls) URL.revokeObjectURL(url);
   entry.element.querySelectorAll('a.save, iframe').forEach((old) => old.remove());
-  // The preview decodes the page as a browser will decode the saved file:
-  // by its declaration, or else as UTF-8 when it is valid UTF-8 and as
-  // windows-1252 when it is not. The saved bytes are the page's own.
+  // The preview decodes the page by its declaration, or else as UTF-8 when
+  // it is valid UTF-8, and in the code page its text is likeliest in when it
+  // is not (windows-1252 when the detector knows none). The saved bytes are
+  // the page's own.
   const declared = declaredCharset(page);
-  const previewCharset = declared ?? (isUtf8(page) ? 'utf-8' : 'windows-1252');
+  const text = upToNul(entry.bytes);
+  if (entry.likely === undefined) entry.likely = isUtf8(text) ? null : likelyCharsets(text);
+  const previewCharset = declared ?? (isUtf8(page) ? 'utf-8' : entry.likely?.[0]?.label ?? 'windows-1252');
   const saved = URL.createObjectURL(new Blob([page], { type: 'text/html' }));
   const preview = URL.createObjectURL(new Blob([page], { type: `text/html; charset=${previewCharset}` }));
   entry.urls = [saved, preview];
@@ -173,14 +162,19 @@ function showPage(entry, page) {
   frame.title = `The page of ${entry.name}`;
   frame.src = preview;
   entry.note.replaceChildren([...entry.remarks, `${page.byteLength.toLocaleString()} bytes.`].join(' '));
-  const text = upToNul(entry.bytes);
-  if (declared === null && text.some((byte) => byte > 0x7f)) entry.note.append(' ', declareOffer(text));
+  if (declared === null && text.some((byte) => byte > 0x7f) && !startsAsUtf16(entry.bytes)) {
+    entry.note.append(' ', charsetOffer(text, entry.likely, (charset) => {
+      entry.charset = charset;
+      convertEntry(entry);
+    }));
+  }
   entry.element.append(save, frame);
 }
 
 async function convertEntry(entry) {
-  const settings = chosenSettings();
-  if (settings.problem) return;
+  const chosen = chosenSettings();
+  if (chosen.problem) return;
+  const settings = settingsFor(entry, chosen);
   entry.settings = JSON.stringify(settings);
   const conversion = ++entry.conversion;
   entry.element.classList.add('busy');
@@ -209,6 +203,10 @@ const convertFile = async (file) => {
     fail(entry, describeReadError(error));
     return;
   }
+  if (startsAsUtf16(entry.bytes)) {
+    entry.remarks.push('This file is UTF-16 (Notepad\'s "Unicode"): only its first bytes, up to the first NUL, ' +
+      'are converted. Save it as UTF-8 or ANSI and pick it again.');
+  }
   // Firefox reads a file changed since it was picked as it is now: a size
   // other than the one picked shows that it changed.
   if (entry.bytes.length !== file.size) {
@@ -232,7 +230,7 @@ function settingsChanged() {
   for (let i = shown.length - 1; i >= 0; i -= 1) {
     if (!shown[i].element.isConnected) shown.splice(i, 1);
   }
-  for (const entry of shown) if (entry.settings !== JSON.stringify(settings)) convertEntry(entry);
+  for (const entry of shown) if (entry.settings !== JSON.stringify(settingsFor(entry, settings))) convertEntry(entry);
 }
 
 let typing = 0;
