@@ -20,10 +20,15 @@ const readersSet = [[/^ja\b/i, 'shift_jis'], [/^ko\b/i, 'euc-kr'], [/^zh-(tw|hk|
 const analysedLength = 1 << 20;
 
 // The detector is sure of its first set when it gives it a confidence of
-// at least 60 (of 100) and at least 10 more than the next set's. Measured on
-// the 350 8-bit files of a corpus of real AutoLISP (300 of them in GBK):
-// 272 picks were sure, 2 of them wrong as a person reads them; of the 78
-// unsure ones less than half had the right set first.
+// at least 60 (of 100) and at least 10 more than the next set's, and, for a
+// single-byte set, when no double-byte set reads the text too (chardet
+// gives those 10 when it finds too few double-byte letters to judge, and
+// then cannot weigh them against a single-byte reading). Measured in
+// Chromium on the 350 8-bit files of a corpus of real AutoLISP (324 from
+// Chinese collections): 277 picks are sure, 1 of them wrong as a person
+// reads it (EUC-KR for GBK); of the 73 unsure ones about half have the right
+// set first, and all but 5 (in DOS code page 437, which no browser knows)
+// have it among those offered.
 const sureConfidence = 60;
 const sureLead = 10;
 
@@ -60,7 +65,8 @@ function tieOrder(label, languages) {
 }
 
 /// The sets `text` (bytes) is likeliest in, best first, each once:
-/// [{ label, confidence, multiByte }]. Of sets chardet gives the same
+/// [{ label, confidence, multiByte, whole }] (whole: every byte is part of
+/// a letter in that set). Of sets chardet gives the same
 /// confidence (double-byte sets all get 10 when it finds too few letters to
 /// judge), those that read every byte as a letter come first, then as
 /// `languages` (the reader's, as navigator.languages) and multiByte say.
@@ -78,13 +84,17 @@ export function likelyCharsets(text, languages = navigator.languages ?? []) {
   }
   found.sort((a, b) => b.confidence - a.confidence || b.whole - a.whole ||
     tieOrder(a.label, languages) - tieOrder(b.label, languages));
-  return found.map(({ label, confidence, multiByte }) => ({ label, confidence, multiByte }));
+  return found;
 }
 
 /// Whether the first of `ranked` (as likelyCharsets gives them) is a guess
 /// that the person should check against the others.
-export const isUnsure = ([first, second]) =>
-  first === undefined || first.confidence < sureConfidence || (second !== undefined && first.confidence - second.confidence < sureLead);
+export const isUnsure = (ranked) => {
+  const [first, second] = ranked;
+  return first === undefined || first.confidence < sureConfidence ||
+    (second !== undefined && first.confidence - second.confidence < sureLead) ||
+    (!first.multiByte && ranked.some((candidate) => candidate.multiByte && candidate.whole));
+};
 
 /// The first line of `text` (bytes) that holds a byte beyond ASCII, without
 /// its line end, or an empty array.

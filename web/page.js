@@ -145,7 +145,11 @@ function showPage(entry, page) {
   // the page's own.
   const declared = declaredCharset(page);
   const text = upToNul(entry.bytes);
-  if (entry.likely === undefined) entry.likely = isUtf8(text) ? null : likelyCharsets(text);
+  // (A UTF-16 file's text, cut at its first NUL, is a byte-order mark and a
+  // letter at most: nothing to guess from; its entry says what it is.)
+  if (entry.likely === undefined) {
+    entry.likely = isUtf8(text) ? null : startsAsUtf16(entry.bytes) ? [] : likelyCharsets(text);
+  }
   const previewCharset = declared ?? (isUtf8(page) ? 'utf-8' : entry.likely?.[0]?.label ?? 'windows-1252');
   const saved = URL.createObjectURL(new Blob([page], { type: 'text/html' }));
   const preview = URL.createObjectURL(new Blob([page], { type: `text/html; charset=${previewCharset}` }));

@@ -93,7 +93,11 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     });
     tab = await context.newPage();
     tab.on('console', (message) => message.type() === 'error' && problems.push(`console: ${message.text()}`));
-    tab.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    // Firefox tells, as an error, of bytes that are no letter in the set a
+    // preview is decoded in (the UTF-8 file name in an 8-bit page, a stray
+    // byte): that is the saved page as it is, which the preview shows.
+    const undecodable = /^The byte stream was erroneous according to the character encoding that was declared\./;
+    tab.on('pageerror', (error) => undecodable.test(error.message) || problems.push(`page error: ${error.message}`));
     tab.on('dialog', (dialog) => {
       problems.push(`dialog: ${dialog.message()}`);
       dialog.dismiss();
