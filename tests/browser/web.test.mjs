@@ -74,6 +74,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   let context;
   let tab;
   let origin;
+  let address;  // the page's own
   let work;
   const problems = [];  // console errors, page errors, requests it should not make, dialogs
 
@@ -81,7 +82,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     work = mkdtempSync(join(tmpdir(), 'lspcolor-web-'));
     server = await serve(resolve(webDir));
     origin = `http://127.0.0.1:${server.address().port}`;
-    const address = form.served ? `${origin}/index.html` : pathToFileURL(singlePage).href;
+    address = form.served ? `${origin}/index.html` : pathToFileURL(singlePage).href;
     browser = await launchBrowser(playwright, browserName, browserPath);
     context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 900 } });
     context.on('request', (request) => {
@@ -388,6 +389,33 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
       assert.ok(after[i].page.equals(nativePage(files[i], '', { charset: label })), `${name}: saved as the command writes it`);
       assert.equal(after[i].preview.trimEnd(), text.trimEnd(), `${name}: its preview, declared`);
     });
+  });
+
+  it('offers, for a file with too few double-byte letters to judge, the double-byte set of the reader first', async () => {
+    // Six Traditional Chinese letters: chardet gives every double-byte set
+    // the same confidence, and a single-byte set more.
+    const text = '(princ "\\n\u9078\u64c7\u76f4\u5f91\u6587\u5b57")\n';
+    const file = join(work, 'few-letters.lsp');
+    writeFileSync(file, iconv(text, 'BIG5'));
+    const offered = async (locale) => {
+      const reader = await browser.newContext({ locale });
+      const own = tab;
+      tab = await reader.newPage();
+      await tab.goto(address);
+      await convert([file]);
+      const [shown] = await readEntries();
+      tab = own;
+      await reader.close();
+      return shown;
+    };
+    const line = text.split('\n')[0];
+    // In Taiwan Big5 is offered beside the likeliest, with the line as it was written ...
+    const taiwan = await offered('zh-TW');
+    assert.equal(taiwan.offers[1], 'big5', taiwan.offers.join(', '));
+    assert.equal(taiwan.lines[1], line);
+    // ... and for a reader whose languages name no such set, GBK, the most used.
+    const elsewhere = await offered('en-US');
+    assert.equal(elsewhere.offers[1], 'gbk', elsewhere.offers.join(', '));
   });
 
   it('declares each file of a mixed batch in its own set, the chosen one staying for the others', async () => {
