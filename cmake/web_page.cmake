@@ -50,7 +50,15 @@ else()
       set(LSPCOLOR_WASM_TOOLCHAIN_WORKS ON CACHE INTERNAL "The WebAssembly toolchain builds here")
     endif()
   endif()
-  if(LSPCOLOR_WASM_TOOLCHAIN_WORKS)
+  # The page's own npm packages (its code-page detector and the bundler
+  # that makes it one script), which the WebAssembly build stops without.
+  set(web_packages "${PROJECT_SOURCE_DIR}/web/node_modules")
+  if(EXISTS "${web_packages}/chardet/package.json" AND EXISTS "${web_packages}/.bin/esbuild")
+    set(web_packages_installed ON)
+  else()
+    set(web_packages_installed OFF)
+  endif()
+  if(LSPCOLOR_WASM_TOOLCHAIN_WORKS AND web_packages_installed)
     # The WebAssembly build of the same sources in wasm/, made with this
     # build (a few seconds) and made again when they change.
     include(ExternalProject)
@@ -64,6 +72,10 @@ else()
       BUILD_ALWAYS ON
       INSTALL_COMMAND ""
       BUILD_BYPRODUCTS "${LSPCOLOR_WEB_PAGE_FILE}")
+  elseif(LSPCOLOR_WASM_TOOLCHAIN_WORKS)
+    set(LSPCOLOR_WEB_PAGE_STATE MISSING)
+    string(CONCAT missing_why "there is no ${wasm_build_page}, and the web page's npm packages are not "
+      "installed (run: npm ci --prefix ${PROJECT_SOURCE_DIR}/web)")
   else()
     set(LSPCOLOR_WEB_PAGE_STATE MISSING)
     set(missing_why "there is no ${wasm_build_page} and the WebAssembly toolchain does not build here")
@@ -73,7 +85,8 @@ endif()
 if(LSPCOLOR_WEB_PAGE_STATE STREQUAL "MISSING")
   string(CONCAT LSPCOLOR_WEB_PAGE_REFUSAL
     "No web page in one file (lspcolor-web.html) for the install and the packages: ${missing_why}. "
-    "Either install the WebAssembly toolchain (the README's \"In the browser\" names its packages) or make "
+    "Either install the WebAssembly toolchain and the web page's npm packages (the README's \"In the browser\" "
+    "names them) or make "
     "the WebAssembly build first, or name the page with -DLSPCOLOR_WEB_PAGE=FILE, and configure again; "
     "or configure with -DLSPCOLOR_WEB_PAGE=OFF to install and package without it.")
   message(WARNING "${LSPCOLOR_WEB_PAGE_REFUSAL} Until then cmake --install and cpack refuse.")

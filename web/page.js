@@ -7,6 +7,8 @@
 import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul } from './converter.js';
 import { startConversions } from './conversions.js';
 import { readPickedFile } from './reading.js';
+import { likelyCharsets, startsAsUtf16 } from './charset_guess.js';
+import { charsetOffer } from './charset_offer.js';
 
 const $ = (selector) => document.querySelector(selector);
 const picker = $('#files');
@@ -62,6 +64,11 @@ function chosenSettings() {
   return { options: { charset, keywords: anyCase.checked ? 'any-case' : 'exact' }, background: backgroundField.value };
 }
 
+// The settings for one entry: the chosen ones, with the character set that
+// its own offer declared, if any (the chosen one is for the other files).
+const settingsFor = (entry, settings) =>
+  entry.charset ? { ...settings, options: { ...settings.options, charset: entry.charset } } : settings;
+
 const showBusy = () => {
   busy.hidden = waiting === 0;
   busy.textContent = waiting === 1 ? 'Converting 1 file…' : `Converting ${waiting} files…`;
@@ -97,36 +104,22 @@ const fail = (entry, problem) => {
   entry.note.textContent = [...entry.remarks, problem].join(' ');
 };
 
-// The offer to declare a character set, for a page whose letters beyond
-// ASCII a server could garble: one sentence and the one click.
-function declareOffer(text) {
-  const utf8 = isUtf8(text);
-  const offer = document.createElement('span');
-  offer.className = 'offer';
-  offer.append(utf8
-    ? 'Its letters beyond ASCII are UTF-8, but the page declares no character set, so a web server may garble them.'
-    : 'Its letters beyond ASCII are in an 8-bit code page the page does not declare, so a web server may garble them.');
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.className = 'declare';
-  button.textContent = utf8 ? 'Declare utf-8' : 'Declare windows-1252';
-  button.addEventListener('click', () => {
-    charsetChoice.value = utf8 ? 'auto' : 'windows-1252';
-    settingsChanged();
-  });
-  offer.append(button);
-  return offer;
-}
-
 function showPage(entry, page) {
   entry.element.classList.remove('busy', 'failed');
   for (const url of entry.urls) URL.revokeObjectURL(url);
   entry.element.querySelectorAll('a.save, iframe').forEach((old) => old.remove());
-  // The preview decodes the page as a browser will decode the saved file:
-  // by its declaration, or else as UTF-8 when it is valid UTF-8 and as
-  // windows-1252 when it is not. The saved bytes are the page's own.
+  // The preview decodes the page by its declaration, or else as UTF-8 when
+  // it is valid UTF-8, and in the code page its text is likeliest in when it
+  // is not (windows-1252 when the detector knows none). The saved bytes are
+  // the page's own.
   const declared = declaredCharset(page);
-  const previewCharset = declared ?? (isUtf8(page) ? 'utf-8' : 'windows-1252');
+  const text = upToNul(entry.bytes);
+  // (A UTF-16 file's text, cut at its first NUL, is a byte-order mark and a
+  // letter at most: nothing to guess from; its entry says what it is.)
+  if (entry.likely === undefined) {
+    entry.likely = isUtf8(text) ? null : startsAsUtf16(entry.bytes) ? [] : likelyCharsets(text);
+  }
+  const previewCharset = declared ?? (isUtf8(page) ? 'utf-8' : entry.likely?.[0]?.label ?? 'windows-1252');
   const saved = URL.createObjectURL(new Blob([page], { type: 'text/html' }));
   const preview = URL.createObjectURL(new Blob([page], { type: `text/html; charset=${previewCharset}` }));
   entry.urls = [saved, preview];
@@ -142,17 +135,22 @@ function showPage(entry, page) {
   frame.title = `The page of ${entry.name}`;
   frame.src = preview;
   entry.note.replaceChildren([...entry.remarks, `${page.byteLength.toLocaleString()} bytes.`].join(' '));
-  const text = upToNul(entry.bytes);
-  if (declared === null && text.some((byte) => byte > 0x7f)) entry.note.append(' ', declareOffer(text));
+  if (declared === null && text.some((byte) => byte > 0x7f) && !startsAsUtf16(entry.bytes)) {
+    entry.note.append(' ', charsetOffer(text, entry.likely, (charset) => {
+      entry.charset = charset;
+      convertEntry(entry);
+    }));
+  }
   entry.element.append(save, frame);
 }
 
 async function convertEntry(entry) {
-  const settings = chosenSettings();
-  if (settings.problem) {
-    fail(entry, `Not converted: ${settings.problem}`);
+  const chosen = chosenSettings();
+  if (chosen.problem) {
+    fail(entry, `Not converted: ${chosen.problem}`);
     return;
   }
+  const settings = settingsFor(entry, chosen);
   entry.settings = JSON.stringify(settings);
   const conversion = ++entry.conversion;
   entry.element.classList.add('busy');
@@ -188,6 +186,10 @@ const convertFile = async (file) => {
     return;
   }
   entry.bytes = read.bytes;
+  if (startsAsUtf16(entry.bytes)) {
+    entry.remarks.push('This file is UTF-16 (Notepad\'s "Unicode"): only its first bytes, up to the first NUL, ' +
+      'are converted. Save it as UTF-8 or ANSI and pick it again.');
+  }
   shown.push(entry);
   await convertEntry(entry);
 };
@@ -206,7 +208,7 @@ function settingsChanged() {
   for (let i = shown.length - 1; i >= 0; i -= 1) {
     if (!shown[i].element.isConnected) shown.splice(i, 1);
   }
-  for (const entry of shown) if (entry.settings !== JSON.stringify(settings)) convertEntry(entry);
+  for (const entry of shown) if (entry.settings !== JSON.stringify(settingsFor(entry, settings))) convertEntry(entry);
 }
 
 let typing = 0;

@@ -1,8 +1,11 @@
 # Makes lspcolor-web.html, the web page as one file that needs nothing
 # beside it: the module (base64), the worker's code and the page's code are
 # inlined into index.html, and the parts of index.html that only the served
-# folder needs are left out. Run as
-#   cmake -DWEB=SOURCE_FOLDER -DWASM=lspcolor.wasm -DOUTPUT=lspcolor-web.html -P single_file.cmake
+# folder needs are left out. chardet (the code-page detector, CHARDET:
+# chardet_bundle.cmake's script form, its licence notice on top) is inlined
+# before the page's code. Run as
+#   cmake -DWEB=SOURCE_FOLDER -DWASM=lspcolor.wasm -DCHARDET=chardet-script.js -DOUTPUT=lspcolor-web.html
+#         -P single_file.cmake
 
 cmake_policy(VERSION 3.25)
 
@@ -53,7 +56,13 @@ read_as_script(worker.js worker)
 read_as_script(single_host.js host)
 read_as_script(conversions.js conversions)
 read_as_script(reading.js reading)
+read_as_script(charset_guess.js charset_guess)
+read_as_script(charset_offer.js charset_offer)
 read_as_script(page.js page)
+file(READ "${CHARDET}" chardet)
+if(chardet MATCHES "</script")
+  message(FATAL_ERROR "${CHARDET} holds </script, which would end its inline script")
+endif()
 
 file(READ "${WEB}/index.html" html)
 # Each piece between "<!-- served: -->" and "<!-- :served -->" (and the
@@ -74,10 +83,13 @@ string(REPLACE "</body>" "<script type=\"text/plain\" id=\"lspcolor-module\">${b
 ${worker}</script>
 <script>
 (() => {
+${chardet}
 ${converter}
 ${host}
 ${conversions}
 ${reading}
+${charset_guess}
+${charset_offer}
 ${page}
 })();
 </script>

@@ -87,6 +87,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   let context;
   let tab;
   let origin;
+  let address;  // the page's own
   let work;
   const problems = [];  // console errors, page errors, requests it should not make, dialogs
 
@@ -94,18 +95,23 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     work = mkdtempSync(join(tmpdir(), 'lspcolor-web-'));
     server = await serve(resolve(webDir));
     origin = `http://127.0.0.1:${server.address().port}`;
-    const address = form.served ? `${origin}/index.html` : pathToFileURL(singlePage).href;
+    address = form.served ? `${origin}/index.html` : pathToFileURL(singlePage).href;
     browser = await launchBrowser(playwright, browserName, browserPath);
     context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1000, height: 900 } });
     context.on('request', (request) => {
       const url = request.url();
       const allowed = url.startsWith('blob:') || url.startsWith('data:') ||
+        url.startsWith(`${pathToFileURL(work).href}/`) ||  // saved pages the tests open from disk
         (form.served ? url.startsWith(`${origin}/`) : url === address);
       if (!allowed) problems.push(`request it should not make: ${url}`);
     });
     tab = await context.newPage();
     tab.on('console', (message) => message.type() === 'error' && problems.push(`console: ${message.text()}`));
-    tab.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    // Firefox tells, as an error, of bytes that are no letter in the set a
+    // preview is decoded in (the UTF-8 file name in an 8-bit page, a stray
+    // byte): that is the saved page as it is, which the preview shows.
+    const undecodable = /^The byte stream was erroneous according to the character encoding that was declared\./;
+    tab.on('pageerror', (error) => undecodable.test(error.message) || problems.push(`page error: ${error.message}`));
     tab.on('dialog', (dialog) => {
       problems.push(`dialog: ${dialog.message()}`);
       dialog.dismiss();
@@ -273,23 +279,278 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     assert.match(plain[0].note, /UTF-8, but the page declares no character set/);
     assert.match(plain[1].note, /8-bit code page the page does not declare/);
 
-    // One click on the first file's offer declares utf-8 where the text is
-    // UTF-8 (auto), and converts both pages again.
+    // One click on the first file's offer declares utf-8 for that file
+    // alone: the other page and the page-wide choice stay as they were.
     await tab.click('#results .entry:last-child button.declare');
     await tab.waitForFunction(() => !document.querySelector('#results .entry.busy') &&
-      document.querySelector('#charset').value === 'auto', null, { timeout: 10000 });
+      document.querySelectorAll('#results .offer').length === 1, null, { timeout: 10000 });
     await tab.waitForFunction(() => document.querySelectorAll('#results .entry iframe').length === 2);
     assert.deepEqual(await previews(), expected, 'after declaring');
     const declared = await tab.$$eval('#results .entry', (entries) => entries.map((entry) => entry.querySelector('.note').textContent).reverse());
     assert.doesNotMatch(declared[0], /declares no character set/);
+    assert.match(declared[1], /8-bit code page the page does not declare/);
+    assert.equal(await tab.inputValue('#charset'), '');
     const hashes = await tab.evaluate(async () => Promise.all([...document.querySelectorAll('#results a.save')].reverse()
       .map(async (save) => {
         const digest = await crypto.subtle.digest('SHA-256', await (await fetch(save.href)).arrayBuffer());
         return [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
       })));
-    assert.deepEqual(hashes, files.map((file) => sha256(nativePage(file, '', { charset: 'auto' }))));
+    assert.deepEqual(hashes, [sha256(nativePage(files[0], '', { charset: 'utf-8' })), sha256(nativePage(files[1]))]);
     await choose({});
   });
+
+  // What each entry shows, in the files' order: its note, the sets its
+  // offer declares (the first is the one the preview shows), the line of
+  // letters shown with each, the letters of its preview and its save link's
+  // bytes.
+  async function readEntries() {
+    const entries = (await tab.$$('#results .entry')).reverse();
+    return Promise.all(entries.map(async (entry) => {
+      const shown = await entry.evaluate(async (element) => {
+        const save = element.querySelector('a.save');
+        let page = null;
+        if (save) {
+          const bytes = new Uint8Array(await (await fetch(save.href)).arrayBuffer());
+          let binary = '';
+          for (let at = 0; at < bytes.length; at += 0x8000) binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+          page = btoa(binary);
+        }
+        return {
+          note: element.querySelector('.note').textContent,
+          offers: [...element.querySelectorAll('button.declare')].map((button) => button.textContent.replace(/^Declare /, '')),
+          lines: [...element.querySelectorAll('.offer q')].map((line) => line.textContent),
+          page,
+        };
+      });
+      const frame = await (await entry.$('iframe'))?.contentFrame();
+      if (frame) {
+        await frame.waitForSelector('pre');
+        shown.preview = await frame.$eval('pre', (pre) => pre.innerText);
+      }
+      return { ...shown, page: shown.page === null ? null : Buffer.from(shown.page, 'base64') };
+    }));
+  }
+
+  // Each text (bytes) as the browser's TextDecoder gives it in `label`.
+  const decodeInBrowser = (texts) => tab.evaluate((pairs) => pairs.map(([base64, label]) =>
+    new TextDecoder(label).decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)))),
+  texts.map(([bytes, label]) => [Buffer.from(bytes).toString('base64'), label]));
+
+  // A saved page opened from disk: the set the browser reads it in, and
+  // its letters.
+  let diskTab;
+  async function openFromDisk(page, name) {
+    diskTab ??= await context.newPage();
+    const file = join(work, name);
+    writeFileSync(file, page);
+    await diskTab.goto(pathToFileURL(file).href);
+    return diskTab.evaluate(() => ({ charset: document.characterSet, letters: document.querySelector('pre').innerText }));
+  }
+
+  // Clicks each entry's first offer (the set its preview shows), then waits
+  // until every page is converted again with its set declared. The click
+  // is the button's own event: playwright's click waits for each entry to
+  // stop moving, which the pages converted again above it keep doing.
+  async function declareEach() {
+    const entries = tab.locator('#results .entry');
+    const count = await entries.count();
+    for (let i = 0; i < count; i += 1) await entries.nth(i).locator('button.declare').first().dispatchEvent('click');
+    await tab.waitForFunction(() => !document.querySelector('#results .offer, #results .entry.busy'), null,
+      { timeout: 60000, polling: 50 });
+  }
+
+  const upToNul = (bytes) => (bytes.indexOf(0) < 0 ? bytes : bytes.subarray(0, bytes.indexOf(0)));
+  const isUtf8 = (bytes) => {
+    try {
+      new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  // The same set of letters: gbk and gb18030 decode alike in browsers.
+  const sameSet = (a, b) => {
+    const decodes = (label) => new TextDecoder(label).encoding.replace(/^gb18030$/, 'gbk');
+    return decodes(a) === decodes(b);
+  };
+  // A page's letters beside its text's: the page shows the text's lines
+  // without the CR of a CR LF, and no line end after its last line.
+  const lettersOf = (text) => text.replace(/\r\n/g, '\n').trimEnd();
+
+  const iconv = (text, set) => execFileSync('iconv', ['-f', 'UTF-8', '-t', set], { input: text });
+
+  it('names, previews and declares each set of letters it detects in fixtures made with iconv', async () => {
+    const fixtures = [
+      ['japanese.lsp', 'SHIFT_JIS', 'shift_jis', ';; 図面の中の文字の高さを一括で変更するコマンドです。\n' +
+        '(defun c:moji (/ ss) ; 選択した文字をすべて同じ高さにします\n  (princ "\\n文字を選択してください: ")\n)\n'],
+      ['traditional.lsp', 'BIG5', 'big5', ';; 選擇物件後，將所有文字的高度改為指定的數值。\n' +
+        '(defun c:gao (/ ss) ; 這是一個簡單的程式\n  (princ "\\n請選擇要修改的文字: ")\n)\n'],
+      ['cyrillic.lsp', 'WINDOWS-1251', 'windows-1251', ';; Программа для изменения высоты текста в чертеже.\n' +
+        '(defun c:vys (/ ss) ; Выберите объекты и введите новую высоту\n  (princ "\\nВыберите текст для изменения: ")\n)\n'],
+      ['central.lsp', 'WINDOWS-1250', 'windows-1250', ';; Program pro změnu výšky textu. Žluťoučký kůň úpěl ďábelské ódy.\n' +
+        '(defun c:vyska (/ ss) ; Vyberte objekty a zadejte novou výšku písma\n  (princ "\\nVyberte text, jehož výšku chcete změnit: ")\n)\n'],
+    ];
+    const files = fixtures.map(([name, set, , text]) => {
+      const file = join(work, name);
+      writeFileSync(file, iconv(text, set));
+      return file;
+    });
+    await convert(files);
+    const before = await readEntries();
+    fixtures.forEach(([name, , label, text], i) => {
+      assert.equal(before[i].offers[0], label, `${name}: the set named`);
+      assert.equal(before[i].preview.trimEnd(), text.trimEnd(), `${name}: its preview`);
+      // Where the detector is unsure, its first line is shown in each set.
+      if (before[i].lines.length > 0) assert.equal(before[i].lines[0], text.split('\n')[0], `${name}: its line`);
+    });
+    await declareEach();
+    const after = await readEntries();
+    fixtures.forEach(([name, , label, text], i) => {
+      assert.ok(after[i].page.equals(nativePage(files[i], '', { charset: label })), `${name}: saved as the command writes it`);
+      assert.equal(after[i].preview.trimEnd(), text.trimEnd(), `${name}: its preview, declared`);
+    });
+  });
+
+  it('offers, for a file with too few double-byte letters to judge, the double-byte set of the reader first', async () => {
+    // Six Traditional Chinese letters: chardet gives every double-byte set
+    // the same confidence, and a single-byte set more.
+    const text = '(princ "\\n\u9078\u64c7\u76f4\u5f91\u6587\u5b57")\n';
+    const file = join(work, 'few-letters.lsp');
+    writeFileSync(file, iconv(text, 'BIG5'));
+    const offered = async (locale) => {
+      const reader = await browser.newContext({ locale });
+      const own = tab;
+      tab = await reader.newPage();
+      await tab.goto(address);
+      await convert([file]);
+      const [shown] = await readEntries();
+      tab = own;
+      await reader.close();
+      return shown;
+    };
+    const line = text.split('\n')[0];
+    // In Taiwan Big5 is offered beside the likeliest, with the line as it was written ...
+    const taiwan = await offered('zh-TW');
+    assert.equal(taiwan.offers[1], 'big5', taiwan.offers.join(', '));
+    assert.equal(taiwan.lines[1], line);
+    // ... and for a reader whose languages name no such set, GBK, the most used.
+    const elsewhere = await offered('en-US');
+    assert.equal(elsewhere.offers[1], 'gbk', elsewhere.offers.join(', '));
+  });
+
+  it('declares each file of a mixed batch in its own set, the chosen one staying for the others', async () => {
+    const sources = [
+      ['mixed-utf8.lsp', 'utf-8', Buffer.from('(SETQ s "r\u00e9sum\u00e9") ; caf\u00e9 \u20ac\r\n')],
+      ['mixed-western.lsp', 'windows-1252', Buffer.from('(SETQ s "r\xe9sum\xe9") ; caf\xe9 \x80\r\n', 'latin1')],
+      ['mixed-chinese.lsp', 'gbk', iconv(';;去除表中指定索引处的表项\n(defun c:del (/ lst) ; 选择要删除的表项\n  (princ "\\n请输入索引: ")\n)\n', 'GBK')],
+      ['mixed-undeclared.lsp', null, Buffer.from('(princ "gr\xfc\xdfe") ; \x9a\r\n', 'latin1')],
+    ];
+    const files = sources.map(([name, , bytes]) => {
+      writeFileSync(join(work, name), bytes);
+      return join(work, name);
+    });
+    await convert(files);
+    const offered = await readEntries();
+    sources.slice(0, 3).forEach(([name, label], i) => assert.equal(offered[i].offers[0], label, name));
+    // Each of the first three by its own click, the last one left as it is.
+    const entries = tab.locator('#results .entry');
+    for (let i = 0; i < 3; i += 1) await entries.nth(3 - i).locator('button.declare').first().click();
+    await tab.waitForFunction(() => !document.querySelector('#results .entry.busy') &&
+      document.querySelectorAll('#results .offer').length === 1, null, { timeout: 10000, polling: 50 });
+    const declared = await readEntries();
+    sources.forEach(([name, label], i) => {
+      assert.ok(declared[i].page.equals(nativePage(files[i], '', { charset: label ?? '' })), `${name} as ${label}`);
+    });
+    // A page-wide set is for the file without its own.
+    await choose({ charset: 'windows-1250' });
+    await tab.waitForFunction(() => !document.querySelector('#results .entry.busy') &&
+      document.querySelectorAll('#results .offer').length === 0, null, { timeout: 10000, polling: 50 });
+    const chosen = await readEntries();
+    sources.forEach(([name, label], i) => {
+      assert.ok(chosen[i].page.equals(nativePage(files[i], '', { charset: label ?? 'windows-1250' })), `${name} as ${label}`);
+    });
+    await choose({});
+  });
+
+  it('says that a UTF-16 file converts only up to its first NUL, and converts it as the program does', async () => {
+    const text = '(princ "r\u00e9sum\u00e9")\r\n';
+    const cases = [
+      ['little-endian.lsp', Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')])],
+      ['big-endian.lsp', Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.from(text, 'utf16le').swap16()])],
+    ];
+    const files = cases.map(([name, bytes]) => {
+      writeFileSync(join(work, name), bytes);
+      return join(work, name);
+    });
+    await convert(files);
+    const shown = await readEntries();
+    cases.forEach(([name], i) => {
+      assert.match(shown[i].note, /UTF-16.*only its first bytes.*Save it as UTF-8 or ANSI/, name);
+      assert.deepEqual(shown[i].offers, [], `${name}: nothing to declare`);
+      assert.ok(shown[i].page.equals(nativePage(files[i])), `${name}: converted as before`);
+    });
+  });
+
+  // Chromium's own guess of an undeclared page's set, read from disk, is
+  // what the detector is measured against; through the single file only,
+  // since the page's code is the same in both forms and this takes minutes.
+  const eightBitSkip = corpusSkip || (browserName !== 'chromium' && `Chromium's own detection is the measure`) ||
+    (form.served && 'through the single file only');
+  it('previews every 8-bit corpus file in the set it names, and the declared page from disk shows the same letters',
+    { skip: eightBitSkip }, async () => {
+      // A person reads the Chinese collections as GBK, the others as Western.
+      const chinese = ['zhugecaomao__AutoLISP', 'atlisp-org__packages'];
+      const personsSet = (file) => (chinese.includes(basename(dirname(file))) ? 'gbk' : 'windows-1252');
+      const files = lspFilesUnder(corpusDir).filter((file) => {
+        const text = upToNul(readFileSync(file));
+        return text.some((byte) => byte > 0x7f) && !isUtf8(text);
+      });
+      const differing = [];
+      const named = new Map();  // file: the set the page names
+      const unsure = new Map();  // file: the sets offered, when more than one
+      const browsers = new Map();  // file: the set Chromium reads the undeclared page in
+      for (let start = 0; start < files.length; start += 50) {
+        const batch = files.slice(start, start + 50);
+        await convert(batch);
+        const before = await readEntries();
+        const texts = batch.map((file, i) => [upToNul(readFileSync(file)), before[i].offers[0] ?? 'windows-1252']);
+        const expected = (await decodeInBrowser(texts)).map(lettersOf);
+        for (const [i, file] of batch.entries()) {
+          const [label] = before[i].offers;
+          named.set(file, label);
+          if (before[i].offers.length > 1) unsure.set(file, before[i].offers);
+          browsers.set(file, (await openFromDisk(before[i].page, `undeclared-${i}.html`)).charset);
+          if (label === undefined) differing.push(`${file}: no offer (${before[i].note})`);
+          else if (lettersOf(before[i].preview) !== expected[i]) differing.push(`${file}: its preview is not ${label}`);
+        }
+        await declareEach();
+        const after = await readEntries();
+        for (const [i, file] of batch.entries()) {
+          const label = named.get(file);
+          if (!after[i].page.equals(nativePage(file, '', { charset: label }))) differing.push(`${file}: saved other than the command with ${label}`);
+          const saved = await openFromDisk(after[i].page, `declared-${i}.html`);
+          if (!sameSet(saved.charset, label) || lettersOf(saved.letters) !== expected[i]) {
+            differing.push(`${file}: from disk read as ${saved.charset}, not as ${label}`);
+          }
+        }
+      }
+      const agree = (sets) => files.filter((file) => sameSet(sets.get(file), personsSet(file)));
+      const count = (list, set) => `${list.filter((file) => personsSet(file) === set).length} of ` +
+        `${files.filter((file) => personsSet(file) === set).length}`;
+      const byPage = agree(named);
+      const byBrowser = agree(browsers);
+      const offeredRight = [...unsure].filter(([file, offers]) => offers.some((set) => sameSet(set, personsSet(file))));
+      console.log(`web page: ${files.length} 8-bit corpus files; the page names the collection's set for ` +
+        `${byPage.length} (gbk ${count(byPage, 'gbk')}, windows-1252 ${count(byPage, 'windows-1252')}); ` +
+        `unsure for ${unsure.size}, the collection's set among those offered for ${offeredRight.length}; ` +
+        `Chromium's own detection of the undeclared pages: ${byBrowser.length} ` +
+        `(gbk or gb18030 ${count(byBrowser, 'gbk')}, windows-1252 ${count(byBrowser, 'windows-1252')})`);
+      for (const file of files.filter((file) => !sameSet(named.get(file), personsSet(file)))) {
+        console.log(`  named ${named.get(file)}${unsure.has(file) ? ` (offers ${unsure.get(file).join(', ')})` : ''}, ` +
+          `Chromium ${browsers.get(file)}: ${file}`);
+      }
+      if (differing.length > 0) assert.fail(`${differing.length} differ:\n${differing.slice(0, 10).join('\n')}`);
+    });
 
   it('converts the pages shown again when the background or a setting changes', async () => {
     const example = join(root, 'examples/gridlbl.lsp');
@@ -462,7 +723,8 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
 
   it('is served from a folder that holds the page\'s own files and nothing else', { skip: !form.served }, () => {
     assert.deepEqual(readdirSync(webDir).sort(),
-      ['conversions.js', 'converter.js', 'index.html', 'lspcolor.wasm', 'page.js', 'reading.js', 'served.js', 'worker.js']);
+      ['chardet.js', 'charset_guess.js', 'charset_offer.js', 'conversions.js', 'converter.js', 'index.html',
+        'lspcolor.wasm', 'page.js', 'reading.js', 'served.js', 'worker.js']);
   });
 
   // Chromium runs no module script from disk, Firefox does (the page, its
