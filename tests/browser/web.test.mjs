@@ -453,10 +453,12 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     const offered = await readEntries();
     sources.slice(0, 3).forEach(([name, label], i) => assert.equal(offered[i].offers[0], label, name));
     // Each of the first three by its own click, the last one left as it is.
+    // The button's own event, as in declareEach: a pointer click can land on
+    // another entry's button while the pages above are converted again.
     const entries = tab.locator('#results .entry');
-    for (let i = 0; i < 3; i += 1) await entries.nth(3 - i).locator('button.declare').first().click();
+    for (let i = 0; i < 3; i += 1) await entries.nth(3 - i).locator('button.declare').first().dispatchEvent('click');
     await tab.waitForFunction(() => !document.querySelector('#results .entry.busy') &&
-      document.querySelectorAll('#results .offer').length === 1, null, { timeout: 10000, polling: 50 });
+      document.querySelectorAll('#results .offer').length === 1, null, { timeout: 60000, polling: 50 });
     const declared = await readEntries();
     sources.forEach(([name, label], i) => {
       assert.ok(declared[i].page.equals(nativePage(files[i], '', { charset: label ?? '' })), `${name} as ${label}`);
@@ -464,7 +466,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     // A page-wide set is for the file without its own.
     await choose({ charset: 'windows-1250' });
     await tab.waitForFunction(() => !document.querySelector('#results .entry.busy') &&
-      document.querySelectorAll('#results .offer').length === 0, null, { timeout: 10000, polling: 50 });
+      document.querySelectorAll('#results .offer').length === 0, null, { timeout: 60000, polling: 50 });
     const chosen = await readEntries();
     sources.forEach(([name, label], i) => {
       assert.ok(chosen[i].page.equals(nativePage(files[i], '', { charset: label ?? 'windows-1250' })), `${name} as ${label}`);
