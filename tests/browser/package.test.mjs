@@ -19,6 +19,7 @@ import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { browserLabel, browserSetup, launchBrowser } from './support.mjs';
+import { commandEnvironment } from '../support/command_environment.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -41,9 +42,9 @@ const browsers = [['chromium', browserPath, false], ['firefox', firefox.browserP
 const typesSkip = !existsSync(tsc) && 'typescript not installed: run npm ci in tests/browser';
 
 // The command's page for `bytes` in a file `name`, and its lines.
-function commandOutput(work, name, bytes, env = {}) {
+function commandOutput(work, name, bytes, options = {}) {
   writeFileSync(join(work, name), bytes);
-  const page = execFileSync(program, [name], { cwd: work, env: { LSPCOLOR_TRACE: 'off', ...env } });
+  const page = execFileSync(program, [name], { cwd: work, env: commandEnvironment(options) });
   const start = page.indexOf('<PRE>\n') + 6;
   return { page, lines: page.subarray(start, page.lastIndexOf('</PRE>\n')) };
 }
@@ -107,7 +108,7 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
       process.stdout.write(out);
     `);
     const file = join(work, 'demo.lsp');
-    const withSettings = commandOutput(work, 'demo.lsp', source, { LSPCOLOR_CHARSET: 'auto', LSPCOLOR_KEYWORDS: 'any-case' });
+    const withSettings = commandOutput(work, 'demo.lsp', source, { charset: 'auto', keywords: 'any-case' });
     assert.ok(execFileSync('node', ['convert.mjs', file, 'page'], { cwd: project }).equals(withSettings.page));
     const plain = commandOutput(work, 'demo.lsp', source);
     assert.ok(execFileSync('node', ['convert.mjs', file, 'lines'], { cwd: project }).equals(plain.lines));
