@@ -1,20 +1,22 @@
 /** AutoLISP source: a string (encoded as UTF-8) or bytes (any 8-bit code page, as they are). */
 export type Source = string | Uint8Array;
 
-/** The settings for publishing; every one is off by default. */
-export interface PageOptions {
-  /** Shown as the page's title and heading, as the command shows its file argument. */
-  name?: string;
-  /** The page's background image, as the command's second argument. */
-  background?: string;
-  /** The character set the page declares: "" (none), "auto" ("utf-8" when the text is valid UTF-8), or a label such as "windows-1252". */
+/**
+ * The settings for publishing; every one is off by default. A key that is
+ * no setting throws a RangeError, a value of another type a TypeError.
+ */
+export interface LinesOptions {
+  /** The character set the page declares: "" (none), "auto" ("utf-8" when the text is valid UTF-8), or a label such as "windows-1252". Checked for the lines too, though they declare nothing. */
   charset?: string;
   /** "exact" (the built-in names as listed) or "any-case" (in any letter case: SETQ, Command). */
   keywords?: 'exact' | 'any-case';
 }
 
-export interface LinesOptions {
-  keywords?: 'exact' | 'any-case';
+export interface PageOptions extends LinesOptions {
+  /** Shown as the page's title and heading, as the command shows its file argument. */
+  name?: string;
+  /** The page's background image, as the command's second argument. */
+  background?: string;
 }
 
 /**
@@ -24,7 +26,10 @@ export interface LinesOptions {
  */
 export type Status = 1 | 2 | 3;
 
-/** What `page` and `lines` throw when they can't convert. */
+/**
+ * What `page` and `lines` throw when they can't convert: a RangeError
+ * naming the option for status 2 (a value the converter refuses).
+ */
 export interface ConversionError extends Error {
   readonly status: Status;
 }

@@ -19,16 +19,29 @@ async function moduleBytes() {
 }
 
 const reasons = {
-  [LSPCOLOR_INVALID_ARGUMENT]: 'an option it cannot use (a charset that is not a plain label, keywords not "exact" or "any-case")',
   [LSPCOLOR_TOO_LARGE]: 'a page too large for the memory the converter may have',
 };
+
+// Throws a TypeError naming the argument unless `value` is a string.
+function checkString(value, argument) {
+  if (typeof value !== 'string') throw new TypeError(`lspcolor: ${argument} must be a string, not ${value === null ? 'null' : typeof value}`);
+}
 
 function wrap(converter) {
   const encoder = new TextEncoder();
   // A byte-order mark at the start of the lines is text, as it is in bytes.
   const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
-  const bytesOf = (source) => (typeof source === 'string' ? encoder.encode(source) : source);
-  const result = (source, { status, bytes }) => {
+  const bytesOf = (source) => {
+    if (typeof source === 'string') return encoder.encode(source);
+    if (source instanceof Uint8Array) return source;
+    throw new TypeError(`lspcolor: source must be a string or a Uint8Array, not ${source === null ? 'null' : typeof source}`);
+  };
+  const result = (source, { status, bytes, problem }) => {
+    if (status === LSPCOLOR_INVALID_ARGUMENT) {
+      const error = new RangeError(`lspcolor: ${problem ?? 'an option it cannot use'}`);
+      error.status = status;
+      throw error;
+    }
     if (status !== LSPCOLOR_OK) {
       const error = new Error(`lspcolor: ${reasons[status] ?? 'out of memory'} (status ${status})`);
       error.status = status;
@@ -36,15 +49,23 @@ function wrap(converter) {
     }
     return typeof source === 'string' ? decoder.decode(bytes) : bytes;
   };
+  // The page's own arguments apart; the rest are the converter's settings,
+  // which it checks.
+  const pageArguments = (options = {}) => {
+    if (options === null || typeof options !== 'object') return { settings: options };
+    const { name = '', background = '', ...settings } = options;
+    checkString(name, 'options.name');
+    checkString(background, 'options.background');
+    return { name: encoder.encode(name), background: encoder.encode(background), settings };
+  };
   return {
     version: converter.version,
-    page(source, { name = '', background = '', charset = '', keywords = 'exact' } = {}) {
-      const converted = converter.page(bytesOf(source), encoder.encode(name), encoder.encode(background),
-        { charset, keywords });
-      return result(source, converted);
+    page(source, options) {
+      const { name, background, settings } = pageArguments(options);
+      return result(source, converter.page(bytesOf(source), name ?? new Uint8Array(), background ?? new Uint8Array(), settings));
     },
-    lines(source, { keywords = 'exact' } = {}) {
-      return result(source, converter.lines(bytesOf(source), { keywords }));
+    lines(source, options) {
+      return result(source, converter.lines(bytesOf(source), options));
     },
   };
 }

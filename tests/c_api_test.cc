@@ -86,7 +86,7 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
   const struct {
     const char* comment;
     lspcolor_options options;
-    PageOptions expected;
+    Options expected;
   } cases[] = {
       {"every setting off", LSPCOLOR_OPTIONS_INIT, {}},
       {"an empty charset", {sizeof(lspcolor_options), "", 0}, {}},

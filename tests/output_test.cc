@@ -52,15 +52,12 @@ TEST(WritePage, StopsAtTheFirstWriteThatFails) {
       {"the first epilogue line", [](std::string_view b) { return Refuse(b, b == "</PRE>\n"); }},
       {"the last epilogue line", [](std::string_view b) { return Refuse(b, b == "</HTML>\n"); }},
   };
-  KeywordTable keywords;
-  LoadKeywords(keywords, KeywordCase::exact);
   for (const auto& row : cases) {
     SCOPED_TRACE(row.comment);
     Log() = {};
     Output output;
     output.write = row.write;
-    SourceText source = MakeSourceText(text);
-    EXPECT_FALSE(WritePage("n.lsp", "", "", source, keywords, output));
+    EXPECT_FALSE(WritePage("n.lsp", "", {}, text, output));
     EXPECT_EQ(output.error, EIO);
     EXPECT_FALSE(CloseOutput(output));
     EXPECT_TRUE(Log().refused);
@@ -69,8 +66,7 @@ TEST(WritePage, StopsAtTheFirstWriteThatFails) {
   Log() = {};
   Output output;
   output.write = [](std::string_view b) { return Refuse(b, false); };
-  SourceText source = MakeSourceText(text);
-  EXPECT_TRUE(WritePage("n.lsp", "", "", source, keywords, output));
+  EXPECT_TRUE(WritePage("n.lsp", "", {}, text, output));
   EXPECT_TRUE(Log().bytes.ends_with("</PRE>\n</BODY>\n</HTML>\n"));
 }
 

@@ -48,10 +48,10 @@ TEST(PageSizeBound, NoPageIsLonger) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     texts.push_back(text);
   }
-  const PageOptions settings[] = {{}, {"auto", KeywordCase::any}, {"windows-1252", KeywordCase::exact}};
+  const Options settings[] = {{}, {"auto", KeywordCase::any}, {"windows-1252", KeywordCase::exact}};
   for (const std::string& text : texts) {
     for (const std::string name : {"", "x.lsp", "\"\"\"&&&"}) {
-      for (const PageOptions& options : settings) {
+      for (const Options& options : settings) {
         const std::string_view shownName = name;
         const std::uint64_t bound = PageSizeBound(text, &shownName, name, options);
         EXPECT_LE(ConvertToPage(text, name, name, options).size(), bound) << text;

@@ -34,21 +34,49 @@ export const upToNul = (bytes) => {
   return nul < 0 ? bytes : bytes.subarray(0, nul);
 };
 
-/// Compiles lspcolor.wasm from its bytes. Returns { version, page, lines,
-/// isCharsetSetting, largestPage }: page(text, name, background, options)
-/// and lines(text, options) take Uint8Arrays and return { status, bytes },
-/// bytes a Uint8Array on status LSPCOLOR_OK. A status that is not OK leaves
-/// the converter as good as new. `options` (all optional) are the settings
-/// for publishing:
+// What a value is, for a message: "a string", "null", "an array"...
+function describe(value) {
+  if (value === null) return 'null';
+  if (Array.isArray(value)) return 'an array';
+  const type = typeof value;
+  if (type === 'undefined') return 'undefined';
+  return /^[aeiou]/.test(type) ? `an ${type}` : `a ${type}`;
+}
+
+const isBytes = (value) => value instanceof Uint8Array || Object.prototype.toString.call(value) === '[object Uint8Array]';
+
+// Throws a TypeError naming the argument unless `value` is bytes.
+function checkBytes(value, argument) {
+  if (!isBytes(value)) throw new TypeError(`lspcolor: ${argument} must be a Uint8Array, not ${describe(value)}`);
+}
+
+// A NUL-ended string of the module's memory at `at`.
+function cString(api, at) {
+  const bytes = new Uint8Array(api.memory.buffer);
+  return new TextDecoder().decode(bytes.subarray(at, bytes.indexOf(0, at)));
+}
+
+/// Compiles lspcolor.wasm from its bytes. Returns { version, settings,
+/// page, lines, isCharsetSetting, isUtf8, largestPage }: page(text, name,
+/// background, options) and lines(text, options) take Uint8Arrays and
+/// return { status, bytes }, bytes a Uint8Array on status LSPCOLOR_OK; a
+/// page also has `declared`, the character set it declares (null for none).
+/// A status that is not OK leaves the converter as good as new. `options`
+/// (all optional) are the settings for publishing, named as the module
+/// names them (`settings`), each a string:
 ///   charset: '' (no declaration, the default), 'auto' ('utf-8' when the
-///            text is valid UTF-8) or a label such as 'windows-1252';
-///            anything else is LSPCOLOR_INVALID_ARGUMENT
+///            text is valid UTF-8) or a label such as 'windows-1252'
 ///   keywords: 'exact' (the default) or 'any-case' (built-in names in any
 ///            letter case)
+/// A value the module refuses is LSPCOLOR_INVALID_ARGUMENT, with `problem`
+/// saying which and why. An argument of the wrong type, or an option that
+/// is no setting, throws a TypeError or a RangeError that names it.
 /// isCharsetSetting(value) is true for a charset the conversions take, as
-/// it stands; largestPage is the most bytes a page can have (past it:
-/// LSPCOLOR_TOO_LARGE), so no text longer than that converts.
+/// it stands; isUtf8(bytes) is the module's judgement of valid UTF-8 (the
+/// one 'auto' declares by); largestPage is the most bytes a page can have
+/// (past it: LSPCOLOR_TOO_LARGE), so no text longer than that converts.
 export async function loadConverter(wasmBytes) {
+  const encoder = new TextEncoder();
   const module = await WebAssembly.compile(wasmBytes);
   const imports = wasiStubs(module);
   let current = null;  // the exports of the instance in use; null: a fresh one at the next call
@@ -60,30 +88,40 @@ export async function loadConverter(wasmBytes) {
     return current;
   };
 
-  // The core's rule, asked with the setting's own bytes (a NUL in it
-  // included, which the options' C string would cut).
-  const isCharsetSetting = (value) => {
-    const bytes = new TextEncoder().encode(String(value));
-    if (bytes.length === 0) return true;
-    const api = instance();
-    const at = api.lspcolor_alloc(bytes.length) >>> 0;
-    if (at === 0) return false;
-    new Uint8Array(api.memory.buffer).set(bytes, at);
-    const usable = api.lspcolor_is_charset_setting(at, bytes.length) !== 0;
-    api.lspcolor_free(at);
-    return usable;
+  const first = instance();
+  const settings = Array.from({ length: first.lspcolor_setting_count() >>> 0 }, (_, i) => ({
+    name: cString(first, first.lspcolor_setting_name(i) >>> 0),
+    refusal: cString(first, first.lspcolor_setting_refusal(i) >>> 0),
+  }));
+  const settingNames = settings.map(({ name }) => name);
+
+  // The options as [setting, value] pairs. Throws for anything but an
+  // object of string settings (undefined leaves one at its default).
+  const settingPairs = (options) => {
+    if (options === undefined) return [];
+    if (options === null || typeof options !== 'object' || Array.isArray(options)) {
+      throw new TypeError(`lspcolor: options must be an object, not ${describe(options)}`);
+    }
+    const pairs = [];
+    for (const [key, value] of Object.entries(options)) {
+      const setting = settings.find(({ name }) => name === key);
+      if (setting === undefined) {
+        throw new RangeError(`lspcolor: options.${key} is not a setting (the settings are ${settingNames.join(', ')})`);
+      }
+      if (value === undefined) continue;
+      if (typeof value !== 'string') throw new TypeError(`lspcolor: options.${key} must be a string, not ${describe(value)}`);
+      pairs.push([setting, value]);
+    }
+    return pairs;
   };
 
-  const call = (convert, inputs, options = {}) => {
-    if (options.keywords !== undefined && !['exact', 'any-case'].includes(options.keywords)) {
-      return { status: LSPCOLOR_INVALID_ARGUMENT };
-    }
-    if (options.charset && !isCharsetSetting(options.charset)) return { status: LSPCOLOR_INVALID_ARGUMENT };
+  // Runs `use` with the module's exports and a way to copy bytes in; all
+  // that was placed is freed after it. A trap, or a result too large for
+  // this JavaScript heap, is LSPCOLOR_OUT_OF_MEMORY and lets the instance
+  // go.
+  const withModule = (use) => {
     const api = instance();
-    const memory = () => new Uint8Array(api.memory.buffer);
-    const placed = [];
-    const blocks = [];  // everything else placed, freed after the call
-    let result = 0;
+    const blocks = [];
     let broken = false;
     // Copies bytes into the module's memory: their address, 0 for none, -1
     // when the module has no memory for them.
@@ -91,62 +129,119 @@ export async function loadConverter(wasmBytes) {
       if (bytes.length === 0) return 0;
       const at = api.lspcolor_alloc(bytes.length) >>> 0;  // past 2 GiB: negative
       if (at === 0) return -1;
-      memory().set(bytes, at);
+      blocks.push(at);
+      new Uint8Array(api.memory.buffer).set(bytes, at);
+      return at;
+    };
+    const room = (size) => {
+      const at = api.lspcolor_alloc(size) >>> 0;
+      if (at !== 0) blocks.push(at);
       return at;
     };
     try {
-      for (const bytes of inputs) {
-        const at = place(bytes);
-        if (at < 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
-        placed.push(at);
-      }
-      // lspcolor_options as wasm32 lays it out: size, charset, keywords_any_case.
-      const charset = options.charset ? place(new TextEncoder().encode(`${options.charset}\0`)) : 0;
-      if (charset < 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
-      if (charset !== 0) blocks.push(charset);
-      const settings = api.lspcolor_alloc(12) >>> 0;
-      if (settings === 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
-      blocks.push(settings);
-      const fields = new DataView(api.memory.buffer, settings, 12);
-      fields.setUint32(0, 12, true);
-      fields.setUint32(4, charset, true);
-      fields.setInt32(8, options.keywords === 'any-case' ? 1 : 0, true);
-      result = api.lspcolor_alloc(8) >>> 0;  // the result pointer and its length
-      if (result === 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
-      const args = inputs.flatMap((bytes, i) => [placed[i], bytes.length]);
-      const status = api[convert](...args, settings, result, result + 4);
-      if (status !== LSPCOLOR_OK) return { status };
-      const view = new DataView(api.memory.buffer);
-      const at = view.getUint32(result, true);
-      const length = view.getUint32(result + 4, true);
-      const bytes = memory().slice(at, at + length);
-      api.lspcolor_free(at);
-      return { status, bytes };
+      return use(api, place, room);
     } catch {
-      // A trap inside the module, or a result too large for this
-      // JavaScript heap: this instance is not used again.
       broken = true;
       return { status: LSPCOLOR_OUT_OF_MEMORY };
     } finally {
       if (broken || api.memory.buffer.byteLength > KEEP_MEMORY_UP_TO) {
         current = null;
       } else {
-        for (const at of [...placed, ...blocks]) if (at !== 0) api.lspcolor_free(at);
-        if (result !== 0) api.lspcolor_free(result);
+        for (const at of blocks) api.lspcolor_free(at);
       }
     }
   };
 
-  const api = instance();
-  const versionAt = api.lspcolor_version() >>> 0;
-  const bytes = new Uint8Array(api.memory.buffer);
-  const version = new TextDecoder().decode(bytes.subarray(versionAt, bytes.indexOf(0, versionAt)));
+  // The module's options value for `pairs`: { status, at } (`at` the
+  // value to free, 0 for none), with `problem` for the first it refuses.
+  const moduleOptions = (api, place, pairs) => {
+    const at = api.lspcolor_options_new() >>> 0;
+    if (at === 0) return { status: LSPCOLOR_OUT_OF_MEMORY, at };
+    for (const [{ name, refusal }, value] of pairs) {
+      const nameBytes = encoder.encode(name);
+      const valueBytes = encoder.encode(value);
+      const nameAt = place(nameBytes);
+      const valueAt = place(valueBytes);
+      if (nameAt < 0 || valueAt < 0) return { status: LSPCOLOR_OUT_OF_MEMORY, at };
+      const status = api.lspcolor_options_set(at, nameAt, nameBytes.length, valueAt, valueBytes.length);
+      if (status !== LSPCOLOR_OK) {
+        return { status, at, problem: `options.${name} is ${JSON.stringify(value)}, which is ${refusal}` };
+      }
+    }
+    return { status: LSPCOLOR_OK, at };
+  };
+
+  const call = (convert, inputs, options) => {
+    const pairs = settingPairs(options);
+    return withModule((api, place, room) => {
+      const placed = [];
+      for (const bytes of inputs) {
+        const at = place(bytes);
+        if (at < 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
+        placed.push(at);
+      }
+      const made = moduleOptions(api, place, pairs);
+      try {
+        if (made.status !== LSPCOLOR_OK) return made.problem ? { status: made.status, problem: made.problem } : { status: made.status };
+        // The result's pointer and length, then (for a page) the declared
+        // label's: 32-bit each, as the module's out arguments.
+        const result = room(16);
+        if (result === 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
+        const args = inputs.flatMap((bytes, i) => [placed[i], bytes.length]);
+        const outs = convert === 'page' ? [result, result + 4, result + 8, result + 12] : [result, result + 4];
+        const status = convert === 'page'
+          ? api.lspcolor_page_with_settings(...args, made.at, ...outs)
+          : api.lspcolor_lines_with_settings(...args, made.at, ...outs);
+        if (status !== LSPCOLOR_OK) return { status };
+        const view = new DataView(api.memory.buffer);
+        const at = view.getUint32(result, true);
+        const length = view.getUint32(result + 4, true);
+        const bytes = new Uint8Array(api.memory.buffer).slice(at, at + length);
+        api.lspcolor_free(at);
+        if (convert !== 'page') return { status, bytes };
+        const labelAt = view.getUint32(result + 8, true);
+        const labelLength = view.getUint32(result + 12, true);
+        const declared = labelLength === 0 ? null
+          : new TextDecoder().decode(new Uint8Array(api.memory.buffer, labelAt, labelLength));
+        return { status, bytes, declared };
+      } finally {
+        if (made.at) api.lspcolor_free(made.at);
+      }
+    });
+  };
+
+  // Whether the setting `name` takes `value`, asked of the module with the
+  // value's own bytes (a NUL in it included).
+  const takes = (name, value) => withModule((api, place) => {
+    const made = moduleOptions(api, place, [[settings.find((setting) => setting.name === name), value]]);
+    if (made.at) api.lspcolor_free(made.at);
+    return made.status === LSPCOLOR_OK;
+  }) === true;
+
+  const isUtf8 = (bytes) => {
+    checkBytes(bytes, 'bytes');
+    return withModule((api, place) => {
+      const at = place(bytes);
+      return at >= 0 && api.lspcolor_is_valid_utf8(at, bytes.length) !== 0;
+    }) === true;
+  };
+
+  const versionAt = first.lspcolor_version() >>> 0;
   return {
-    version,
-    isCharsetSetting,
-    largestPage: api.lspcolor_largest_page() >>> 0,
-    page: (text, name, background, options) =>
-      call('lspcolor_page_with_options', [upToNul(text), name, background], options),
-    lines: (text, options) => call('lspcolor_lines_with_options', [upToNul(text)], options),
+    version: cString(first, versionAt),
+    settings: settingNames,
+    isCharsetSetting: (value) => takes('charset', String(value)),
+    isUtf8,
+    largestPage: first.lspcolor_largest_page() >>> 0,
+    page: (text, name, background, options) => {
+      checkBytes(text, 'text');
+      checkBytes(name, 'name');
+      checkBytes(background, 'background');
+      return call('page', [upToNul(text), name, background], options);
+    },
+    lines: (text, options) => {
+      checkBytes(text, 'text');
+      return call('lines', [upToNul(text)], options);
+    },
   };
 }

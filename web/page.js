@@ -39,21 +39,6 @@ function describeFailure(status, size) {
   return `The converter failed (status ${status}).`;
 }
 
-const isUtf8 = (bytes) => {
-  try {
-    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-    return true;
-  } catch {
-    return false;
-  }
-};
-
-// The character set a page declares in its META line, or null.
-function declaredCharset(page) {
-  const head = new TextDecoder('latin1').decode(page.subarray(0, 200));
-  return /^<HTML>\n<HEAD>\n<META HTTP-EQUIV="Content-Type" CONTENT="text\/html; charset=([^"]+)">\n/.exec(head)?.[1] ?? null;
-}
-
 // The settings as chosen, or a problem to show instead of converting. The
 // converter says which character sets it takes.
 function chosenSettings() {
@@ -104,22 +89,22 @@ const fail = (entry, problem) => {
   entry.note.textContent = [...entry.remarks, problem].join(' ');
 };
 
-function showPage(entry, page) {
+function showPage(entry, page, declared) {
   entry.element.classList.remove('busy', 'failed');
   for (const url of entry.urls) URL.revokeObjectURL(url);
   entry.element.querySelectorAll('a.save, iframe').forEach((old) => old.remove());
-  // The preview decodes the page by its declaration, or else as UTF-8 when
-  // it is valid UTF-8, and in the code page its text is likeliest in when it
-  // is not (windows-1252 when the detector knows none). The saved bytes are
-  // the page's own.
-  const declared = declaredCharset(page);
+  // The preview decodes the page by its declaration (as the converter
+  // gave it), or else as UTF-8 when the converter finds its text valid
+  // UTF-8, and in the code page its text is likeliest in when it is not
+  // (windows-1252 when the detector knows none). The saved bytes are the
+  // page's own.
   const text = upToNul(entry.bytes);
   // (A UTF-16 file's text, cut at its first NUL, is a byte-order mark and a
   // letter at most: nothing to guess from; its entry says what it is.)
   if (entry.likely === undefined) {
-    entry.likely = isUtf8(text) ? null : startsAsUtf16(entry.bytes) ? [] : likelyCharsets(text);
+    entry.likely = converter.isUtf8(text) ? null : startsAsUtf16(entry.bytes) ? [] : likelyCharsets(text);
   }
-  const previewCharset = declared ?? (isUtf8(page) ? 'utf-8' : entry.likely?.[0]?.label ?? 'windows-1252');
+  const previewCharset = declared ?? (entry.likely === null ? 'utf-8' : entry.likely[0]?.label ?? 'windows-1252');
   const saved = URL.createObjectURL(new Blob([page], { type: 'text/html' }));
   const preview = URL.createObjectURL(new Blob([page], { type: `text/html; charset=${previewCharset}` }));
   entry.urls = [saved, preview];
@@ -162,7 +147,7 @@ async function convertEntry(entry) {
   } else if (!result.page) {
     fail(entry, describeFailure(result.status, entry.bytes.length));
   } else {
-    showPage(entry, new Uint8Array(result.page));
+    showPage(entry, new Uint8Array(result.page), result.declared);
   }
 }
 

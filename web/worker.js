@@ -1,7 +1,8 @@
 // The converting side of the web page, in a Web Worker so that a large
 // file never freezes the page. { module } brings the module's bytes, once;
 // each { id, text, name, background, options } (bytes, and the settings as
-// loadConverter takes them) is answered with { id, page } (bytes),
+// loadConverter takes them) is answered with { id, page, declared } (bytes, and
+// the character set the page declares or null),
 // { id, status } or { id, error }, once the module is there, whatever the
 // order the messages came in.
 import { LSPCOLOR_OK, loadConverter } from './converter.js';
@@ -16,9 +17,9 @@ self.onmessage = async ({ data }) => {
   }
   const { id, text, name, background, options } = data;
   try {
-    const { status, bytes } = (await converter).page(new Uint8Array(text), name, background, options);
+    const { status, bytes, declared } = (await converter).page(new Uint8Array(text), name, background, options);
     if (status === LSPCOLOR_OK) {
-      self.postMessage({ id, page: bytes.buffer }, [bytes.buffer]);
+      self.postMessage({ id, page: bytes.buffer, declared }, [bytes.buffer]);
     } else {
       self.postMessage({ id, status });
     }

@@ -97,7 +97,7 @@ std::string FailureLine(std::string_view sourceFile) {
   return line;
 }
 
-void ReportProblem(Problem problem, int error, const char* subject) {
+void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting) {
   if (problem == Problem::none) return;
   const std::string_view name = subject != nullptr ? subject : "";
   ErrorLine line;
@@ -105,15 +105,12 @@ void ReportProblem(Problem problem, int error, const char* subject) {
   switch (problem) {
     case Problem::none:
       break;
-    case Problem::badCharset:
-      Put(line, "LSPCOLOR_CHARSET is '");
+    case Problem::badSetting:
+      Put(line, setting != nullptr ? setting->variable : "a setting");
+      Put(line, " is '");
       PutSafe(line, name);
-      Put(line, "', which is neither auto nor a character set label such as utf-8 or windows-1252");
-      break;
-    case Problem::badKeywordCase:
-      Put(line, "LSPCOLOR_KEYWORDS is '");
-      PutSafe(line, name);
-      Put(line, "', which is neither exact nor any-case");
+      Put(line, "', which is ");
+      Put(line, setting != nullptr ? setting->refusal : "not a value it takes");
       break;
     case Problem::reading:
       Put(line, "error reading '");

@@ -2,6 +2,7 @@
 
 #include "driver/charset.h"
 #include "driver/page_frame.h"
+#include "driver/source_text.h"
 #include "highlight/entities.h"
 #include "highlight/line_highlighter.h"
 
@@ -12,35 +13,22 @@ constexpr std::size_t kPartEnough = kOutputBlockSize - kMostPastEnough;
 
 // The page, or its lines alone when `sourceFile` is null, into `result`.
 bool ConvertInMemory(std::string_view text, const std::string_view* sourceFile, std::string_view background,
-                     const PageOptions& options, ByteBuffer& result) {
-  KeywordTable keywords;
-  LoadKeywords(keywords, options.keywordCase);
-  SourceText source = MakeSourceText(text);
+                     const Options& options, ByteBuffer& result) {
   Output output;
   output.capture = &result;
   output.line.reserve(kOutputBlockSize + kMostPastEnough);  // the longest a line gets before it is written
-  const bool written = sourceFile == nullptr
-                           ? WritePageLines(source, keywords, output)
-                           : WritePage(*sourceFile, background, DeclaredCharset(options.charset, source.bytes),
-                                       source, keywords, output);
+  const bool written = sourceFile == nullptr ? WritePageLines(options, text, output)
+                                             : WritePage(*sourceFile, background, options, text, output);
   // The first failed append is kept in the output, so no step whose
   // result went unchecked can give a cut page as a whole one.
   return CloseOutput(output) && written;
-}
-
-}  // namespace
-
-bool WritePage(std::string_view sourceFile, std::string_view background, std::string_view charset,
-               SourceText& source, const KeywordTable& keywords, Output& output) {
-  return WritePrologue(sourceFile, background, charset, output) && WritePageLines(source, keywords, output) &&
-         WriteEpilogue(output);
 }
 
 // Every line through one highlighter state. A line whose markup outgrows a
 // block goes out in several writes, each but the last at most a block (so
 // that a pipe, which holds one block, takes such a write whole); any other
 // line in one.
-bool WritePageLines(SourceText& source, const KeywordTable& keywords, Output& output) {
+bool WriteLines(SourceText& source, const KeywordTable& keywords, Output& output) {
   HighlightState state;
   while (HasMoreLines(source)) {
     const std::string_view line = CutNextLine(source);
@@ -55,17 +43,37 @@ bool WritePageLines(SourceText& source, const KeywordTable& keywords, Output& ou
   return true;
 }
 
+}  // namespace
+
+bool WritePage(std::string_view name, std::string_view background, const Options& options, std::string_view text,
+               Output& output) {
+  // The keywords are had before the first line, so memory that runs out
+  // for them leaves no page begun.
+  KeywordTable keywords;
+  LoadKeywords(keywords, options.keywordCase);
+  SourceText source = MakeSourceText(text);
+  return WritePrologue(name, background, DeclaredCharset(options.charset, source.bytes), output) &&
+         WriteLines(source, keywords, output) && WriteEpilogue(output);
+}
+
+bool WritePageLines(const Options& options, std::string_view text, Output& output) {
+  SourceText source = MakeSourceText(text);
+  KeywordTable keywords;
+  LoadKeywords(keywords, options.keywordCase);
+  return WriteLines(source, keywords, output);
+}
+
 bool PageInMemory(std::string_view text, std::string_view sourceFile, std::string_view background,
-                  const PageOptions& options, ByteBuffer& page) {
+                  const Options& options, ByteBuffer& page) {
   return ConvertInMemory(text, &sourceFile, background, options, page);
 }
 
-bool LinesInMemory(std::string_view text, const PageOptions& options, ByteBuffer& lines) {
+bool LinesInMemory(std::string_view text, const Options& options, ByteBuffer& lines) {
   return ConvertInMemory(text, nullptr, {}, options, lines);
 }
 
 std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourceFile, std::string_view background,
-                            const PageOptions& options) {
+                            const Options& options) {
   const std::uint64_t lines = LinesSizeBound(MakeSourceText(text).bytes);
   if (sourceFile == nullptr) return lines;
   // The names are counted below, at their longest; a label needs no entity.

@@ -1,31 +1,18 @@
 #include "driver/page_settings.h"
 
 #include <cstdlib>
-#include <string_view>
-
-#include "driver/charset.h"
 
 namespace lspcolor {
 
 PageSettings ReadPageSettings() {
   PageSettings settings;
-  if (const char* charset = std::getenv("LSPCOLOR_CHARSET"); charset != nullptr && *charset != '\0') {
-    const std::string_view value = charset;
-    if (IsCharsetSetting(value)) {
-      settings.options.charset = value;
-    } else {
-      settings.problem = Problem::badCharset;
-      settings.badValue = charset;
-      return settings;
-    }
-  }
-  if (const char* keywords = std::getenv("LSPCOLOR_KEYWORDS"); keywords != nullptr && *keywords != '\0') {
-    const std::string_view value = keywords;
-    if (value == "any-case") {
-      settings.options.keywordCase = KeywordCase::any;
-    } else if (value != "exact") {
-      settings.problem = Problem::badKeywordCase;
-      settings.badValue = keywords;
+  for (const Setting& setting : Settings()) {
+    const char* const value = std::getenv(setting.variable);
+    if (value == nullptr || *value == '\0') continue;
+    if (!setting.take(value, settings.options)) {
+      settings.refused = &setting;
+      settings.badValue = value;
+      break;
     }
   }
   return settings;

@@ -1,24 +1,23 @@
-// The page settings of a run, from the environment: LSPCOLOR_CHARSET (the
-// character set the page declares) and LSPCOLOR_KEYWORDS (how built-in
-// names are matched). The command line itself takes no options.
+// The page settings of a run, from the environment: one variable per
+// setting of Settings() (LSPCOLOR_CHARSET, LSPCOLOR_KEYWORDS). The command
+// line itself takes no options.
 #pragma once
 
 #include "driver/messages.h"
-#include "driver/page.h"
+#include "driver/options.h"
+#include "driver/settings.h"
 
 namespace lspcolor {
 
 struct PageSettings {
-  PageOptions options;
-  Problem problem = Problem::none;  // badCharset or badKeywordCase when a value can't be used
-  const char* badValue = nullptr;   // that value
+  Options options;
+  const Setting* refused = nullptr;  // the setting whose value can't be used, if any
+  const char* badValue = nullptr;    // that value
 };
 
-/// Reads the two settings. Unset or empty, each keeps the default page.
-/// LSPCOLOR_CHARSET: "auto" or a character set label (IsCharsetLabel).
-/// LSPCOLOR_KEYWORDS: "exact" or "any-case". Any other value is a problem,
-/// never silently ignored. Copies nothing: the options point into the
-/// environment.
+/// Reads the settings in the order of Settings(), stopping at the first
+/// value that can't be used. Unset or empty, each keeps the default page.
+/// Copies nothing: the options point into the environment.
 PageSettings ReadPageSettings();
 
 }  // namespace lspcolor

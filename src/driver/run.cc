@@ -6,13 +6,10 @@
 #include <string_view>
 
 #include "driver/byte_buffer.h"
-#include "driver/charset.h"
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/page.h"
 #include "driver/platform.h"
-#include "driver/source_text.h"
-#include "highlight/keywords.h"
 
 namespace lspcolor {
 namespace {
@@ -34,12 +31,13 @@ struct Failure {
   Problem problem = Problem::none;
   int error = 0;                  // the system's error code, for reading and writing
   const char* subject = nullptr;  // the file's name or the setting's value
+  const Setting* setting = nullptr;  // the setting refused, for badSetting
 };
 
 // Reads the held source and writes its page. Returns the status; a failure
 // other than a failed write (which `output` keeps) is put in `failure`.
 int Convert(platform::SourceFile file, const char* sourceFile, std::string_view background,
-            const PageOptions& options, Output& output, Failure& failure) {
+            const Options& options, Output& output, Failure& failure) {
   // Read before the first page line, so a file that can't be read gives no
   // page at all rather than a prologue with nothing after it.
   ByteBuffer bytes;
@@ -47,11 +45,7 @@ int Convert(platform::SourceFile file, const char* sourceFile, std::string_view 
     failure = {Problem::reading, error, sourceFile};
     return kFailure;
   }
-  KeywordTable keywords;
-  LoadKeywords(keywords, options.keywordCase);
-  SourceText source = MakeSourceText(bytes.view());
-  const std::string_view charset = DeclaredCharset(options.charset, source.bytes);
-  return WritePage(sourceFile, background, charset, source, keywords, output) ? kSuccess : kFailure;
+  return WritePage(sourceFile, background, options, bytes.view(), output) ? kSuccess : kFailure;
 }
 
 // Everything up to and including the last output line. Memory may run out
@@ -67,8 +61,8 @@ int Execute(const platform::Arguments& arguments, const TraceSettings& trace, co
     return kSuccess;
   }
   // A setting that can't be used is said before anything is opened.
-  if (settings.problem != Problem::none) {
-    failure = {settings.problem, 0, settings.badValue};
+  if (settings.refused != nullptr) {
+    failure = {Problem::badSetting, 0, settings.badValue, settings.refused};
     return kFailure;
   }
 
@@ -107,7 +101,7 @@ int Run(const platform::Arguments& arguments, const TraceSettings& trace, const 
   const bool delivered = CloseOutput(output);
   if (failure.problem == Problem::none && !delivered) failure = {Problem::writing, output.error, nullptr};
   if (failure.problem == Problem::none) return status;
-  ReportProblem(failure.problem, failure.error, failure.subject);
+  ReportProblem(failure.problem, failure.error, failure.subject, failure.setting);
   return kFailure;
 }
 

@@ -12,6 +12,8 @@
 #include "driver/byte_buffer.h"
 #include "driver/charset.h"
 #include "driver/page.h"
+#include "driver/settings.h"
+#include "driver/source_text.h"
 
 #ifndef LSPCOLOR_VERSION
 #error "LSPCOLOR_VERSION must name the version"
@@ -53,27 +55,27 @@ bool HaveAllTheMemory(std::uint64_t mostBytes, ByteBuffer& result) {
 #endif
 
 // The options of a caller's struct, reading only the members within its
-// size. False when they can't be used.
-bool ReadOptions(const lspcolor_options* given, PageOptions& options) {
+// size; each value is put as the setting of that name takes it. False when
+// they can't be used.
+bool ReadOptions(const lspcolor_options* given, Options& options) {
   if (given == nullptr) return true;
   if (given->size < sizeof given->size) return false;
   auto has = [given](std::size_t offset, std::size_t size) { return given->size >= offset + size; };
-  if (has(offsetof(lspcolor_options, charset), sizeof given->charset) && given->charset != nullptr) {
-    options.charset = given->charset;
-    if (!IsCharsetSetting(options.charset)) return false;
+  auto take = [&options](const char* name, std::string_view value) { return FindSetting(name)->take(value, options); };
+  if (has(offsetof(lspcolor_options, charset), sizeof given->charset) && given->charset != nullptr &&
+      !take("charset", given->charset)) {
+    return false;
   }
   if (has(offsetof(lspcolor_options, keywords_any_case), sizeof given->keywords_any_case) &&
       given->keywords_any_case != 0) {
-    options.keywordCase = KeywordCase::any;
+    take("keywords", "any-case");
   }
   return true;
 }
 
 lspcolor_status Convert(std::string_view text, const std::string_view* name, std::string_view background,
-                        const lspcolor_options* given, char** result, size_t* resultLength) {
+                        const Options& options, char** result, size_t* resultLength) {
   if (result == nullptr || resultLength == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
-  PageOptions options;
-  if (!ReadOptions(given, options)) return LSPCOLOR_INVALID_ARGUMENT;
   ByteBuffer converted;
 #if !defined(__cpp_exceptions) && defined(__wasm__)
   if (!HaveAllTheMemory(PageSizeBound(text, name, background, options) + 1, converted)) return LSPCOLOR_TOO_LARGE;
@@ -114,8 +116,10 @@ lspcolor_status lspcolor_page_with_options(const char* text, size_t text_length,
   if (Missing(text, text_length) || Missing(name, name_length) || Missing(background, background_length)) {
     return LSPCOLOR_INVALID_ARGUMENT;
   }
+  Options read;
+  if (!ReadOptions(options, read)) return LSPCOLOR_INVALID_ARGUMENT;
   const std::string_view shownName = Bytes(name, name_length);
-  return Convert(Bytes(text, text_length), &shownName, Bytes(background, background_length), options, page,
+  return Convert(Bytes(text, text_length), &shownName, Bytes(background, background_length), read, page,
                  page_length);
 }
 
@@ -130,7 +134,9 @@ lspcolor_status lspcolor_lines_with_options(const char* text, size_t text_length
                                             char** lines, size_t* lines_length) {
   Clear(lines, lines_length);
   if (Missing(text, text_length)) return LSPCOLOR_INVALID_ARGUMENT;
-  return Convert(Bytes(text, text_length), nullptr, {}, options, lines, lines_length);
+  Options read;
+  if (!ReadOptions(options, read)) return LSPCOLOR_INVALID_ARGUMENT;
+  return Convert(Bytes(text, text_length), nullptr, {}, read, lines, lines_length);
 }
 
 lspcolor_status lspcolor_lines(const char* text, size_t text_length, char** lines, size_t* lines_length) {
@@ -145,6 +151,65 @@ int lspcolor_is_charset_setting(const char* charset, size_t charset_length) {
 // The module's own: the most bytes a page can have here. No longer text
 // converts, as every page is longer than its text.
 size_t lspcolor_largest_page(void) { return static_cast<size_t>(kLargestBlock) - 1; }
+
+// The module's own too: the settings by name, so that its JavaScript
+// restates neither the settings nor the layout of lspcolor_options. An
+// options value is had from lspcolor_options_new, given settings one at a
+// time, used by any number of conversions and let go by lspcolor_free;
+// it keeps views of the values given, which must outlive it.
+size_t lspcolor_setting_count(void) { return Settings().size(); }
+const char* lspcolor_setting_name(size_t index) { return Settings()[index].name; }
+const char* lspcolor_setting_refusal(size_t index) { return Settings()[index].refusal; }
+
+void* lspcolor_options_new(void) {
+  void* at = std::malloc(sizeof(Options));
+  return at != nullptr ? new (at) Options{} : nullptr;  // trivially destructible: lspcolor_free lets it go
+}
+
+// LSPCOLOR_INVALID_ARGUMENT, the options unchanged, for a name that is no
+// setting or a value the setting refuses.
+lspcolor_status lspcolor_options_set(void* options, const char* name, size_t name_length, const char* value,
+                                     size_t value_length) {
+  const Setting* const setting = FindSetting(Bytes(name, name_length));
+  if (options == nullptr || setting == nullptr || Missing(value, value_length)) return LSPCOLOR_INVALID_ARGUMENT;
+  return setting->take(Bytes(value, value_length), *static_cast<Options*>(options)) ? LSPCOLOR_OK
+                                                                                     : LSPCOLOR_INVALID_ARGUMENT;
+}
+
+// lspcolor_page_with_options with such an options value, and the charset
+// the page declares (a view into the value given, or a fixed text; empty:
+// none) at `*declared`, `*declared_length`.
+lspcolor_status lspcolor_page_with_settings(const char* text, size_t text_length, const char* name,
+                                            size_t name_length, const char* background, size_t background_length,
+                                            const void* options, char** page, size_t* page_length,
+                                            const char** declared, size_t* declared_length) {
+  Clear(page, page_length);
+  if (Missing(text, text_length) || Missing(name, name_length) || Missing(background, background_length) ||
+      options == nullptr || declared == nullptr || declared_length == nullptr) {
+    return LSPCOLOR_INVALID_ARGUMENT;
+  }
+  const Options& read = *static_cast<const Options*>(options);
+  const std::string_view shownName = Bytes(name, name_length);
+  const lspcolor_status status = Convert(Bytes(text, text_length), &shownName,
+                                         Bytes(background, background_length), read, page, page_length);
+  const std::string_view label = status == LSPCOLOR_OK
+                                     ? DeclaredCharset(read.charset, MakeSourceText(Bytes(text, text_length)).bytes)
+                                     : std::string_view();
+  *declared = label.data();
+  *declared_length = label.size();
+  return status;
+}
+
+lspcolor_status lspcolor_lines_with_settings(const char* text, size_t text_length, const void* options,
+                                             char** lines, size_t* lines_length) {
+  Clear(lines, lines_length);
+  if (Missing(text, text_length) || options == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  return Convert(Bytes(text, text_length), nullptr, {}, *static_cast<const Options*>(options), lines, lines_length);
+}
+
+int lspcolor_is_valid_utf8(const char* text, size_t text_length) {
+  return !Missing(text, text_length) && IsValidUtf8(Bytes(text, text_length)) ? 1 : 0;
+}
 #endif
 
 void lspcolor_free(void* block) { std::free(block); }

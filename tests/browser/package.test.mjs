@@ -19,6 +19,7 @@ import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { browserLabel, browserSetup, launchBrowser } from './support.mjs';
+import { commandEnvironment } from '../support/command_environment.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -41,9 +42,9 @@ const browsers = [['chromium', browserPath, false], ['firefox', firefox.browserP
 const typesSkip = !existsSync(tsc) && 'typescript not installed: run npm ci in tests/browser';
 
 // The command's page for `bytes` in a file `name`, and its lines.
-function commandOutput(work, name, bytes, env = {}) {
+function commandOutput(work, name, bytes, options = {}) {
   writeFileSync(join(work, name), bytes);
-  const page = execFileSync(program, [name], { cwd: work, env: { LSPCOLOR_TRACE: 'off', ...env } });
+  const page = execFileSync(program, [name], { cwd: work, env: commandEnvironment(options) });
   const start = page.indexOf('<PRE>\n') + 6;
   return { page, lines: page.subarray(start, page.lastIndexOf('</PRE>\n')) };
 }
@@ -107,7 +108,7 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
       process.stdout.write(out);
     `);
     const file = join(work, 'demo.lsp');
-    const withSettings = commandOutput(work, 'demo.lsp', source, { LSPCOLOR_CHARSET: 'auto', LSPCOLOR_KEYWORDS: 'any-case' });
+    const withSettings = commandOutput(work, 'demo.lsp', source, { charset: 'auto', keywords: 'any-case' });
     assert.ok(execFileSync('node', ['convert.mjs', file, 'page'], { cwd: project }).equals(withSettings.page));
     const plain = commandOutput(work, 'demo.lsp', source);
     assert.ok(execFileSync('node', ['convert.mjs', file, 'lines'], { cwd: project }).equals(plain.lines));
@@ -163,6 +164,40 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     assert.ok(pre, html);
     assert.equal(pre[1], commandOutput(work, 'block.lsp', Buffer.from(block)).lines.toString('utf8'));
     assert.throws(() => lspcolor.page('x', { charset: 'utf 8' }), (error) => error.status === 2);
+  });
+
+  // Wrong input is an error naming the argument, of one kind whatever the
+  // way in: the package's own arguments and the converter's settings.
+  it('refuses input of the wrong kind with an error that names it', async () => {
+    const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
+    const lspcolor = await load();
+    const cases = [
+      ['a number for the source', () => lspcolor.page(42), TypeError, /^lspcolor: source must be a string or a Uint8Array, not number$/],
+      ['no source for the lines', () => lspcolor.lines(), TypeError, /source must be a string or a Uint8Array, not undefined/],
+      ['a number for the name', () => lspcolor.page('x', { name: 5 }), TypeError, /^lspcolor: options\.name must be a string, not number$/],
+      ['bytes for the background', () => lspcolor.page('x', { background: new Uint8Array(1) }), TypeError,
+        /options\.background must be a string, not object/],
+      ['a symbol for the charset', () => lspcolor.page('x', { charset: Symbol('s') }), TypeError,
+        /^lspcolor: options\.charset must be a string, not a symbol$/],
+      ['true for the charset', () => lspcolor.page('x', { charset: true }), TypeError, /options\.charset must be a string, not a boolean/],
+      ['5 for the charset', () => lspcolor.lines('x', { charset: 5 }), TypeError, /options\.charset must be a string, not a number/],
+      ['an array for the charset', () => lspcolor.page('x', { charset: ['utf-8'] }), TypeError, /options\.charset must be a string, not an array/],
+      ['charSet', () => lspcolor.page('x', { charSet: 'auto' }), RangeError, /^lspcolor: options\.charSet is not a setting/],
+      ['keyword', () => lspcolor.lines('x', { keyword: 'any-case' }), RangeError, /^lspcolor: options\.keyword is not a setting/],
+      ['a page setting for the lines', () => lspcolor.lines('x', { name: 'x.lsp' }), RangeError, /options\.name is not a setting/],
+      ['a string for the options', () => lspcolor.lines('x', 'auto'), TypeError, /^lspcolor: options must be an object, not a string$/],
+      ['a NUL in the charset', () => lspcolor.page('x', { charset: 'utf-8\0"><script>' }), RangeError,
+        /^lspcolor: options\.charset is "utf-8\\u0000\\"><script>", which is neither auto nor a character set label/],
+      ['a charset the lines refuse', () => lspcolor.lines('x', { charset: 'utf 8' }), RangeError,
+        /^lspcolor: options\.charset is "utf 8", which is neither auto/],
+      ['keywords it does not know', () => lspcolor.lines(new Uint8Array(1), { keywords: 'ANY' }), RangeError,
+        /^lspcolor: options\.keywords is "ANY", which is neither exact nor any-case$/],
+    ];
+    for (const [label, convert, type, message] of cases) {
+      assert.throws(convert, (error) => error instanceof type && message.test(error.message) &&
+        (type === RangeError && /which is/.test(error.message) ? error.status === 2 : error.status === undefined), label);
+    }
+    assert.equal(lspcolor.lines('(princ)', { charset: 'auto' }), lspcolor.lines('(princ)'));
   });
 
   it('has types that hold under tsc --strict, for its README\'s use and every export', { skip: typesSkip }, () => {

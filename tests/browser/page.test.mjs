@@ -16,6 +16,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { createServer } from 'node:http';
 
 import { browserSetup, launchBrowser, screenshotPath } from './support.mjs';
+import { commandEnvironment } from '../support/command_environment.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -198,7 +199,7 @@ describe('pages in Chromium', { skip: skipReason }, () => {
       const shown = async (name, charset) => {
         const [set, bytes] = sources[name];
         writeFileSync(join(work, `${name}.lsp`), bytes);
-        const env = { LSPCOLOR_TRACE: 'off', ...(charset ? { LSPCOLOR_CHARSET: charset } : {}) };
+        const env = commandEnvironment({ charset });
         pages.set(`/${name}-${charset}.html`, execFileSync(program, [`${name}.lsp`], { cwd: work, env }));
         await tab.goto(`${origin}/${name}-${charset}.html`, { waitUntil: 'domcontentloaded' });
         // The source decoded by the browser's own decoder for its set.

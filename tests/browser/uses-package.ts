@@ -9,7 +9,7 @@ const lspcolor: Converter = await load();
 export const version: string = lspcolor.version;
 
 const settings: PageOptions = { name: 'demo.lsp', background: 'paper.png', charset: 'auto', keywords: 'any-case' };
-const lineSettings: LinesOptions = { keywords: 'exact' };
+const lineSettings: LinesOptions = { keywords: 'exact', charset: 'auto' };
 
 // A string gives a string, bytes give bytes.
 export const lines: string = lspcolor.lines('(setq x (getpoint "\\nPoint: ")) ; ask\r\n');
@@ -43,6 +43,10 @@ export const notString: string = highlight('(princ)');
 lspcolor.lines('(princ)', { keywords: 'ANY' });
 // @ts-expect-error lines take no page settings
 lspcolor.lines('(princ)', { name: 'demo.lsp' });
+// @ts-expect-error an option that is no setting
+lspcolor.page('(princ)', { charSet: 'auto' });
+// @ts-expect-error a charset is a string
+lspcolor.lines('(princ)', { charset: true });
 // @ts-expect-error no status 4
 export const noSuchStatus: Status = 4;
 // @ts-expect-error the source is text or bytes

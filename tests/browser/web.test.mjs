@@ -20,6 +20,7 @@ import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { browserLabel, browserSetup, launchBrowser, screenshotPath } from './support.mjs';
+import { commandEnvironment } from '../support/command_environment.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -40,7 +41,7 @@ const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 // Whether the program takes `charset` as LSPCOLOR_CHARSET.
 const programTakes = (charset) => {
   try {
-    execFileSync(program, ['gridlbl.lsp'], { cwd: join(root, 'examples'), env: { LSPCOLOR_CHARSET: charset }, stdio: 'pipe' });
+    execFileSync(program, ['gridlbl.lsp'], { cwd: join(root, 'examples'), env: commandEnvironment({ charset }), stdio: 'pipe' });
     return true;
   } catch {
     return false;
@@ -50,7 +51,7 @@ const programTakes = (charset) => {
 const nativePage = (file, background, { charset = '', anyCase = false } = {}) =>
   execFileSync(program, background ? [basename(file), background] : [basename(file)], {
     cwd: dirname(file),
-    env: { LSPCOLOR_TRACE: 'off', LSPCOLOR_CHARSET: charset, LSPCOLOR_KEYWORDS: anyCase ? 'any-case' : '' },
+    env: commandEnvironment({ charset, keywords: anyCase ? 'any-case' : undefined }),
     maxBuffer: 1 << 30,
   });
 

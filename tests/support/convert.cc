@@ -6,7 +6,7 @@
 namespace lspcolor::testing {
 
 std::string ConvertToPage(std::string_view fileBytes, std::string_view sourceFile, std::string_view background,
-                          const PageOptions& options) {
+                          const Options& options) {
   ByteBuffer page;
   PageInMemory(fileBytes, sourceFile, background, options, page);
   return std::string(page.view());

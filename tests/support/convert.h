@@ -10,6 +10,6 @@ namespace lspcolor::testing {
 
 /// The page (with "\n" line ends) for a file holding `fileBytes`.
 std::string ConvertToPage(std::string_view fileBytes, std::string_view sourceFile,
-                          std::string_view background = "", const PageOptions& options = {});
+                          std::string_view background = "", const Options& options = {});
 
 }  // namespace lspcolor::testing

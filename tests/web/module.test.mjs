@@ -11,6 +11,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'no
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { commandEnvironment } from '../support/command_environment.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -31,9 +32,7 @@ const bytes = (text) => new TextEncoder().encode(text);
 const nativePage = (file, background, options = {}) =>
   execFileSync(program, background === undefined ? [basename(file)] : [basename(file), background], {
     cwd: dirname(file),
-    env: {
-      ...process.env, LSPCOLOR_TRACE: 'off', LSPCOLOR_CHARSET: options.charset ?? '', LSPCOLOR_KEYWORDS: options.keywords ?? '',
-    },
+    env: commandEnvironment(options, process.env),
     maxBuffer: 1 << 30,
   });
 
@@ -101,7 +100,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     writeFileSync(file, '(car x)\n');
     const programTakes = (charset) => {
       try {
-        execFileSync(program, [basename(file)], { cwd: work, env: { LSPCOLOR_CHARSET: charset }, stdio: 'pipe' });
+        execFileSync(program, [basename(file)], { cwd: work, env: commandEnvironment({ charset }), stdio: 'pipe' });
         return true;
       } catch {
         return false;
@@ -119,6 +118,78 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     // not be let through.
     assert.equal(converter.isCharsetSetting('utf-8\0"><b>'), false);
     assert.equal(converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), { charset: 'utf-8\0"><b>' }).status, 2);
+  });
+
+  // Input of the wrong kind is an error that names the argument, never a
+  // page of the wrong bytes nor a status that throws the instance away.
+  it('refuses input of the wrong kind with an error that names it', () => {
+    const x = bytes('x');
+    const none = new Uint8Array();
+    const cases = [
+      ['a string for the text', () => converter.page('demo', x, none), TypeError, /^lspcolor: text must be a Uint8Array, not a string$/],
+      ['a string for the name', () => converter.page(x, 'demo.lsp', none), TypeError, /^lspcolor: name must be a Uint8Array, not a string$/],
+      ['no name', () => converter.page(x), TypeError, /^lspcolor: name must be a Uint8Array, not undefined$/],
+      ['no background', () => converter.page(x, x), TypeError, /^lspcolor: background must be a Uint8Array, not undefined$/],
+      ['an array for the text', () => converter.page([0x78], x, none), TypeError, /text must be a Uint8Array, not an array/],
+      ['a string for the lines', () => converter.lines('12345'), TypeError, /^lspcolor: text must be a Uint8Array, not a string$/],
+      ['a symbol for the charset', () => converter.page(x, x, none, { charset: Symbol('s') }), TypeError,
+        /^lspcolor: options\.charset must be a string, not a symbol$/],
+      ['true for the charset', () => converter.page(x, x, none, { charset: true }), TypeError, /options\.charset must be a string, not a boolean/],
+      ['5 for the charset', () => converter.page(x, x, none, { charset: 5 }), TypeError, /options\.charset must be a string, not a number/],
+      ['an array for the charset', () => converter.page(x, x, none, { charset: ['utf-8'] }), TypeError,
+        /options\.charset must be a string, not an array/],
+      ['true for the keywords', () => converter.lines(x, { keywords: true }), TypeError, /options\.keywords must be a string, not a boolean/],
+      ['charSet', () => converter.page(x, x, none, { charSet: 'auto' }), RangeError,
+        /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords\)$/],
+      ['keyword', () => converter.lines(x, { keyword: 'any-case' }), RangeError, /^lspcolor: options\.keyword is not a setting/],
+      ['an unknown key left undefined', () => converter.lines(x, { keyword: undefined }), RangeError, /options\.keyword is not a setting/],
+      ['a string for the options', () => converter.lines(x, 'auto'), TypeError, /^lspcolor: options must be an object, not a string$/],
+      ['null for the options', () => converter.page(x, x, none, null), TypeError, /^lspcolor: options must be an object, not null$/],
+    ];
+    for (const [label, convert, type, message] of cases) {
+      assert.throws(convert, (error) => error instanceof type && message.test(error.message), label);
+    }
+    expectStillWorking();
+  });
+
+  it('says which setting it refused and why, for pages and lines alike', () => {
+    const refusedValues = [
+      [{ charset: 'utf-8\0"><script>' }, 'options.charset is "utf-8\\u0000\\"><script>", which is neither auto nor a character set label'],
+      [{ charset: 'utf 8', keywords: 'ANY' }, 'options.charset is "utf 8", which is neither auto nor a character set label'],
+      [{ keywords: 'ANY' }, 'options.keywords is "ANY", which is neither exact nor any-case'],
+      [{ keywords: '' }, 'options.keywords is "", which is neither exact nor any-case'],
+    ];
+    for (const [options, problem] of refusedValues) {
+      for (const result of [converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), options), converter.lines(bytes('x'), options)]) {
+        assert.equal(result.status, 2, JSON.stringify(options));
+        assert.ok(result.problem.startsWith(problem), `${JSON.stringify(options)}: ${result.problem}`);
+        assert.equal(result.bytes, undefined);
+      }
+    }
+    assert.deepEqual(converter.settings, ['charset', 'keywords']);
+    expectStillWorking();
+  });
+
+  // The web page previews a page by what it declares and by whether its
+  // text is UTF-8: both are the module's word, not read back from the page.
+  it('gives back the charset each page declares, and its judgement of UTF-8', () => {
+    const utf8 = bytes('(setq s "caf\u00e9")\n');
+    const latin1 = new Uint8Array(Buffer.from('(setq s "caf\xe9")\n', 'latin1'));
+    const cases = [
+      [utf8, {}, null], [utf8, { charset: '' }, null], [utf8, { charset: 'auto' }, 'utf-8'], [latin1, { charset: 'auto' }, null],
+      [latin1, { charset: 'windows-1252' }, 'windows-1252'], [utf8, { charset: 'x'.repeat(40) }, 'x'.repeat(40)],
+    ];
+    for (const [text, options, declared] of cases) {
+      const file = join(work, 'declared.lsp');
+      writeFileSync(file, text);
+      const result = converter.page(text, bytes('declared.lsp'), new Uint8Array(), options);
+      assert.equal(result.declared, declared, JSON.stringify(options));
+      assert.ok(Buffer.from(result.bytes).equals(nativePage(file, undefined, options)), JSON.stringify(options));
+    }
+    for (const [text, valid] of [[utf8, true], [latin1, false], [new Uint8Array(), true], [new Uint8Array([0xed, 0xa0, 0x80]), false],
+      [new Uint8Array([0xf0, 0x9f, 0x98, 0x80]), true], [new Uint8Array([0xc0, 0xaf]), false]]) {
+      assert.equal(converter.isUtf8(text), valid, String(text));
+    }
   });
 
   it('names the largest page it can make, below its memory and above what it converts', () => {
