@@ -2,7 +2,9 @@
 // it writes in code, in a string and in a comment, and what it changes in
 // the state. This is what the page means; the fast runs of the line
 // highlighter only take many bytes in one step where these rules allow it,
-// and must give the same bytes and the same state.
+// and must give the same bytes and the same state. The rules are inline:
+// HighlightCharacter runs one for each byte the runs leave, and a call
+// each would cost more than most of them do.
 #pragma once
 
 #include <cstddef>
