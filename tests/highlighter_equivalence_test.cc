@@ -114,6 +114,10 @@ TEST(HighlighterEquivalence, LongLinesInPartsGiveTheSameBytes) {
       // Brackets, then a comment whose escaping, with their markup, would
       // take one step past its bound.
       std::string(100, '(').append(";").append(3000, '&'),
+      // Brackets, then blanks or a word too long for the room their markup
+      // leaves in its chunk.
+      std::string(120, '(').append(1500, ' ').append("x"),
+      std::string(120, '(').append(1000, 'w').append(" x"),
   };
   for (const std::string& text : cases) {
     EXPECT_EQ(FirstDifference(text), 0u) << text.substr(0, 40);

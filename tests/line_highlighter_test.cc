@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "highlight/char_class.h"
 #include "highlight/line_highlighter.h"
 #include "highlight/word_scan.h"
 #include "support/reference_highlighter.h"

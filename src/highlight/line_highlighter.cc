@@ -1,94 +1,20 @@
+// The fast runs of a line: whole tokens, 16-byte scans and markup gathered
+// in chunks wherever the per-byte rules allow, and the loop that hands
+// every other byte to those rules.
 #include "highlight/line_highlighter.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <string_view>
 
+#include "highlight/byte_rules.h"
+#include "highlight/char_class.h"
 #include "highlight/entities.h"
-#include "highlight/palette.h"
+#include "highlight/kind_markup.h"
+#include "highlight/markup_chunk.h"
+#include "highlight/size_bounds.h"
 #include "highlight/word_scan.h"
 
 namespace lspcolor {
 namespace {
-
-constexpr std::array<CharClass, 256> MakeClassTable() {
-  std::array<CharClass, 256> table{};
-  table.fill(CharClass::Other);
-  for (int c = 'A'; c <= 'Z'; ++c) table[c] = CharClass::WordChar;
-  for (int c = 'a'; c <= 'z'; ++c) table[c] = CharClass::WordChar;
-  table['_'] = CharClass::WordChar;
-  for (int c = '0'; c <= '9'; ++c) table[c] = CharClass::Digit;
-  for (unsigned char c : std::string_view("&()*+-<=>^")) table[c] = CharClass::Operator;
-  table['"'] = CharClass::Quote;
-  table['#'] = CharClass::Hash;
-  table[';'] = CharClass::Semicolon;
-  return table;
-}
-
-// Characters that keep number markup open: hex digits and "x"/"X".
-constexpr std::array<bool, 256> MakeNumberTailTable() {
-  std::array<bool, 256> table{};
-  for (unsigned char c : std::string_view("0123456789ABCDEFabcdefxX")) table[c] = true;
-  return table;
-}
-
-constexpr std::array<CharClass, 256> kClassOf = MakeClassTable();
-constexpr std::array<bool, 256> kKeepsNumberOpen = MakeNumberTailTable();
-
-constexpr Fragment kNumberOpen = OpenFont(ColorPurple);
-constexpr Fragment kOperatorOpen = OpenFont(ColorMaroon);
-constexpr Fragment kStringOpen = OpenFont(ColorRed);
-constexpr Fragment kStringOpenQuote = Fragment{}.Append(kStringOpen).Append(EntityFor('"'));
-constexpr Fragment kFontClose = Fragment{}.Append(CloseFont());
-constexpr Fragment kCommentOpen = Fragment{}.Append(OpenFont(ColorGreen)).Append("<I>");
-constexpr Fragment kCommentClose = Fragment{}.Append("</I>").Append(CloseFont());
-constexpr Fragment kHashMarkup =
-    Fragment{}.Append(OpenFont(ColorBlue)).Append("<B>#</B>").Append(CloseFont());
-
-// The whole markup of each operator byte in code, so that an operator costs
-// one append.
-constexpr std::array<Fragment, 256> MakeOperatorMarkup() {
-  std::array<Fragment, 256> markup{};
-  for (int c = 0; c < 256; ++c) {
-    if (kClassOf[c] != CharClass::Operator) continue;
-    const char byte = static_cast<char>(c);
-    const std::string_view entity = EntityFor(byte);
-    markup[c].Append(kOperatorOpen).Append(entity.empty() ? std::string_view(&byte, 1) : entity).Append(CloseFont());
-  }
-  return markup;
-}
-constexpr std::array<Fragment, 256> kOperatorMarkup = MakeOperatorMarkup();
-
-struct LineCursor {
-  std::string_view line;
-  std::size_t position;
-};
-
-// Input bytes that one run step takes at most, so that no single step adds
-// more than kMostPerStep to `out` (a string or comment run escapes each
-// byte into at most six).
-constexpr std::size_t kLongestRun = 2 * 1024;
-
-// A word this long is far past every keyword: see SpillLongWord.
-constexpr std::size_t kSpillWordAt = 4 * 1024;
-
-void FlushPendingWord(HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  if (state.inWord) FlushWord(state.word, state.inWord, keywords, out);
-}
-
-bool InCode(const HighlightState& state) { return !state.inComment && !state.inString; }
-
-// The word's bytes stand side by side in the line, so taking one more byte
-// only lengthens the view.
-void ExtendWord(LineCursor at, HighlightState& state, std::size_t count = 1) {
-  if (state.word.empty()) {
-    state.word = at.line.substr(at.position, count);
-  } else {
-    state.word = {state.word.data(), state.word.size() + count};
-  }
-  state.inWord = true;
-}
 
 // A word longer than every keyword is written as it is, so all but its last
 // longestEntry + 1 bytes can go out at once: nothing else is written while a
@@ -101,94 +27,9 @@ void SpillLongWord(HighlightState& state, const KeywordTable& keywords, std::str
   state.word.remove_prefix(spilled);
 }
 
-void HandleWordChar(LineCursor at, HighlightState& state, std::string& out) {
-  if (InCode(state)) {
-    ExtendWord(at, state);
-  } else {
-    out.push_back(at.line[at.position]);
-  }
-}
-
-void HandleDigit(LineCursor at, HighlightState& state, std::string& out) {
-  if (!state.inNumber && InCode(state) && !state.inWord) {
-    out.append(kNumberOpen.view());
-    state.inNumber = true;
-  }
-  if (state.inWord) {
-    ExtendWord(at, state);
-  } else {
-    out.push_back(at.line[at.position]);
-  }
-}
-
-void HandleOperator(char c, HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  FlushPendingWord(state, keywords, out);
-  if (InCode(state)) {
-    out.append(kOperatorMarkup[static_cast<unsigned char>(c)].view());
-    return;
-  }
-  std::string_view entity = EntityFor(c);
-  if (entity.empty()) {
-    out.push_back(c);
-  } else {
-    out.append(entity);
-  }
-}
-
-void HandleSemicolon(LineCursor at, HighlightState& state, const KeywordTable& keywords,
-                     std::string& out) {
-  FlushPendingWord(state, keywords, out);
-  // A semicolon that ends its line starts no comment.
-  if (InCode(state) && at.position + 1 < at.line.size()) {
-    state.inComment = true;
-    state.commentOpen = true;
-    out.append(kCommentOpen.view());
-  }
-  out.push_back(';');
-}
-
-// Only the two bytes before a quote count: one backslash escapes it, a
-// backslash that is itself preceded by one does not.
-bool IsEscapedQuote(LineCursor at) {
-  if (at.position == 0 || at.line[at.position - 1] != '\\') return false;
-  return at.position < 2 || at.line[at.position - 2] != '\\';
-}
-
-void HandleQuote(LineCursor at, HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  FlushPendingWord(state, keywords, out);
-  state.escaped = IsEscapedQuote(at);
-  if (InCode(state) && !state.escaped) {
-    out.append(kStringOpen.view());
-    state.stringOpening = true;
-  }
-  out.append(EntityFor('"'));
-  if (!state.inComment && state.inString && !state.escaped) {
-    out.append(CloseFont());
-    state.inString = false;
-  }
-  if (state.stringOpening) {
-    state.stringOpening = false;
-    state.inString = true;
-  }
-}
-
-void HandleHash(HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  FlushPendingWord(state, keywords, out);
-  if (InCode(state)) {
-    out.append(kHashMarkup.view());
-  } else {
-    out.push_back('#');
-  }
-}
-
-void HandleOther(char c, HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  FlushPendingWord(state, keywords, out);
-  out.push_back(c);
-}
-
 // The end of the run of decimal digits at `from` in `text`.
 std::size_t DigitsEnd(std::string_view text, std::size_t from) {
-  while (from < text.size() && kClassOf[static_cast<unsigned char>(text[from])] == CharClass::Digit) ++from;
+  while (from < text.size() && ClassOf(text[from]) == CharClass::Digit) ++from;
   return from;
 }
 
@@ -196,71 +37,6 @@ std::size_t DigitsEnd(std::string_view text, std::size_t from) {
 std::size_t WordEnd(std::string_view text, std::size_t from) {
   const char* const start = text.data();
   return static_cast<std::size_t>(FindWordEnd(start, start + from, start + text.size()) - start);
-}
-
-// Markup built in a local block and handed to `out` in one append: a
-// fragment then costs one copy of a fixed size (its whole array; what lies
-// past its end is overwritten by what follows) instead of a string append.
-struct MarkupChunk {
-  static constexpr std::size_t kRoom = 4 * 1024;
-  std::array<char, kRoom + Fragment::kCapacity> bytes;
-  std::size_t used = 0;
-};
-
-[[gnu::noinline]] void Flush(MarkupChunk& chunk, std::string& out) {
-  out.append(chunk.bytes.data(), chunk.used);
-  chunk.used = 0;
-}
-
-[[gnu::always_inline]] inline void Put(MarkupChunk& chunk, const Fragment& fragment, std::string& out) {
-  if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
-  std::memcpy(chunk.bytes.data() + chunk.used, fragment.bytes.data(), Fragment::kCapacity);
-  chunk.used += fragment.size;
-}
-
-void Put(MarkupChunk& chunk, std::string_view text, std::string& out) {
-  if (text.size() > chunk.bytes.size() - chunk.used) {
-    Flush(chunk, out);
-    if (text.size() > chunk.bytes.size()) {
-      out.append(text);
-      return;
-    }
-  }
-  std::memcpy(chunk.bytes.data() + chunk.used, text.data(), text.size());
-  chunk.used += text.size();
-}
-
-// A text taken from the line, copied as a fixed 16 bytes when it is that
-// short and the line goes on that far (what lies past its end is
-// overwritten by what follows, as with fragments): no call to memcpy for
-// the blanks and names that most of code is made of.
-// Inline, since it runs for nearly every token; the rare cases go through
-// Put.
-[[gnu::always_inline]] inline void PutFromLine(MarkupChunk& chunk, std::string_view text, std::string_view line,
-                                               std::string& out) {
-  constexpr std::size_t kShort = 16;
-  if (text.size() <= kShort && chunk.used <= MarkupChunk::kRoom) {
-    char* const to = chunk.bytes.data() + chunk.used;
-    const char* const from = text.data();
-    const std::size_t n = text.size();
-    if (static_cast<std::size_t>(line.data() + line.size() - from) >= kShort) {
-      std::memcpy(to, from, kShort);
-    } else if (n >= 8) {
-      // Near the line end: two moves that overlap, reading only the text.
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    }
-    chunk.used += n;
-    return;
-  }
-  Put(chunk, text, out);
 }
 
 // Most words, numbers, strings and operators are followed by one blank:
@@ -273,25 +49,6 @@ std::size_t TakeBlank(std::string_view window, std::size_t position, MarkupChunk
   chunk.bytes[chunk.used++] = ' ';
   return position + 1;
 }
-
-// The most a byte of a string or comment expands to: "&quot;".
-constexpr std::size_t kWidestEscape = 6;
-
-// Output that one run step may add at most, however its input expands: a
-// whole window escaped. The code loop stops well before (at
-// kLongestRun * 4 plus one token of at most a window and two fragments),
-// and so does a spilled word (kSpillWordAt plus a window).
-constexpr std::size_t kMostPerStep = kWidestEscape * kLongestRun;
-static_assert(kMostPerStep + 256 <= kMostPastEnough, "a step of HighlightLinePart must stay in its bound");
-
-// The four entities as fragments, by the byte they stand for.
-constexpr std::array<Fragment, 256> MakeEntityMarkup() {
-  std::array<Fragment, 256> markup{};
-  for (char c : {'&', '<', '>', '"'}) markup[static_cast<unsigned char>(c)].Append(EntityFor(c));
-  return markup;
-}
-constexpr std::array<Fragment, 256> kEntityMarkup = MakeEntityMarkup();
-constexpr Fragment kStringCloseQuote = Fragment{}.Append(EntityFor('"')).Append(CloseFont());
 
 // The rest of a string, from `position` (after its opening quote) to the
 // end of `window`: the reserved bytes escaped, escaped quotes kept inside,
@@ -321,133 +78,167 @@ std::size_t TakeStringRun(std::string_view line, std::string_view window, std::s
   return window.size();
 }
 
-// Code outside words and numbers, in one loop: blanks and other plain
-// bytes, operators and hash signs each as one fragment, whole words flushed
-// as they end, numbers that close at once, whole strings and comments.
-// Stops at the end of `window`, at a number that may go on into a word (the
-// per-character rules handle it), before a string or comment whose escaping
-// could take the step past kMostPerStep, or once it has added
-// kLongestRun * 4 bytes of markup (a "#" becomes 37 bytes). A word that
-// runs to the end of the window stays pending, since it may go on; so does
-// a string, and a comment goes on to its line end.
+// Where a token of a code run left off, and whether the run stops there.
+struct Taken {
+  std::size_t position;
+  bool stop = false;
+};
+
+// Ends the run at `position`, with all its markup in `out`.
+Taken StopAt(std::size_t position, MarkupChunk& chunk, std::string& out) {
+  Flush(chunk, out);
+  return {position, true};
+}
+
+// Whether escaping all the rest of the window from `position` keeps the
+// step within kMostPerStep.
+bool RoomToEscapeRest(std::string_view window, std::size_t position, std::size_t outStart, const MarkupChunk& chunk,
+                      const std::string& out) {
+  return out.size() + chunk.used - outStart + kLongestEntity * (window.size() - position) <= kMostPerStep;
+}
+
+// The cases of a code run, one per class of byte. Each is forced inline so
+// that the compiler optimises the run as one loop: inlined late, as
+// functions called once are, they cost about half a percent more
+// instructions on real code.
+
+// Blanks and other plain bytes: copied as they are.
+[[gnu::always_inline]] inline std::size_t TakePlain(std::string_view line, std::string_view window,
+                                                    std::size_t position, MarkupChunk& chunk, std::string& out) {
+  std::size_t end = position + 1;
+  while (end < window.size() && ClassOf(window[end]) == CharClass::Other) ++end;
+  PutFromLine(chunk, window.substr(position, end - position), line, out);
+  return end;
+}
+
+// An operator: its whole markup as one fragment, and the blank after it.
+[[gnu::always_inline]] inline std::size_t TakeOperator(std::string_view window, std::size_t position,
+                                                       MarkupChunk& chunk, std::string& out) {
+  Put(chunk, kOperatorMarkup[static_cast<unsigned char>(window[position])], out);
+  return TakeBlank(window, position + 1, chunk, out);
+}
+
+// A hash sign: its whole markup as one fragment.
+[[gnu::always_inline]] inline std::size_t TakeHash(std::size_t position, MarkupChunk& chunk, std::string& out) {
+  Put(chunk, kHashMarkup, out);
+  return position + 1;
+}
+
+// A whole word, as keyword or as plain text, and the blank after it. A
+// word that runs to the end of the window stays pending, since it may go
+// on.
+[[gnu::always_inline]] inline Taken TakeWord(std::string_view line, std::string_view window, std::size_t position,
+                                             HighlightState& state, const KeywordTable& keywords, MarkupChunk& chunk,
+                                             std::string& out) {
+  const std::size_t end = WordEnd(window, position);
+  if (end == window.size()) {
+    Flush(chunk, out);
+    ExtendWord({line, position}, state, end - position);
+    SpillLongWord(state, keywords, out);
+    return {end, true};
+  }
+  const std::string_view word = window.substr(position, end - position);
+  if (IsKeywordIn(keywords, word, line.data() + line.size())) {
+    Put(chunk, kKeywordOpen, out);
+    PutFromLine(chunk, word, line, out);
+    Put(chunk, kKeywordClose, out);
+  } else {
+    PutFromLine(chunk, word, line, out);
+  }
+  return {TakeBlank(window, end, chunk, out)};
+}
+
+// Decimal digits and then a byte that closes the number at once (anything
+// but a hex letter or "x"): the whole markup, and the blank after it. A
+// number that may go on into a word is left to the per-byte rules.
+[[gnu::always_inline]] inline Taken TakeNumber(std::string_view line, std::string_view window, std::size_t position,
+                                               MarkupChunk& chunk, std::string& out) {
+  const std::size_t end = DigitsEnd(window, position);
+  if (end == window.size() || KeepsNumberOpen(window[end])) return StopAt(position, chunk, out);
+  Put(chunk, kNumberOpen, out);
+  PutFromLine(chunk, window.substr(position, end - position), line, out);
+  Put(chunk, kFontClose, out);
+  return {TakeBlank(window, end, chunk, out)};
+}
+
+// A quote: an escaped one opens nothing outside a string; any other opens
+// a string, taken to its closing quote and the blank after it. A string
+// that runs to the end of the window stays open; one whose escaping could
+// take the step past its bound is left to the next step.
+[[gnu::always_inline]] inline Taken TakeQuote(std::string_view line, std::string_view window, std::size_t position,
+                                              std::size_t outStart, HighlightState& state, MarkupChunk& chunk,
+                                              std::string& out) {
+  if (IsEscapedQuote({line, position})) {
+    state.escaped = true;
+    Put(chunk, kEntityMarkup['"'], out);
+    return {position + 1};
+  }
+  if (!RoomToEscapeRest(window, position, outStart, chunk, out)) return StopAt(position, chunk, out);
+  state.escaped = false;
+  Put(chunk, kStringOpenQuote, out);
+  state.inString = true;
+  position = TakeStringRun(line, window, position + 1, state, chunk, out);
+  if (state.inString) return StopAt(position, chunk, out);
+  return {TakeBlank(window, position, chunk, out)};
+}
+
+// A semicolon: one that ends its line starts no comment; any other opens a
+// comment that takes the rest of the window, escaped. One whose escaping
+// could take the step past its bound is left to the next step.
+[[gnu::always_inline]] inline Taken TakeSemicolon(std::string_view line, std::string_view window, std::size_t position,
+                                                  std::size_t outStart, HighlightState& state, MarkupChunk& chunk,
+                                                  std::string& out) {
+  if (position + 1 == line.size()) {
+    Put(chunk, ";", out);
+    return {position + 1};
+  }
+  if (!RoomToEscapeRest(window, position, outStart, chunk, out)) return StopAt(position, chunk, out);
+  Put(chunk, kCommentOpen, out);
+  Put(chunk, ";", out);
+  Flush(chunk, out);
+  state.inComment = true;
+  state.commentOpen = true;
+  AppendEscaped(out, window.substr(position + 1));
+  return {window.size(), true};
+}
+
+// Code outside words and numbers, in one loop: each token by the function
+// of its class. Stops at the end of `window`, where a token says so, or
+// once it has added kCodeRunMarkup bytes of markup.
 std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::size_t position,
                         HighlightState& state, const KeywordTable& keywords, std::string& out) {
   MarkupChunk chunk;
-  const std::size_t start = out.size();
-  const std::size_t full = start + kLongestRun * 4;
-  // Whether escaping all the rest of the window keeps this step in bounds.
-  auto roomToEscapeRest = [&] {
-    return out.size() + chunk.used - start + kWidestEscape * (window.size() - position) <= kMostPerStep;
-  };
+  const std::size_t outStart = out.size();
+  const std::size_t full = outStart + kCodeRunMarkup;
   while (position < window.size() && out.size() + chunk.used < full) {
-    const auto c = static_cast<unsigned char>(window[position]);
-    const CharClass cls = kClassOf[c];
+    const CharClass cls = ClassOf(window[position]);
     // Parentheses are about a third of the tokens of Lisp: tested first,
     // they skip the indirect jump of the switch.
     if (cls == CharClass::Operator) {
-      Put(chunk, kOperatorMarkup[c], out);
-      position = TakeBlank(window, position + 1, chunk, out);
+      position = TakeOperator(window, position, chunk, out);
       continue;
     }
+    Taken taken{position};
     switch (cls) {
-      case CharClass::Other: {
-        std::size_t end = position + 1;
-        while (end < window.size() && kClassOf[static_cast<unsigned char>(window[end])] == CharClass::Other) ++end;
-        PutFromLine(chunk, window.substr(position, end - position), line, out);
-        position = end;
-        break;
-      }
-      case CharClass::Operator:  // taken above
-        break;
-      case CharClass::Hash:
-        Put(chunk, kHashMarkup, out);
-        ++position;
-        break;
-      case CharClass::WordChar: {
-        const std::size_t end = WordEnd(window, position);
-        if (end == window.size()) {
-          Flush(chunk, out);
-          ExtendWord({line, position}, state, end - position);
-          SpillLongWord(state, keywords, out);
-          return end;
-        }
-        const std::string_view word = window.substr(position, end - position);
-        if (IsKeywordIn(keywords, word, line.data() + line.size())) {
-          Put(chunk, kKeywordOpen, out);
-          PutFromLine(chunk, word, line, out);
-          Put(chunk, kKeywordClose, out);
-        } else {
-          PutFromLine(chunk, word, line, out);
-        }
-        position = TakeBlank(window, end, chunk, out);
-        break;
-      }
-      case CharClass::Digit: {
-        // Decimal digits and then a byte that closes the number at once
-        // (anything but a hex letter or "x"): the whole markup here.
-        const std::size_t end = DigitsEnd(window, position);
-        if (end == window.size() || kKeepsNumberOpen[static_cast<unsigned char>(window[end])]) {
-          Flush(chunk, out);
-          return position;
-        }
-        Put(chunk, kNumberOpen, out);
-        PutFromLine(chunk, window.substr(position, end - position), line, out);
-        Put(chunk, kFontClose, out);
-        position = TakeBlank(window, end, chunk, out);
-        break;
-      }
-      case CharClass::Quote: {
-        if (IsEscapedQuote({line, position})) {
-          // Opens nothing outside a string.
-          state.escaped = true;
-          Put(chunk, kEntityMarkup['"'], out);
-          ++position;
-          break;
-        }
-        if (!roomToEscapeRest()) {
-          Flush(chunk, out);
-          return position;
-        }
-        state.escaped = false;
-        Put(chunk, kStringOpenQuote, out);
-        state.inString = true;
-        position = TakeStringRun(line, window, position + 1, state, chunk, out);
-        if (state.inString) {
-          Flush(chunk, out);
-          return position;
-        }
-        position = TakeBlank(window, position, chunk, out);
-        break;
-      }
-      case CharClass::Semicolon: {
-        // A semicolon that ends its line starts no comment.
-        if (position + 1 == line.size()) {
-          Put(chunk, ";", out);
-          ++position;
-          break;
-        }
-        if (!roomToEscapeRest()) {
-          Flush(chunk, out);
-          return position;
-        }
-        Put(chunk, kCommentOpen, out);
-        Put(chunk, ";", out);
-        Flush(chunk, out);
-        state.inComment = true;
-        state.commentOpen = true;
-        AppendEscaped(out, window.substr(position + 1));
-        return window.size();
-      }
+      case CharClass::Other: taken = {TakePlain(line, window, position, chunk, out)}; break;
+      case CharClass::Operator: break;  // taken above
+      case CharClass::Hash: taken = {TakeHash(position, chunk, out)}; break;
+      case CharClass::WordChar: taken = TakeWord(line, window, position, state, keywords, chunk, out); break;
+      case CharClass::Digit: taken = TakeNumber(line, window, position, chunk, out); break;
+      case CharClass::Quote: taken = TakeQuote(line, window, position, outStart, state, chunk, out); break;
+      case CharClass::Semicolon: taken = TakeSemicolon(line, window, position, outStart, state, chunk, out); break;
     }
+    if (taken.stop) return taken.position;
+    position = taken.position;
   }
   Flush(chunk, out);
   return position;
 }
 
-// Copies, in one step, a run of bytes whose per-character handling would
-// only have copied them (or, in a comment, escaped them); a run stops after
+// Copies, in one step, a run of bytes whose per-byte rules would only have
+// copied them, given whole tokens or escaped them; a run stops after
 // kLongestRun bytes at the latest. Returns where the run ends; the byte
-// there, if any, gets the full per-character handling.
+// there, if any, gets the per-byte rules.
 std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState& state,
                     const KeywordTable& keywords, std::string& out) {
   const std::string_view window = line.substr(0, position + std::min(kLongestRun, line.size() - position));
@@ -475,41 +266,6 @@ std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState&
 
 }  // namespace
 
-CharClass ClassOf(char c) { return kClassOf[static_cast<unsigned char>(c)]; }
-
-void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
-                        const KeywordTable& keywords, std::string& out) {
-  const char c = line[position];
-  if (state.inNumber && !state.inWord && !kKeepsNumberOpen[static_cast<unsigned char>(c)]) {
-    out.append(CloseFont());
-    state.inNumber = false;
-  }
-  switch (ClassOf(c)) {
-    case CharClass::WordChar: HandleWordChar({line, position}, state, out); break;
-    case CharClass::Digit: HandleDigit({line, position}, state, out); break;
-    case CharClass::Operator: HandleOperator(c, state, keywords, out); break;
-    case CharClass::Semicolon: HandleSemicolon({line, position}, state, keywords, out); break;
-    case CharClass::Quote: HandleQuote({line, position}, state, keywords, out); break;
-    case CharClass::Hash: HandleHash(state, keywords, out); break;
-    case CharClass::Other: HandleOther(c, state, keywords, out); break;
-  }
-}
-
-void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  // Looked at before the flush: a line that ends inside a word keeps its
-  // number markup open into the next line.
-  if (state.inNumber && !state.inWord) {
-    out.append(CloseFont());
-    state.inNumber = false;
-  }
-  FlushPendingWord(state, keywords, out);
-  if (state.commentOpen) {
-    out.append(kCommentClose.view());
-    state.inComment = false;
-    state.commentOpen = false;
-  }
-}
-
 std::size_t HighlightLinePart(std::string_view line, std::size_t position, HighlightState& state,
                               const KeywordTable& keywords, std::string& out, std::size_t enough) {
   while (position < line.size() && out.size() < enough) {
@@ -525,43 +281,6 @@ void HighlightLine(std::string_view line, HighlightState& state, const KeywordTa
                    std::string& out) {
   HighlightLinePart(line, 0, state, keywords, out, std::string::npos);
   FinishLine(state, keywords, out);
-}
-
-namespace {
-
-// The most output that one byte can account for, wherever it stands: its
-// own markup in code (which is never shorter than in a string or comment),
-// the closing tags of the markup it opens (a number's, closed by a later
-// byte or the line end; a comment's, closed at the line end), and for a
-// word byte its share of the keyword markup around a word, which is never
-// shorter than the shortest keyword. A line feed becomes the line end.
-constexpr std::array<std::uint8_t, 256> MakeMostOutputPerByte() {
-  constexpr std::size_t kKeywordShare =
-      (kKeywordOpen.size + kKeywordClose.size + kShortestKeyword - 1) / kShortestKeyword;
-  std::array<std::uint8_t, 256> most{};
-  for (int c = 0; c < 256; ++c) {
-    std::size_t bytes = 1;
-    switch (kClassOf[c]) {
-      case CharClass::WordChar: bytes = 1 + kKeywordShare; break;
-      case CharClass::Digit: bytes = std::max(kNumberOpen.size + 1 + kFontClose.size, 1 + kKeywordShare); break;
-      case CharClass::Operator: bytes = kOperatorMarkup[c].size; break;
-      case CharClass::Semicolon: bytes = kCommentOpen.size + 1 + kCommentClose.size; break;
-      case CharClass::Quote: bytes = std::max(kStringOpenQuote.size, kStringCloseQuote.size); break;
-      case CharClass::Hash: bytes = kHashMarkup.size; break;
-      case CharClass::Other: bytes = 1; break;
-    }
-    most[c] = static_cast<std::uint8_t>(bytes);
-  }
-  return most;
-}
-constexpr std::array<std::uint8_t, 256> kMostOutputPerByte = MakeMostOutputPerByte();
-
-}  // namespace
-
-std::uint64_t LinesSizeBound(std::string_view text) {
-  std::uint64_t bound = 1;  // the line end of a last line without a line feed
-  for (char c : text) bound += kMostOutputPerByte[static_cast<unsigned char>(c)];
-  return bound;
 }
 
 }  // namespace lspcolor

@@ -1,0 +1,164 @@
+// The highlighter's rules, one byte at a time: for each class of byte what
+// it writes in code, in a string and in a comment, and what it changes in
+// the state. This is what the page means; the fast runs of the line
+// highlighter only take many bytes in one step where these rules allow it,
+// and must give the same bytes and the same state. The rules are inline:
+// HighlightCharacter runs one for each byte the runs leave, and a call
+// each would cost more than most of them do.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "highlight/char_class.h"
+#include "highlight/entities.h"
+#include "highlight/highlight_state.h"
+#include "highlight/keywords.h"
+#include "highlight/kind_markup.h"
+#include "highlight/palette.h"
+
+namespace lspcolor {
+
+/// A byte of a line: the line (without its line end) and the byte's offset.
+struct LineCursor {
+  std::string_view line;
+  std::size_t position;
+};
+
+/// Whether `state` is in code: neither in a string nor in a comment.
+inline bool InCode(const HighlightState& state) { return !state.inComment && !state.inString; }
+
+/// Whether the quote at `at` is escaped. Only the two bytes before it
+/// count: one backslash escapes it, a backslash that is itself preceded by
+/// one does not.
+inline bool IsEscapedQuote(LineCursor at) {
+  if (at.position == 0 || at.line[at.position - 1] != '\\') return false;
+  return at.position < 2 || at.line[at.position - 2] != '\\';
+}
+
+/// Adds the `count` bytes at `at` to the word being collected (starting one
+/// if there is none). The word's bytes stand side by side in the line, so
+/// this only lengthens the view.
+inline void ExtendWord(LineCursor at, HighlightState& state, std::size_t count = 1) {
+  if (state.word.empty()) {
+    state.word = at.line.substr(at.position, count);
+  } else {
+    state.word = {state.word.data(), state.word.size() + count};
+  }
+  state.inWord = true;
+}
+
+/// Writes the word being collected, if any, as keyword or plain text
+/// (FlushWord), and ends it.
+inline void FlushPendingWord(HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  if (state.inWord) FlushWord(state.word, state.inWord, keywords, out);
+}
+
+/// Number: closes number markup before byte `c` unless `c` keeps it open
+/// or a word is being collected (then the word holds the number's bytes).
+inline void CloseNumberBefore(char c, HighlightState& state, std::string& out) {
+  if (state.inNumber && !state.inWord && !KeepsNumberOpen(c)) {
+    out.append(CloseFont());
+    state.inNumber = false;
+  }
+}
+
+/// Word: a letter or "_" goes on the word in code; in a string or comment
+/// it is copied.
+inline void HandleWordChar(LineCursor at, HighlightState& state, std::string& out) {
+  if (InCode(state)) {
+    ExtendWord(at, state);
+  } else {
+    out.push_back(at.line[at.position]);
+  }
+}
+
+/// Number: a digit opens number markup in code when no word and no number
+/// is open; it goes on a word that is open, and is copied otherwise.
+inline void HandleDigit(LineCursor at, HighlightState& state, std::string& out) {
+  if (!state.inNumber && InCode(state) && !state.inWord) {
+    out.append(kNumberOpen.view());
+    state.inNumber = true;
+  }
+  if (state.inWord) {
+    ExtendWord(at, state);
+  } else {
+    out.push_back(at.line[at.position]);
+  }
+}
+
+/// Operator: ends the word; in code the byte gets its own operator markup,
+/// in a string or comment it is only escaped.
+inline void HandleOperator(char c, HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  FlushPendingWord(state, keywords, out);
+  if (InCode(state)) {
+    out.append(kOperatorMarkup[static_cast<unsigned char>(c)].view());
+    return;
+  }
+  std::string_view entity = EntityFor(c);
+  if (entity.empty()) {
+    out.push_back(c);
+  } else {
+    out.append(entity);
+  }
+}
+
+/// Comment: ends the word; in code a semicolon opens a comment that runs to
+/// the line end, unless it is the line's last byte. The ";" is copied.
+inline void HandleSemicolon(LineCursor at, HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  FlushPendingWord(state, keywords, out);
+  if (InCode(state) && at.position + 1 < at.line.size()) {
+    state.inComment = true;
+    state.commentOpen = true;
+    out.append(kCommentOpen.view());
+  }
+  out.push_back(';');
+}
+
+/// String: ends the word; a quote that is not escaped opens a string in
+/// code and closes the string it is in; in a comment it is only escaped.
+inline void HandleQuote(LineCursor at, HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  FlushPendingWord(state, keywords, out);
+  state.escaped = IsEscapedQuote(at);
+  if (InCode(state) && !state.escaped) {
+    out.append(kStringOpen.view());
+    state.stringOpening = true;
+  }
+  out.append(EntityFor('"'));
+  if (!state.inComment && state.inString && !state.escaped) {
+    out.append(CloseFont());
+    state.inString = false;
+  }
+  if (state.stringOpening) {
+    state.stringOpening = false;
+    state.inString = true;
+  }
+}
+
+/// Hash: ends the word; bold blue in code, copied elsewhere.
+inline void HandleHash(HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  FlushPendingWord(state, keywords, out);
+  if (InCode(state)) {
+    out.append(kHashMarkup.view());
+  } else {
+    out.push_back('#');
+  }
+}
+
+/// Plain: ends the word; the byte is copied.
+inline void HandleOther(char c, HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  FlushPendingWord(state, keywords, out);
+  out.push_back(c);
+}
+
+/// One step of the machine: the number check, then the handler of the class
+/// of the byte at `position` of `line`.
+void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
+                        const KeywordTable& keywords, std::string& out);
+
+/// The line-end steps: closes number markup (unless a word is open), flushes
+/// the word, closes a comment.
+void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string& out);
+
+}  // namespace lspcolor
