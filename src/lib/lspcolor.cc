@@ -111,6 +111,45 @@ void Clear(char** result, size_t* resultLength) {
   if (resultLength != nullptr) *resultLength = 0;
 }
 
+void ClearTokens(lspcolor_token** tokens, size_t* count) {
+  if (tokens != nullptr) *tokens = nullptr;
+  if (count != nullptr) *count = 0;
+}
+
+lspcolor_status Tokenize(std::string_view text, const Options& options, lspcolor_token** tokens, size_t* count) {
+  if (tokens == nullptr || count == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  const std::size_t most = MostTokens(text);
+  if (most == 0) return LSPCOLOR_OK;
+  // The array is had at its largest before the walk, which then can't fail
+  // for it, and is cut to size after.
+  if (most > SIZE_MAX / sizeof(lspcolor_token)) return LSPCOLOR_OUT_OF_MEMORY;
+  auto* const array = static_cast<lspcolor_token*>(std::malloc(most * sizeof(lspcolor_token)));
+  std::size_t made = 0;
+#if !defined(__cpp_exceptions) && defined(__wasm__)
+  if (array == nullptr) return LSPCOLOR_TOO_LARGE;
+  if (!HaveRoomForTheRest()) {
+    std::free(array);
+    return LSPCOLOR_TOO_LARGE;
+  }
+#else
+  if (array == nullptr) return LSPCOLOR_OUT_OF_MEMORY;
+  try {
+#endif
+    ForEachToken(text, options, [array, &made](const Token& token) {
+      array[made++] = {token.start, token.length, static_cast<int>(token.kind)};
+    });
+#if defined(__cpp_exceptions) || !defined(__wasm__)
+  } catch (const std::bad_alloc&) {
+    std::free(array);
+    return LSPCOLOR_OUT_OF_MEMORY;
+  }
+#endif
+  void* const fitted = std::realloc(array, made * sizeof(lspcolor_token));
+  *tokens = fitted != nullptr ? static_cast<lspcolor_token*>(fitted) : array;
+  *count = made;
+  return LSPCOLOR_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -151,42 +190,11 @@ lspcolor_status lspcolor_lines(const char* text, size_t text_length, char** line
 
 lspcolor_status lspcolor_tokens(const char* text, size_t text_length, const lspcolor_options* options,
                                 lspcolor_token** tokens, size_t* count) {
-  if (tokens != nullptr) *tokens = nullptr;
-  if (count != nullptr) *count = 0;
-  if (tokens == nullptr || count == nullptr || Missing(text, text_length)) return LSPCOLOR_INVALID_ARGUMENT;
+  ClearTokens(tokens, count);
+  if (Missing(text, text_length)) return LSPCOLOR_INVALID_ARGUMENT;
   Options read;
   if (!ReadOptions(options, read)) return LSPCOLOR_INVALID_ARGUMENT;
-  const std::string_view bytes = Bytes(text, text_length);
-  const std::size_t most = MostTokens(bytes);
-  if (most == 0) return LSPCOLOR_OK;
-  // The array is had at its largest before the walk, which then can't fail
-  // for it, and is cut to size after.
-  if (most > SIZE_MAX / sizeof(lspcolor_token)) return LSPCOLOR_OUT_OF_MEMORY;
-  auto* const array = static_cast<lspcolor_token*>(std::malloc(most * sizeof(lspcolor_token)));
-  std::size_t made = 0;
-#if !defined(__cpp_exceptions) && defined(__wasm__)
-  if (array == nullptr) return LSPCOLOR_TOO_LARGE;
-  if (!HaveRoomForTheRest()) {
-    std::free(array);
-    return LSPCOLOR_TOO_LARGE;
-  }
-#else
-  if (array == nullptr) return LSPCOLOR_OUT_OF_MEMORY;
-  try {
-#endif
-    ForEachToken(bytes, read, [array, &made](const Token& token) {
-      array[made++] = {token.start, token.length, static_cast<int>(token.kind)};
-    });
-#if defined(__cpp_exceptions) || !defined(__wasm__)
-  } catch (const std::bad_alloc&) {
-    std::free(array);
-    return LSPCOLOR_OUT_OF_MEMORY;
-  }
-#endif
-  void* const fitted = std::realloc(array, made * sizeof(lspcolor_token));
-  *tokens = fitted != nullptr ? static_cast<lspcolor_token*>(fitted) : array;
-  *count = made;
-  return LSPCOLOR_OK;
+  return Tokenize(Bytes(text, text_length), read, tokens, count);
 }
 
 int lspcolor_is_charset_setting(const char* charset, size_t charset_length) {
@@ -251,6 +259,14 @@ lspcolor_status lspcolor_lines_with_settings(const char* text, size_t text_lengt
   Clear(lines, lines_length);
   if (Missing(text, text_length) || options == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
   return Convert(Bytes(text, text_length), nullptr, {}, *static_cast<const Options*>(options), lines, lines_length);
+}
+
+// lspcolor_tokens with such an options value.
+lspcolor_status lspcolor_tokens_with_settings(const char* text, size_t text_length, const void* options,
+                                              lspcolor_token** tokens, size_t* count) {
+  ClearTokens(tokens, count);
+  if (Missing(text, text_length) || options == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  return Tokenize(Bytes(text, text_length), *static_cast<const Options*>(options), tokens, count);
 }
 
 int lspcolor_is_valid_utf8(const char* text, size_t text_length) {
