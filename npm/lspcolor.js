@@ -29,8 +29,8 @@ function checkString(value, argument) {
 
 // The tokens with their byte offsets in `source`'s UTF-8 turned into
 // UTF-16 offsets in the string, so that source.slice(start, end) is each
-// token's text. An offset inside a character's bytes goes to the
-// character's end; a token left empty so is dropped.
+// token's text. A string's UTF-8 is well-formed, so no offset falls inside
+// a character.
 function inCodeUnits(source, tokens) {
   let unit = 0;
   let byte = 0;
@@ -42,13 +42,7 @@ function inCodeUnits(source, tokens) {
     }
     return unit;
   };
-  const mapped = [];
-  for (const { kind, start, end } of tokens) {
-    const from = unitAt(start);
-    const to = unitAt(end);
-    if (to > from) mapped.push({ kind, start: from, end: to });
-  }
-  return mapped;
+  return tokens.map(({ kind, start, end }) => ({ kind, start: unitAt(start), end: unitAt(end) }));
 }
 
 function wrap(converter) {

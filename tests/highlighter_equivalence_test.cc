@@ -199,6 +199,25 @@ TEST(HighlighterEquivalence, TokensAcrossTheRunWindowAndTheMarkupChunk) {
   }
 }
 
+// Number markup around letters of every UTF-8 length, well-formed or not,
+// then every kind of byte after them: the markup closes after a whole
+// letter and before a stray byte.
+TEST(HighlighterEquivalence, NumbersBeforeLettersOfEveryLength) {
+  const std::string numbers[] = {"6e", "1a", "0x1F", "12", "9_"};
+  const std::string letters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3\xA9\xA9", "\xC0\xA9",
+                                 "\xE2\x82", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xA9", "\xC3"};
+  const std::string after[] = {"", ")", " ", "a", "x", "1", "\"s\"", ";c", "#", "\xC3\xA9", "\r\n"};
+  for (const std::string& number : numbers) {
+    for (const std::string& letter : letters) {
+      for (const std::string& next : after) {
+        const std::string text = "(setq a " + number + letter + next + ")\n" + number + letter;
+        EXPECT_EQ(FirstDifference(text), 0u) << text;
+        EXPECT_EQ(TokensProblemOf(text), "") << text;
+      }
+    }
+  }
+}
+
 TEST(HighlighterEquivalence, RealAutoLispFiles) {
   const std::filesystem::path corpus = LSPCOLOR_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;

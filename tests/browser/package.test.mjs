@@ -149,6 +149,9 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
         ['operator:(', 'keyword:setq', 'plain: s ', 'string:"\u{1F600}\u00e9"', 'operator:)', 'plain: ',
           'comment:; \u{1F600}', 'line-end:\r\n', 'plain:\u{1F600}']],
       ['"a\u{1F600}\nb" SETQ', { keywords: 'any-case' }, ['string:"a\u{1F600}', 'line-end:\n', 'string:b"', 'plain: ', 'keyword:SETQ']],
+      // Number markup holds the whole letter after it.
+      ['(setq a 6e\u00e9 1a\u{1F600})', undefined,
+        ['operator:(', 'keyword:setq', 'plain: a ', 'number:6e\u00e9', 'plain: ', 'number:1a\u{1F600}', 'operator:)']],
       ['', undefined, []],
     ];
     for (const [text, options, expected] of cases) {

@@ -4,6 +4,7 @@
 
 #include "driver/source_text.h"
 #include "support/page_check.h"
+#include "highlight/utf8_sequence.h"
 #include "support/reference_highlighter.h"
 
 namespace lspcolor::testing {
@@ -23,11 +24,28 @@ const std::array<ShownByte, 8> kLookOfKind = {{
 
 std::string At(std::size_t offset) { return " at byte " + std::to_string(offset); }
 
+// Whether `html`, the highlighted `line`, puts a tag between two bytes of
+// a well-formed UTF-8 character.
+bool MarkupInsideACharacter(std::string_view line, std::string_view html) {
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < html.size();) {
+    if (html[i] == '<') {
+      if (shown < line.size() && ContinuesUtf8Character(line, shown)) return true;
+      i = html.find('>', i) + 1;
+      continue;
+    }
+    i = html[i] == '&' ? html.find(';', i) + 1 : i + 1;
+    ++shown;
+  }
+  return false;
+}
+
 std::string ShapeProblem(std::string_view bytes, const std::vector<Token>& tokens) {
   std::size_t next = 0;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const Token& token = tokens[i];
     if (token.start != next) return "gap or overlap" + At(next);
+    if (ContinuesUtf8Character(bytes, token.start)) return "token starts inside a character" + At(next);
     if (token.length == 0 || token.start + token.length > bytes.size()) return "empty or too long" + At(next);
     const std::string_view text = bytes.substr(token.start, token.length);
     if (token.kind == TokenKind::lineEnd) {
@@ -60,6 +78,7 @@ std::string TokensProblem(std::string_view text, const Options& options, const s
     const std::string_view line = CutNextLine(source);
     html.clear();
     ReferenceHighlightLine(line, state, keywords, html);
+    if (MarkupInsideACharacter(line, html)) return "markup inside a character on the line" + At(lineStart);
     const std::vector<ShownByte> shown = ShowLine(html, open);
     if (shown.size() != line.size()) return "line does not read back" + At(lineStart);
     for (std::size_t i = 0; i < line.size(); ++i) {

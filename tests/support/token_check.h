@@ -16,7 +16,8 @@ namespace lspcolor::testing {
 /// no other token hold a line feed; no two neighbours of a line share a
 /// kind; and each byte's kind be what the lines of the plain
 /// one-byte-at-a-time highlighter show it as (colour, bold), a hash
-/// being a bold "#".
+/// being a bold "#". Neither a token nor the lines' markup may start inside
+/// a well-formed UTF-8 character.
 std::string TokensProblem(std::string_view text, const Options& options, const std::vector<Token>& tokens);
 
 }  // namespace lspcolor::testing
