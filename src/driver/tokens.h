@@ -38,13 +38,13 @@ void ForEachToken(std::string_view text, const Options& options, Add&& add) {
   std::string markup;
   markup.reserve(kPartEnough + kMostPastEnough);
   Token pending{0, 0, TokenKind::plain};
-  auto take = [&](std::size_t at, TokenKind kind) {
+  auto take = [&](std::size_t at, std::size_t length, TokenKind kind) {
     if (pending.length != 0 && pending.kind == kind && pending.start + pending.length == at) {
-      ++pending.length;
+      pending.length += length;
       return;
     }
     if (pending.length != 0) add(pending);
-    pending = {at, 1, kind};
+    pending = {at, length, kind};
   };
   while (HasMoreLines(source)) {
     const std::size_t lineStart = source.next;
@@ -55,7 +55,9 @@ void ForEachToken(std::string_view text, const Options& options, Add&& add) {
       position = HighlightLinePart(line, position, state, keywords, markup, kPartEnough);
       if (position == line.size()) FinishLine(state, keywords, markup);
       written = ReadMarkupKinds(line, written, markup, fonts,
-                                [&](std::size_t offset, TokenKind kind) { take(lineStart + offset, kind); });
+                                [&](std::size_t offset, std::size_t length, TokenKind kind) {
+                                  take(lineStart + offset, length, kind);
+                                });
       if (position == line.size()) break;
     }
     const std::size_t lineEnd = lineStart + line.size();

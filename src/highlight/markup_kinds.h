@@ -15,10 +15,12 @@ namespace lspcolor {
 /// whole text, as markup stays open over a line end (strings, numbers).
 using OpenFonts = std::vector<TokenKind>;
 
-/// Calls `take(offset, kind)` for each byte of `line` that `markup` (the
-/// highlighter's output for the line, or one part of it) writes, in turn
-/// from `offset`, given the fonts open before it; leaves in `fonts` those
-/// open after it and returns the offset of the next byte to be written.
+/// Calls `take(offset, length, kind)` for each run of bytes of `line` that
+/// `markup` (the highlighter's output for the line, or one part of it)
+/// writes in one font, in turn from `offset`, given the fonts open before
+/// it; leaves in `fonts` those open after it and returns the offset of the
+/// next byte to be written. A run may be cut where markup stands between
+/// bytes of one kind.
 template <typename Take>
 std::size_t ReadMarkupKinds(std::string_view line, std::size_t offset, std::string_view markup, OpenFonts& fonts,
                             Take&& take);
@@ -43,12 +45,22 @@ std::size_t ReadMarkupKinds(std::string_view line, std::size_t offset, std::stri
       at = end;
       continue;
     }
-    // An entity or a byte: one byte of the line either way.
-    at = markup[at] == '&' ? markup.find(';', at) + 1 : at + 1;
     TokenKind kind = fonts.empty() ? TokenKind::plain : fonts.back();
-    // The hash sign has the keyword's font, but is a kind of its own.
+    std::size_t length = 1;
+    if (markup[at] == '&') {
+      at = markup.find(';', at) + 1;  // an entity: one byte of the line
+    } else {
+      // Copied bytes, up to the next tag or entity.
+      std::size_t end = at + 1;
+      while (end < markup.size() && markup[end] != '<' && markup[end] != '&') ++end;
+      length = end - at;
+      at = end;
+    }
+    // The hash sign has the keyword's font and markup of its own, but is a
+    // kind of its own; no keyword holds one.
     if (kind == TokenKind::keyword && line[offset] == '#') kind = TokenKind::hash;
-    take(offset++, kind);
+    take(offset, length, kind);
+    offset += length;
   }
   return offset;
 }
