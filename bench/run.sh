@@ -100,6 +100,18 @@ for input in "${shapes[@]}"; do
 done
 
 echo
+echo "The library's tokens (lspcolor_tokens) against its lines (lspcolor_lines), in memory, $runs runs"
+echo "of each in alternation (median):"
+echo
+echo "| input                | MB    | lines s | tokens s | tokens / lines |"
+echo "|----------------------|-------|---------|----------|----------------|"
+for input in "${shapes[@]}"; do
+  read -r l t < <("$build/bench/bench_tokens" "$runs" "$input")
+  awk -v n="$input" -v mb="$(mib "$input")" -v l="$l" -v t="$t" \
+    'BEGIN { printf "| %-20s | %5.1f | %7.3f | %8.3f | %14.2f |\n", n, mb, l, t, t / l }'
+done
+
+echo
 echo "Installed highlighters on the same inputs, output to /dev/null, $peer_runs runs each (median):"
 echo
 echo "| input                | program          | seconds | / lspcolor |"

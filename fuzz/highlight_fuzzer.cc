@@ -2,18 +2,21 @@
 // highlighter state, and checks what must hold for every input: each line
 // reads back exactly, only the highlighter's own markup appears, the state
 // stays consistent, and output and state are those of the plain
-// one-character-at-a-time reference.
+// one-character-at-a-time reference; and the tokens show as those lines
+// do, in both letter cases of the keywords.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
 
 #include "driver/source_text.h"
+#include "driver/tokens.h"
 #include "highlight/keywords.h"
 #include "highlight/line_highlighter.h"
 #include "support/page_check.h"
 #include "support/reference_highlighter.h"
 #include "support/state_compare.h"
+#include "support/token_check.h"
 
 namespace {
 
@@ -47,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (state.commentOpen != state.inComment) Fail("comment markup out of step", lineNumber);
     if (state.inWord != !state.word.empty()) Fail("word flag out of step", lineNumber);
     if (state.inWord || state.inComment || state.stringOpening) Fail("state left after line end", lineNumber);
+  }
+  for (const KeywordCase letterCase : {KeywordCase::exact, KeywordCase::any}) {
+    Options options;
+    options.keywordCase = letterCase;
+    const std::string problem = testing::TokensProblem(source.bytes, options, TokensOf(source.bytes, options));
+    if (!problem.empty()) Fail(problem.c_str(), 0);
   }
   return 0;
 }

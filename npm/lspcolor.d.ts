@@ -34,6 +34,16 @@ export interface ConversionError extends Error {
   readonly status: Status;
 }
 
+/** A token's kind: the colour the page gives its text, or the line end (a line feed, with a carriage return right before it). */
+export type TokenKind = 'plain' | 'keyword' | 'hash' | 'comment' | 'string' | 'number' | 'operator' | 'line-end';
+
+/** A run of the source of one kind: `source.slice(start, end)` is its text (offsets in UTF-16 code units for a string, bytes for bytes). */
+export interface Token {
+  readonly kind: TokenKind;
+  readonly start: number;
+  readonly end: number;
+}
+
 export interface Converter {
   /** The version, such as "1.0.0". */
   readonly version: string;
@@ -45,6 +55,11 @@ export interface Converter {
   lines(source: string, options?: LinesOptions): string;
   lines(source: Uint8Array, options?: LinesOptions): Uint8Array;
   lines(source: Source, options?: LinesOptions): Source;
+  /**
+   * The page's classification as data: the tokens of the source up to its first NUL, in order, covering it once.
+   * Neighbours of one kind on a line are merged; each line end is a token of its own and no other token crosses one.
+   */
+  tokens(source: Source, options?: LinesOptions): Token[];
 }
 
 /** Loads the converter once; later calls give the same one. A load that failed is not kept: the next call tries again. */

@@ -27,6 +27,24 @@ function checkString(value, argument) {
   if (typeof value !== 'string') throw new TypeError(`lspcolor: ${argument} must be a string, not ${value === null ? 'null' : typeof value}`);
 }
 
+// The tokens with their byte offsets in `source`'s UTF-8 turned into
+// UTF-16 offsets in the string, so that source.slice(start, end) is each
+// token's text. A string's UTF-8 is well-formed, so no offset falls inside
+// a character.
+function inCodeUnits(source, tokens) {
+  let unit = 0;
+  let byte = 0;
+  const unitAt = (offset) => {
+    while (byte < offset) {
+      const point = source.codePointAt(unit);
+      byte += point < 0x80 ? 1 : point < 0x800 ? 2 : point < 0x10000 ? 3 : 4;  // a lone surrogate: U+FFFD, 3
+      unit += point > 0xFFFF ? 2 : 1;
+    }
+    return unit;
+  };
+  return tokens.map(({ kind, start, end }) => ({ kind, start: unitAt(start), end: unitAt(end) }));
+}
+
 function wrap(converter) {
   const encoder = new TextEncoder();
   // A byte-order mark at the start of the lines is text, as it is in bytes.
@@ -36,7 +54,7 @@ function wrap(converter) {
     if (source instanceof Uint8Array) return source;
     throw new TypeError(`lspcolor: source must be a string or a Uint8Array, not ${source === null ? 'null' : typeof source}`);
   };
-  const result = (source, { status, bytes, problem }) => {
+  const checked = ({ status, problem }) => {
     if (status === LSPCOLOR_INVALID_ARGUMENT) {
       const error = new RangeError(`lspcolor: ${problem ?? 'an option it cannot use'}`);
       error.status = status;
@@ -47,7 +65,10 @@ function wrap(converter) {
       error.status = status;
       throw error;
     }
-    return typeof source === 'string' ? decoder.decode(bytes) : bytes;
+  };
+  const result = (source, converted) => {
+    checked(converted);
+    return typeof source === 'string' ? decoder.decode(converted.bytes) : converted.bytes;
   };
   // The page's own arguments apart; the rest are the converter's settings,
   // which it checks.
@@ -67,13 +88,18 @@ function wrap(converter) {
     lines(source, options) {
       return result(source, converter.lines(bytesOf(source), options));
     },
+    tokens(source, options) {
+      const converted = converter.tokens(bytesOf(source), options);
+      checked(converted);
+      return typeof source === 'string' ? inCodeUnits(source, converted.tokens) : converted.tokens;
+    },
   };
 }
 
 let loading = null;
 
 /// Loads the converter (once; later calls give the same one). Resolves to
-/// { version, page, lines }, whose functions are synchronous. A load that
+/// { version, page, lines, tokens }, whose functions are synchronous. A load that
 /// failed is not kept, so the next call tries again.
 export function load() {
   loading ??= moduleBytes().then(loadConverter).then(wrap).catch((error) => {

@@ -8,9 +8,11 @@
 #include <random>
 
 #include "driver/source_text.h"
+#include "driver/tokens.h"
 #include "support/reference_highlighter.h"
 #include "support/state_compare.h"
 #include "support/temp_dir.h"
+#include "support/token_check.h"
 
 namespace lspcolor::testing {
 namespace {
@@ -30,6 +32,14 @@ std::size_t FirstDifference(const std::string& text, const KeywordTable& keyword
     if (fastOut != plainOut || !SameState(fast, plain)) return lineNumber;
   }
   return 0;
+}
+
+// What is wrong with the tokens of `text`: they must show as the lines of
+// the plain highlighter do.
+std::string TokensProblemOf(const std::string& text, KeywordCase letterCase = KeywordCase::exact) {
+  Options options;
+  options.keywordCase = letterCase;
+  return TokensProblem(text, options, TokensOf(text, options));
 }
 
 // Highlights every line of `text` in the smallest parts there are (each
@@ -76,6 +86,7 @@ TEST(HighlighterEquivalence, RandomTextOverTheBytesThatMatter) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     ASSERT_EQ(FirstDifference(text), 0u) << "sample " << sample << ": " << text;
     ASSERT_EQ(FirstPartsDifference(text), 0u) << "sample " << sample << ": " << text;
+    ASSERT_EQ(TokensProblemOf(text), "") << "sample " << sample << ": " << text;
   }
 }
 
@@ -91,6 +102,7 @@ TEST(HighlighterEquivalence, NamesInAnyLetterCase) {
     for (int i = 0; i < 12; ++i) text += names[random() % std::size(names)] + separators[random() % std::size(separators)];
     for (const KeywordCase letterCase : {KeywordCase::exact, KeywordCase::any}) {
       ASSERT_EQ(FirstDifference(text, LoadedKeywords(letterCase)), 0u) << text;
+      ASSERT_EQ(TokensProblemOf(text, letterCase), "") << text;
     }
   }
 }
@@ -122,6 +134,7 @@ TEST(HighlighterEquivalence, LongLinesInPartsGiveTheSameBytes) {
   for (const std::string& text : cases) {
     EXPECT_EQ(FirstDifference(text), 0u) << text.substr(0, 40);
     EXPECT_EQ(FirstPartsDifference(text), 0u) << text.substr(0, 40);
+    EXPECT_EQ(TokensProblemOf(text), "") << text.substr(0, 40);  // the tokens read such lines in parts
   }
 }
 
@@ -173,6 +186,7 @@ TEST(HighlighterEquivalence, TokensAcrossTheRunWindowAndTheMarkupChunk) {
       const std::string text = std::string(blanks, ' ') + token + " " + token + "\r\n";
       EXPECT_EQ(FirstDifference(text), 0u) << blanks << " blanks, then " << token;
       EXPECT_EQ(FirstPartsDifference(text), 0u) << blanks << " blanks, then " << token;
+      EXPECT_EQ(TokensProblemOf(text), "") << blanks << " blanks, then " << token;
     }
   }
   for (std::size_t brackets = 100; brackets <= 150; ++brackets) {
@@ -180,6 +194,26 @@ TEST(HighlighterEquivalence, TokensAcrossTheRunWindowAndTheMarkupChunk) {
       const std::string text = std::string(brackets, '(') + word + " " + word + ")\r\n";
       EXPECT_EQ(FirstDifference(text), 0u) << brackets << " brackets, then " << word;
       EXPECT_EQ(FirstPartsDifference(text), 0u) << brackets << " brackets, then " << word;
+      EXPECT_EQ(TokensProblemOf(text), "") << brackets << " brackets, then " << word;
+    }
+  }
+}
+
+// Number markup around letters of every UTF-8 length, well-formed or not,
+// then every kind of byte after them: the markup closes after a whole
+// letter and before a stray byte.
+TEST(HighlighterEquivalence, NumbersBeforeLettersOfEveryLength) {
+  const std::string numbers[] = {"6e", "1a", "0x1F", "12", "9_"};
+  const std::string letters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3\xA9\xA9", "\xC0\xA9",
+                                 "\xE2\x82", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xA9", "\xC3"};
+  const std::string after[] = {"", ")", " ", "a", "x", "1", "\"s\"", ";c", "#", "\xC3\xA9", "\r\n"};
+  for (const std::string& number : numbers) {
+    for (const std::string& letter : letters) {
+      for (const std::string& next : after) {
+        const std::string text = "(setq a " + number + letter + next + ")\n" + number + letter;
+        EXPECT_EQ(FirstDifference(text), 0u) << text;
+        EXPECT_EQ(TokensProblemOf(text), "") << text;
+      }
     }
   }
 }
@@ -192,6 +226,8 @@ TEST(HighlighterEquivalence, RealAutoLispFiles) {
     const std::string text = ReadFileBytes(entry.path());
     EXPECT_EQ(FirstDifference(text), 0u) << entry.path();
     EXPECT_EQ(FirstDifference(text, LoadedKeywords(KeywordCase::any)), 0u) << entry.path() << " (any case)";
+    EXPECT_EQ(TokensProblemOf(text), "") << entry.path();
+    EXPECT_EQ(TokensProblemOf(text, KeywordCase::any), "") << entry.path() << " (any case)";
   }
 }
 

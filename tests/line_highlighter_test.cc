@@ -159,6 +159,17 @@ const LineCase kLineCases[] = {
      kNothing},
     {"tab, carriage return and 8-bit bytes are copied", kNothing, "\tx\r\xE9\x7F", "\tx\r\xE9\x7F", kNothing},
     {"an empty line with nothing carried", kNothing, "", "", kNothing},
+    // --- number markup closes after a UTF-8 letter, never inside it
+    {"a two-byte letter in number markup", kNothing, "6e\xC3\xA9)",
+     "<FONT COLOR=\"#800080\">6e\xC3\xA9</FONT><FONT COLOR=\"#800000\">)</FONT>", kNothing},
+    {"a four-byte letter in number markup", kNothing, "1a\xF0\x9F\x98\x80 x",
+     "<FONT COLOR=\"#800080\">1a\xF0\x9F\x98\x80</FONT> x", kNothing},
+    {"a stray continuation byte after the letter stays outside", kNothing, "1a\xC3\xA9\xA9",
+     "<FONT COLOR=\"#800080\">1a\xC3\xA9</FONT>\xA9", kNothing},
+    {"an ill-formed pair is left as it was", kNothing, "1a\xC0\xA9",
+     "<FONT COLOR=\"#800080\">1a\xC0</FONT>\xA9", kNothing},
+    {"a letter cut short by the line end", kNothing, "1a\xE2\x82",
+     "<FONT COLOR=\"#800080\">1a\xE2</FONT>\x82", kNothing},
 };
 
 TEST(HighlightLine, LineCases) {

@@ -8,6 +8,12 @@ export const LSPCOLOR_OUT_OF_MEMORY = 1;
 export const LSPCOLOR_INVALID_ARGUMENT = 2;
 export const LSPCOLOR_TOO_LARGE = 3;
 
+/// The token kinds by their number in lspcolor.h (LSPCOLOR_TOKEN_*).
+export const TOKEN_KINDS = Object.freeze(['plain', 'keyword', 'hash', 'comment', 'string', 'number', 'operator', 'line-end']);
+
+// An lspcolor_token in the module's memory: start, length, kind, 32-bit each.
+const TOKEN_SIZE = 12;
+
 // An instance whose memory has grown past this is let go after its call,
 // so that a very large file leaves no large memory behind. Below it the
 // instance is kept warm: all it allocated is freed after each call, and
@@ -57,10 +63,14 @@ function cString(api, at) {
 }
 
 /// Compiles lspcolor.wasm from its bytes. Returns { version, settings,
-/// page, lines, isCharsetSetting, isUtf8, largestPage }: page(text, name,
-/// background, options) and lines(text, options) take Uint8Arrays and
-/// return { status, bytes }, bytes a Uint8Array on status LSPCOLOR_OK; a
-/// page also has `declared`, the character set it declares (null for none).
+/// page, lines, tokens, isCharsetSetting, isUtf8, largestPage }:
+/// page(text, name, background, options) and lines(text, options) take
+/// Uint8Arrays and return { status, bytes }, bytes a Uint8Array on status
+/// LSPCOLOR_OK; a page also has `declared`, the character set it declares
+/// (null for none). tokens(text, options) returns { status, tokens }, the
+/// tokens an array of { kind, start, end }: a name of TOKEN_KINDS and the
+/// byte offsets of the token in `text` (as lspcolor_tokens gives them: in
+/// order up to the first NUL, merged per line, each line end its own).
 /// A status that is not OK leaves the converter as good as new. `options`
 /// (all optional) are the settings for publishing, named as the module
 /// names them (`settings`), each a string:
@@ -189,13 +199,22 @@ export async function loadConverter(wasmBytes) {
         if (result === 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
         const args = inputs.flatMap((bytes, i) => [placed[i], bytes.length]);
         const outs = convert === 'page' ? [result, result + 4, result + 8, result + 12] : [result, result + 4];
-        const status = convert === 'page'
-          ? api.lspcolor_page_with_settings(...args, made.at, ...outs)
+        const status = convert === 'page' ? api.lspcolor_page_with_settings(...args, made.at, ...outs)
+          : convert === 'tokens' ? api.lspcolor_tokens_with_settings(...args, made.at, ...outs)
           : api.lspcolor_lines_with_settings(...args, made.at, ...outs);
         if (status !== LSPCOLOR_OK) return { status };
         const view = new DataView(api.memory.buffer);
         const at = view.getUint32(result, true);
         const length = view.getUint32(result + 4, true);
+        if (convert === 'tokens') {
+          const tokens = Array.from({ length }, (_, i) => {
+            const start = view.getUint32(at + i * TOKEN_SIZE, true);
+            const end = start + view.getUint32(at + i * TOKEN_SIZE + 4, true);
+            return { kind: TOKEN_KINDS[view.getInt32(at + i * TOKEN_SIZE + 8, true)], start, end };
+          });
+          api.lspcolor_free(at);
+          return { status, tokens };
+        }
         const bytes = new Uint8Array(api.memory.buffer).slice(at, at + length);
         api.lspcolor_free(at);
         if (convert !== 'page') return { status, bytes };
@@ -242,6 +261,10 @@ export async function loadConverter(wasmBytes) {
     lines: (text, options) => {
       checkBytes(text, 'text');
       return call('lines', [upToNul(text)], options);
+    },
+    tokens: (text, options) => {
+      checkBytes(text, 'text');
+      return call('tokens', [upToNul(text)], options);
     },
   };
 }

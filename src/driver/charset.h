@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "highlight/utf8_sequence.h"
+
 namespace lspcolor {
 
 /// The setting that declares "utf-8" when the text is valid UTF-8 and
@@ -25,11 +27,8 @@ bool IsCharsetSetting(std::string_view value);
 /// surrogate, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
-/// The length of the valid UTF-8 sequence that `text` starts with (1 for
-/// an ASCII byte, up to 4), or 0 when it starts with none (a stray or
-/// missing continuation byte, an overlong form...) or is empty: the rule of
-/// IsValidUtf8 for one character.
-std::size_t Utf8SequenceLength(std::string_view text);
+// Utf8SequenceLength, the rule of IsValidUtf8 for one character, is in
+// highlight/utf8_sequence.h, which the highlighter shares.
 
 /// What the page of `text` declares for the setting `charset` (empty,
 /// kCharsetAuto or a label): nothing for an empty setting, "utf-8" or

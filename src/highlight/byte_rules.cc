@@ -9,7 +9,7 @@ namespace lspcolor {
 void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
                         const KeywordTable& keywords, std::string& out) {
   const char c = line[position];
-  CloseNumberBefore(c, state, out);
+  CloseNumberBefore({line, position}, state, out);
   switch (ClassOf(c)) {
     case CharClass::WordChar: HandleWordChar({line, position}, state, out); break;
     case CharClass::Digit: HandleDigit({line, position}, state, out); break;

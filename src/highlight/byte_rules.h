@@ -17,6 +17,7 @@
 #include "highlight/keywords.h"
 #include "highlight/kind_markup.h"
 #include "highlight/palette.h"
+#include "highlight/utf8_sequence.h"
 
 namespace lspcolor {
 
@@ -55,10 +56,13 @@ inline void FlushPendingWord(HighlightState& state, const KeywordTable& keywords
   if (state.inWord) FlushWord(state.word, state.inWord, keywords, out);
 }
 
-/// Number: closes number markup before byte `c` unless `c` keeps it open
-/// or a word is being collected (then the word holds the number's bytes).
-inline void CloseNumberBefore(char c, HighlightState& state, std::string& out) {
-  if (state.inNumber && !state.inWord && !KeepsNumberOpen(c)) {
+/// Number: closes number markup before the byte at `at` unless it keeps
+/// it open, a word is being collected (then the word holds the number's
+/// bytes) or it goes on a well-formed UTF-8 character that the markup holds
+/// the first bytes of: markup never stands inside a character.
+inline void CloseNumberBefore(LineCursor at, HighlightState& state, std::string& out) {
+  const char c = at.line[at.position];
+  if (state.inNumber && !state.inWord && !KeepsNumberOpen(c) && !ContinuesUtf8Character(at.line, at.position)) {
     out.append(CloseFont());
     state.inNumber = false;
   }

@@ -14,6 +14,7 @@
 #include "driver/page.h"
 #include "driver/settings.h"
 #include "driver/source_text.h"
+#include "driver/tokens.h"
 
 #ifndef LSPCOLOR_VERSION
 #error "LSPCOLOR_VERSION must name the version"
@@ -40,16 +41,21 @@ constexpr std::size_t kRoomForTheRest = 512 * 1024;
 // holds, so that what converts depends on the file alone.
 constexpr std::uint64_t kLargestBlock = (std::uint64_t{1} << 31) - (std::uint64_t{1} << 20);
 
-bool HaveAllTheMemory(std::uint64_t mostBytes, ByteBuffer& result) {
-  if (mostBytes > kLargestBlock || !Reserve(result, static_cast<std::size_t>(mostBytes))) return false;
+bool HaveRoomForTheRest() {
   // Held in a volatile: a block that is never used may be left out, and
   // the compiler (clang at -O3) would drop the check with it.
   void* volatile rest = std::malloc(kRoomForTheRest);
-  if (rest == nullptr) {
+  if (rest == nullptr) return false;
+  std::free(rest);
+  return true;
+}
+
+bool HaveAllTheMemory(std::uint64_t mostBytes, ByteBuffer& result) {
+  if (mostBytes > kLargestBlock || !Reserve(result, static_cast<std::size_t>(mostBytes))) return false;
+  if (!HaveRoomForTheRest()) {
     result = ByteBuffer{};
     return false;
   }
-  std::free(rest);
   return true;
 }
 #endif
@@ -105,6 +111,45 @@ void Clear(char** result, size_t* resultLength) {
   if (resultLength != nullptr) *resultLength = 0;
 }
 
+void ClearTokens(lspcolor_token** tokens, size_t* count) {
+  if (tokens != nullptr) *tokens = nullptr;
+  if (count != nullptr) *count = 0;
+}
+
+lspcolor_status Tokenize(std::string_view text, const Options& options, lspcolor_token** tokens, size_t* count) {
+  if (tokens == nullptr || count == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  const std::size_t most = MostTokens(text);
+  if (most == 0) return LSPCOLOR_OK;
+  // The array is had at its largest before the walk, which then can't fail
+  // for it, and is cut to size after.
+  if (most > SIZE_MAX / sizeof(lspcolor_token)) return LSPCOLOR_OUT_OF_MEMORY;
+  auto* const array = static_cast<lspcolor_token*>(std::malloc(most * sizeof(lspcolor_token)));
+  std::size_t made = 0;
+#if !defined(__cpp_exceptions) && defined(__wasm__)
+  if (array == nullptr) return LSPCOLOR_TOO_LARGE;
+  if (!HaveRoomForTheRest()) {
+    std::free(array);
+    return LSPCOLOR_TOO_LARGE;
+  }
+#else
+  if (array == nullptr) return LSPCOLOR_OUT_OF_MEMORY;
+  try {
+#endif
+    ForEachToken(text, options, [array, &made](const Token& token) {
+      array[made++] = {token.start, token.length, static_cast<int>(token.kind)};
+    });
+#if defined(__cpp_exceptions) || !defined(__wasm__)
+  } catch (const std::bad_alloc&) {
+    std::free(array);
+    return LSPCOLOR_OUT_OF_MEMORY;
+  }
+#endif
+  void* const fitted = std::realloc(array, made * sizeof(lspcolor_token));
+  *tokens = fitted != nullptr ? static_cast<lspcolor_token*>(fitted) : array;
+  *count = made;
+  return LSPCOLOR_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -141,6 +186,15 @@ lspcolor_status lspcolor_lines_with_options(const char* text, size_t text_length
 
 lspcolor_status lspcolor_lines(const char* text, size_t text_length, char** lines, size_t* lines_length) {
   return lspcolor_lines_with_options(text, text_length, nullptr, lines, lines_length);
+}
+
+lspcolor_status lspcolor_tokens(const char* text, size_t text_length, const lspcolor_options* options,
+                                lspcolor_token** tokens, size_t* count) {
+  ClearTokens(tokens, count);
+  if (Missing(text, text_length)) return LSPCOLOR_INVALID_ARGUMENT;
+  Options read;
+  if (!ReadOptions(options, read)) return LSPCOLOR_INVALID_ARGUMENT;
+  return Tokenize(Bytes(text, text_length), read, tokens, count);
 }
 
 int lspcolor_is_charset_setting(const char* charset, size_t charset_length) {
@@ -205,6 +259,14 @@ lspcolor_status lspcolor_lines_with_settings(const char* text, size_t text_lengt
   Clear(lines, lines_length);
   if (Missing(text, text_length) || options == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
   return Convert(Bytes(text, text_length), nullptr, {}, *static_cast<const Options*>(options), lines, lines_length);
+}
+
+// lspcolor_tokens with such an options value.
+lspcolor_status lspcolor_tokens_with_settings(const char* text, size_t text_length, const void* options,
+                                              lspcolor_token** tokens, size_t* count) {
+  ClearTokens(tokens, count);
+  if (Missing(text, text_length) || options == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  return Tokenize(Bytes(text, text_length), *static_cast<const Options*>(options), tokens, count);
 }
 
 int lspcolor_is_valid_utf8(const char* text, size_t text_length) {

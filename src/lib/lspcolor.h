@@ -74,6 +74,36 @@ lspcolor_status lspcolor_page_with_options(const char *text, size_t text_length,
 lspcolor_status lspcolor_lines_with_options(const char *text, size_t text_length, const lspcolor_options *options,
                                             char **lines, size_t *lines_length);
 
+/* A token: `length` (never 0) bytes from offset `start` of the text, of one
+ * kind, LSPCOLOR_TOKEN_*: the colour the page gives them (keyword and hash
+ * bold blue, comment green italics, string red, number purple, operator
+ * maroon, plain none), or the line end: a line feed, with a carriage
+ * return right before it. */
+typedef struct lspcolor_token {
+  size_t start;
+  size_t length;
+  int kind;
+} lspcolor_token;
+
+#define LSPCOLOR_TOKEN_PLAIN 0
+#define LSPCOLOR_TOKEN_KEYWORD 1
+#define LSPCOLOR_TOKEN_HASH 2
+#define LSPCOLOR_TOKEN_COMMENT 3
+#define LSPCOLOR_TOKEN_STRING 4
+#define LSPCOLOR_TOKEN_NUMBER 5
+#define LSPCOLOR_TOKEN_OPERATOR 6
+#define LSPCOLOR_TOKEN_LINE_END 7
+
+/* The page's classification of `text` with `options` (NULL: the defaults)
+ * as tokens: in order, covering the text up to its first NUL exactly once,
+ * none crossing a line end. Adjacent bytes of one kind on one line are
+ * merged: no two neighbouring tokens of a line have the same kind; each
+ * line end is a token of its own. On LSPCOLOR_OK, `*tokens` is a new array
+ * of `*count` tokens (NULL when there are none), released by
+ * lspcolor_free. The statuses are those of lspcolor_lines_with_options. */
+lspcolor_status lspcolor_tokens(const char *text, size_t text_length, const lspcolor_options *options,
+                                lspcolor_token **tokens, size_t *count);
+
 /* Nonzero when the `charset_length` bytes at `charset` may be the charset
  * of lspcolor_options, as they are (nothing is trimmed): empty, "auto" or a
  * label; 0 for anything else, which the conversions refuse. For a program

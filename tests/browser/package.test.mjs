@@ -20,6 +20,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { browserLabel, browserSetup, launchBrowser } from './support.mjs';
 import { commandEnvironment } from '../support/command_environment.mjs';
+import { tokensProblem } from '../support/token_look.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -135,6 +136,35 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
       assert.ok(Buffer.from(convert(text)).equals(command), `${what} of the string`);
       assert.ok(Buffer.from(convert(new Uint8Array(bytes))).equals(command), `${what} of the bytes`);
     }
+  });
+
+  // Offsets count bytes for bytes and code units for a string, so that
+  // slicing the source gives each token's text either way.
+  it('gives tokens whose offsets slice the source, string or bytes', async () => {
+    const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
+    const lspcolor = await load();
+    const named = (text, options) => lspcolor.tokens(text, options).map(({ kind, start, end }) => `${kind}:${text.slice(start, end)}`);
+    const cases = [
+      ['(setq s "\u{1F600}\u00e9") ; \u{1F600}\r\n\u{1F600}', undefined,
+        ['operator:(', 'keyword:setq', 'plain: s ', 'string:"\u{1F600}\u00e9"', 'operator:)', 'plain: ',
+          'comment:; \u{1F600}', 'line-end:\r\n', 'plain:\u{1F600}']],
+      ['"a\u{1F600}\nb" SETQ', { keywords: 'any-case' }, ['string:"a\u{1F600}', 'line-end:\n', 'string:b"', 'plain: ', 'keyword:SETQ']],
+      // Number markup holds the whole letter after it.
+      ['(setq a 6e\u00e9 1a\u{1F600})', undefined,
+        ['operator:(', 'keyword:setq', 'plain: a ', 'number:6e\u00e9', 'plain: ', 'number:1a\u{1F600}', 'operator:)']],
+      ['', undefined, []],
+    ];
+    for (const [text, options, expected] of cases) {
+      assert.deepEqual(named(text, options), expected, JSON.stringify(text));
+      const lines = Buffer.from(lspcolor.lines(text, options)).toString('latin1');
+      assert.equal(tokensProblem(text, lspcolor.tokens(text, options), lines), '', JSON.stringify(text));
+      const bytes = new Uint8Array(Buffer.from(text));
+      assert.equal(tokensProblem(bytes, lspcolor.tokens(bytes, options), lines), '', `${JSON.stringify(text)} as bytes`);
+    }
+    const demo = new Uint8Array(source);
+    assert.equal(tokensProblem(demo, lspcolor.tokens(demo), commandOutput(work, 'demo.lsp', source).lines.toString('latin1')), '');
+    assert.throws(() => lspcolor.tokens('x', { charset: 'utf 8' }), (error) => error instanceof RangeError && error.status === 2);
+    assert.throws(() => lspcolor.tokens(5), /^TypeError: lspcolor: source must be a string or a Uint8Array, not number$/);
   });
 
   it('says why a load failed, and loads at the next call once the module is back', async () => {

@@ -3,6 +3,7 @@
 // uses, what the types must refuse, each marked as an expected error.
 import {
   load, type ConversionError, type Converter, type LinesOptions, type PageOptions, type Source, type Status,
+  type Token, type TokenKind,
 } from 'lspcolor';
 
 const lspcolor: Converter = await load();
@@ -20,6 +21,12 @@ export const linesBytes: Uint8Array = lspcolor.lines(new Uint8Array([0x28, 0x29]
 // Either, held as a Source, gives a Source.
 export const highlight = (source: Source): Source => lspcolor.lines(source, { keywords: 'any-case' });
 export const publish = (source: Source): Source => lspcolor.page(source, settings);
+
+// Tokens slice the source they came from, a string or bytes.
+export const tokens: Token[] = lspcolor.tokens('(setq x 1) ; \u{1F600}\n', lineSettings);
+export const tokenTexts: string[] = tokens.map(({ start, end }) => '(setq x 1)'.slice(start, end));
+export const byteTokens: Token[] = lspcolor.tokens(new Uint8Array([0x28, 0x29]));
+export const firstKind: TokenKind = tokens[0].kind;
 
 // The status names each failure; one the package cannot give is refused.
 export function why(error: unknown): string {
@@ -47,6 +54,10 @@ lspcolor.lines('(princ)', { name: 'demo.lsp' });
 lspcolor.page('(princ)', { charSet: 'auto' });
 // @ts-expect-error a charset is a string
 lspcolor.lines('(princ)', { charset: true });
+// @ts-expect-error a token's kind is one of the names
+export const noSuchKind: TokenKind = 'bracket';
+// @ts-expect-error tokens take no page settings
+lspcolor.tokens('(princ)', { name: 'demo.lsp' });
 // @ts-expect-error no status 4
 export const noSuchStatus: Status = 4;
 // @ts-expect-error the source is text or bytes

@@ -89,6 +89,31 @@ std::string UnmarkLine(std::string_view html, std::string& problem) {
   return text;
 }
 
+std::vector<ShownByte> ShowLine(std::string_view html, OpenMarkup& open) {
+  std::vector<ShownByte> shown;
+  for (std::size_t i = 0; i < html.size();) {
+    const std::string_view rest = html.substr(i);
+    if (rest.starts_with("<")) {
+      const std::size_t end = rest.find('>') + 1;
+      const std::string_view tag = rest.substr(0, end);
+      if (tag.starts_with("<FONT COLOR=\"")) {
+        open.fonts.emplace_back(tag.substr(13, tag.size() - 15));
+      } else if (tag == "</FONT>" && !open.fonts.empty()) {
+        open.fonts.pop_back();
+      } else if (tag == "<B>") {
+        ++open.bold;
+      } else if (tag == "</B>") {
+        --open.bold;
+      }
+      i += end;
+      continue;
+    }
+    i += rest.starts_with("&") ? rest.find(';') + 1 : 1;
+    shown.push_back({open.fonts.empty() ? "" : open.fonts.back(), open.bold > 0});
+  }
+  return shown;
+}
+
 std::vector<std::string_view> PageLines(std::string_view page) {
   std::vector<std::string_view> lines;
   while (!page.empty()) {

@@ -19,6 +19,27 @@ std::vector<std::string> ExpectedLines(std::string_view fileBytes);
 /// or an "&" that starts no entity.
 std::string UnmarkLine(std::string_view html, std::string& problem);
 
+/// How a browser shows a byte of a highlighted line: the colour of the
+/// innermost FONT around it ("" for none, else such as "#0000FF") and
+/// whether it is bold.
+struct ShownByte {
+  std::string color;
+  bool bold = false;
+  bool operator==(const ShownByte&) const = default;
+};
+
+/// The fonts and bold tags open at a point of the lines, innermost last:
+/// markup stays open over a line end.
+struct OpenMarkup {
+  std::vector<std::string> fonts;
+  int bold = 0;
+};
+
+/// How each byte of one highlighted line (as UnmarkLine reads it) is
+/// shown, given the markup open before it; leaves `open` as after it. Only
+/// for lines UnmarkLine takes without a problem.
+std::vector<ShownByte> ShowLine(std::string_view html, OpenMarkup& open);
+
 /// Splits a page (as written, "\n" line ends) into its lines.
 std::vector<std::string_view> PageLines(std::string_view page);
 

@@ -13,6 +13,7 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { commandEnvironment } from '../support/command_environment.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
+import { tokensProblem } from '../support/token_look.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
@@ -220,6 +221,36 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     const page = Buffer.from(converter.page(text, bytes('n'), new Uint8Array()).bytes).toString('latin1');
     const start = page.indexOf('<PRE>\n') + 6;
     assert.equal(Buffer.from(lines).toString('latin1'), page.slice(start, page.indexOf('</PRE>\n')));
+  });
+
+  it('gives the tokens of a text as the lines colour it, with the settings', () => {
+    const named = (text, options) => converter.tokens(bytes(text), options).tokens
+      .map(({ kind, start, end }) => `${kind}:${Buffer.from(bytes(text).subarray(start, end)).toString('latin1')}`);
+    const cases = [
+      ['(setq a "x<")\r\n', undefined, ['operator:(', 'keyword:setq', 'plain: a ', 'string:"x<"', 'operator:)', 'line-end:\r\n']],
+      ['"ab\ncd" 1', undefined, ['string:"ab', 'line-end:\n', 'string:cd"', 'plain: ', 'number:1']],
+      ['SETQ #', { keywords: 'any-case' }, ['keyword:SETQ', 'plain: ', 'hash:#']],
+      ['SETQ #', { keywords: 'exact' }, ['plain:SETQ ', 'hash:#']],
+      ['(car\0 x)', undefined, ['operator:(', 'keyword:car']],
+      ['', undefined, []],
+    ];
+    for (const [text, options, expected] of cases) {
+      assert.deepEqual(named(text, options), expected, JSON.stringify(text));
+    }
+    const files = existsSync(corpusDir) ? lspFilesUnder(corpusDir) : [];
+    const texts = [...files.map((file) => new Uint8Array(readFileSync(file))),
+      bytes(' '.repeat(2046) + '"ab\ncd" setq 12ab\ncd y ; c&d\r\n')];
+    for (const [i, text] of texts.entries()) {
+      for (const options of [undefined, { keywords: 'any-case' }]) {
+        const { status, tokens } = converter.tokens(text, options);
+        assert.equal(status, 0);
+        const lines = Buffer.from(converter.lines(text, options).bytes).toString('latin1');
+        assert.equal(tokensProblem(text, tokens, lines), '', files[i] ?? 'the window text');
+      }
+    }
+    assert.equal(converter.tokens(bytes('x'), { charset: 'utf 8' }).status, 2);
+    assert.throws(() => converter.tokens('x'), /^TypeError: lspcolor: text must be a Uint8Array, not a string$/);
+    assert.throws(() => converter.tokens(bytes('x'), { keyword: 'any-case' }), RangeError);
   });
 
   it('refuses up front a page that might not fit, and goes on working', () => {
