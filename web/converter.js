@@ -11,9 +11,6 @@ export const LSPCOLOR_TOO_LARGE = 3;
 /// The token kinds by their number in lspcolor.h (LSPCOLOR_TOKEN_*).
 export const TOKEN_KINDS = Object.freeze(['plain', 'keyword', 'hash', 'comment', 'string', 'number', 'operator', 'line-end']);
 
-// An lspcolor_token in the module's memory: start, length, kind, 32-bit each.
-const TOKEN_SIZE = 12;
-
 // An instance whose memory has grown past this is let go after its call,
 // so that a very large file leaves no large memory behind. Below it the
 // instance is kept warm: all it allocated is freed after each call, and
@@ -104,6 +101,14 @@ export async function loadConverter(wasmBytes) {
     refusal: cString(first, first.lspcolor_setting_refusal(i) >>> 0),
   }));
   const settingNames = settings.map(({ name }) => name);
+  // An lspcolor_token in the module's memory, as the module lays it out:
+  // each field a 32-bit word.
+  const token = {
+    size: first.lspcolor_token_size() >>> 0,
+    start: first.lspcolor_token_start_offset() >>> 0,
+    length: first.lspcolor_token_length_offset() >>> 0,
+    kind: first.lspcolor_token_kind_offset() >>> 0,
+  };
 
   // The options as [setting, value] pairs. Throws for anything but an
   // object of string settings (undefined leaves one at its default).
@@ -208,9 +213,10 @@ export async function loadConverter(wasmBytes) {
         const length = view.getUint32(result + 4, true);
         if (convert === 'tokens') {
           const tokens = Array.from({ length }, (_, i) => {
-            const start = view.getUint32(at + i * TOKEN_SIZE, true);
-            const end = start + view.getUint32(at + i * TOKEN_SIZE + 4, true);
-            return { kind: TOKEN_KINDS[view.getInt32(at + i * TOKEN_SIZE + 8, true)], start, end };
+            const base = at + i * token.size;
+            const start = view.getUint32(base + token.start, true);
+            const end = start + view.getUint32(base + token.length, true);
+            return { kind: TOKEN_KINDS[view.getInt32(base + token.kind, true)], start, end };
           });
           api.lspcolor_free(at);
           return { status, tokens };
