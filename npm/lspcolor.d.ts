@@ -21,13 +21,13 @@ export interface PageOptions extends LinesOptions {
 
 /**
  * Why a conversion failed, numbered as in lspcolor.h: 1 out of memory,
- * 2 an option it cannot use, 3 a page too large for the memory the
- * converter may have.
+ * 2 an option it cannot use, 3 a result (page, lines or tokens) that might
+ * not fit in the memory the converter may have.
  */
 export type Status = 1 | 2 | 3;
 
 /**
- * What `page` and `lines` throw when they can't convert: a RangeError
+ * What `page`, `lines` and `tokens` throw when they can't convert: a RangeError
  * naming the option for status 2 (a value the converter refuses).
  */
 export interface ConversionError extends Error {

@@ -18,8 +18,10 @@ async function moduleBytes() {
   return response.arrayBuffer();
 }
 
+// Why a conversion to `result` ('a page', 'the lines', 'the tokens')
+// failed, by its status beyond a setting refused.
 const reasons = {
-  [LSPCOLOR_TOO_LARGE]: 'a page too large for the memory the converter may have',
+  [LSPCOLOR_TOO_LARGE]: (result) => `${result} might not fit in the memory the converter may have`,
 };
 
 // Throws a TypeError naming the argument unless `value` is a string.
@@ -54,20 +56,20 @@ function wrap(converter) {
     if (source instanceof Uint8Array) return source;
     throw new TypeError(`lspcolor: source must be a string or a Uint8Array, not ${source === null ? 'null' : typeof source}`);
   };
-  const checked = ({ status, problem }) => {
+  const checked = ({ status, problem }, result) => {
     if (status === LSPCOLOR_INVALID_ARGUMENT) {
       const error = new RangeError(`lspcolor: ${problem ?? 'an option it cannot use'}`);
       error.status = status;
       throw error;
     }
     if (status !== LSPCOLOR_OK) {
-      const error = new Error(`lspcolor: ${reasons[status] ?? 'out of memory'} (status ${status})`);
+      const error = new Error(`lspcolor: ${reasons[status]?.(result) ?? 'out of memory'} (status ${status})`);
       error.status = status;
       throw error;
     }
   };
-  const result = (source, converted) => {
-    checked(converted);
+  const result = (source, converted, what) => {
+    checked(converted, what);
     return typeof source === 'string' ? decoder.decode(converted.bytes) : converted.bytes;
   };
   // The page's own arguments apart; the rest are the converter's settings,
@@ -83,14 +85,15 @@ function wrap(converter) {
     version: converter.version,
     page(source, options) {
       const { name, background, settings } = pageArguments(options);
-      return result(source, converter.page(bytesOf(source), name ?? new Uint8Array(), background ?? new Uint8Array(), settings));
+      return result(source, converter.page(bytesOf(source), name ?? new Uint8Array(), background ?? new Uint8Array(), settings),
+        'a page');
     },
     lines(source, options) {
-      return result(source, converter.lines(bytesOf(source), options));
+      return result(source, converter.lines(bytesOf(source), options), 'the lines');
     },
     tokens(source, options) {
       const converted = converter.tokens(bytesOf(source), options);
-      checked(converted);
+      checked(converted, 'the tokens');
       return typeof source === 'string' ? inCodeUnits(source, converted.tokens) : converted.tokens;
     },
   };

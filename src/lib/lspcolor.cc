@@ -122,6 +122,11 @@ lspcolor_status Tokenize(std::string_view text, const Options& options, lspcolor
   if (most == 0) return LSPCOLOR_OK;
   // The array is had at its largest before the walk, which then can't fail
   // for it, and is cut to size after.
+#if !defined(__cpp_exceptions) && defined(__wasm__)
+  // Past one block of the module's memory it is refused whatever the heap
+  // holds, as a page is (nor can the size wrap past 32 bits then).
+  if (most > kLargestBlock / sizeof(lspcolor_token)) return LSPCOLOR_TOO_LARGE;
+#endif
   if (most > SIZE_MAX / sizeof(lspcolor_token)) return LSPCOLOR_OUT_OF_MEMORY;
   auto* const array = static_cast<lspcolor_token*>(std::malloc(most * sizeof(lspcolor_token)));
   std::size_t made = 0;

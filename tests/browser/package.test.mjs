@@ -167,6 +167,25 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     assert.throws(() => lspcolor.tokens(5), /^TypeError: lspcolor: source must be a string or a Uint8Array, not number$/);
   });
 
+  // Past what the module's memory may hold, each says which result it is,
+  // and the next call converts as before.
+  it('says a result might not fit, with status 3, and goes on converting', async () => {
+    const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
+    const lspcolor = await load();
+    const cases = [
+      ['a page of 60 MB of "#"', () => lspcolor.page('#'.repeat(60 << 20)), 'a page'],
+      ['the lines of 60 MB of "#"', () => lspcolor.lines(new Uint8Array(60 << 20).fill(0x23)), 'the lines'],
+      ['the tokens of 180 MB of blanks', () => lspcolor.tokens(' '.repeat(180 << 20)), 'the tokens'],
+    ];
+    const expected = commandOutput(work, 'after.lsp', source);
+    for (const [label, convert, result] of cases) {
+      assert.throws(convert, (error) => error.constructor === Error && error.status === 3 &&
+        error.message === `lspcolor: ${result} might not fit in the memory the converter may have (status 3)`, label);
+      assert.ok(Buffer.from(lspcolor.lines(new Uint8Array(source))).equals(expected.lines), `after ${label}`);
+      assert.deepEqual(lspcolor.tokens('(car x)').map(({ kind }) => kind), ['operator', 'keyword', 'plain', 'operator'], `after ${label}`);
+    }
+  });
+
   it('says why a load failed, and loads at the next call once the module is back', async () => {
     const wasm = join(project, 'node_modules/lspcolor/lspcolor.wasm');
     // A module instance of its own, so that no earlier load is reused.

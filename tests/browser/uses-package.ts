@@ -34,7 +34,7 @@ export function why(error: unknown): string {
   switch (status) {
     case 1: return 'out of memory';
     case 2: return 'an option it cannot use';
-    case 3: return 'a page too large';
+    case 3: return 'a result too large';
     default: {
       const none: never = status;
       return none;

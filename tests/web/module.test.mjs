@@ -327,6 +327,27 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     assert.equal(status, 3);
   });
 
+  // The tokens' array is had at its largest, a token a byte, before the
+  // walk: past one block of memory that is refused whatever the text, also
+  // where its size in bytes would wrap past 32 bits.
+  it('refuses up front the tokens of a text whose array might not fit, and goes on working', () => {
+    const tokenSize = rawInstance().lspcolor_token_size() >>> 0;
+    const pastTheBlock = Math.ceil(converter.largestPage / tokenSize / 2 ** 20) + 1;
+    const wrapping = Math.ceil(2 ** 32 / tokenSize / 2 ** 20) + 1;
+    const blanks = (megabytes) => new Uint8Array(megabytes << 20).fill(0x20);
+    const small = bytes('(setq a "x<") ; c\n');
+    const smallTokens = converter.tokens(small).tokens;
+    for (const megabytes of [pastTheBlock, wrapping]) {
+      assert.equal(converter.tokens(blanks(megabytes)).status, 3, `${megabytes} MB of blanks`);
+      assert.deepEqual(converter.tokens(small).tokens, smallTokens, `after ${megabytes} MB`);
+      expectStillWorking();
+    }
+    // Below the bound the array is had, and the blanks are one token.
+    const fits = Math.floor(converter.largestPage / tokenSize / 2 ** 20) - 16;
+    assert.deepEqual(converter.tokens(blanks(fits)), { status: 0, tokens: [{ kind: 'plain', start: 0, end: fits << 20 }] });
+    assert.deepEqual(converter.tokens(small).tokens, smallTokens);
+  });
+
   it('gives back all it takes: memory stays flat over hundreds of conversions', () => {
     const api = rawInstance();
     const text = readFileSync(join(root, 'examples/gridlbl.lsp'));
