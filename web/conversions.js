@@ -1,7 +1,9 @@
 // The page's converter: the worker, and the module it converts with. The
 // module arrives once; conversions asked for before then wait for it, and
-// if it never comes, each is told why. The page compiles its own copy as
-// well (the module is small), for the checks it makes before converting.
+// if it never comes, each is told why. The page compiles it once and hands
+// the compiled module to the worker; its own instance of it answers the
+// checks made before converting (a setting, the largest page) at once,
+// while the worker may be busy with a large file.
 import { loadConverter } from './converter.js';
 import { moduleBytes, startWorker } from './served.js';
 
@@ -14,11 +16,11 @@ function describeLoadFailure(error) {
 }
 
 /// Starts the worker and loads the module. Returns { ready, convert }:
-/// `ready` settles once, with the page's copy of the converter
-/// (isCharsetSetting, isUtf8, largestPage) or with the reason, a phrase, why
-/// nothing can be converted; convert(bytes, name, settings) answers
-/// { page, declared } (bytes, and the character set the page declares or
-/// null), { status } or { error } when the module is there.
+/// `ready` settles once, with the page's instance of the converter (for
+/// refusal and largestPage) or with the reason, a phrase, why nothing can
+/// be converted; convert(bytes, name, settings) answers { page, declared,
+/// utf8 } (bytes, the character set the page declares or null, whether the
+/// text is UTF-8), { status, problem } or { error } when the module is there.
 export function startConversions() {
   const worker = startWorker();
   const pending = new Map();
@@ -26,8 +28,9 @@ export function startConversions() {
   let stopped = null;  // why the worker can't convert, once it can't
 
   const ready = moduleBytes().then(async (bytes) => {
-    const converter = await loadConverter(bytes);
-    worker.postMessage({ module: bytes }, [bytes]);
+    const module = await WebAssembly.compile(bytes);
+    const converter = await loadConverter(module);
+    worker.postMessage({ module });
     return converter;
   }).catch((error) => {
     throw describeLoadFailure(error);

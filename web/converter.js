@@ -59,8 +59,10 @@ function cString(api, at) {
   return new TextDecoder().decode(bytes.subarray(at, bytes.indexOf(0, at)));
 }
 
-/// Compiles lspcolor.wasm from its bytes. Returns { version, settings,
-/// page, lines, tokens, isCharsetSetting, isUtf8, largestPage }:
+/// Compiles lspcolor.wasm from its bytes, or takes it compiled (a
+/// WebAssembly.Module, as a page hands it to its worker). Returns
+/// { version, settings, page, lines, tokens, isCharsetSetting, refusal,
+/// isUtf8, largestPage }:
 /// page(text, name, background, options) and lines(text, options) take
 /// Uint8Arrays and return { status, bytes }, bytes a Uint8Array on status
 /// LSPCOLOR_OK; a page also has `declared`, the character set it declares
@@ -79,12 +81,14 @@ function cString(api, at) {
 /// saying which and why. An argument of the wrong type, or an option that
 /// is no setting, throws a TypeError or a RangeError that names it.
 /// isCharsetSetting(value) is true for a charset the conversions take, as
-/// it stands; isUtf8(bytes) is the module's judgement of valid UTF-8 (the
+/// it stands; refusal(name, value) is null when the setting `name` takes
+/// `value`, else the module's words for why not ("neither exact nor
+/// any-case"); isUtf8(bytes) is the module's judgement of valid UTF-8 (the
 /// one 'auto' declares by); largestPage is the most bytes a page can have
 /// (past it: LSPCOLOR_TOO_LARGE), so no text longer than that converts.
-export async function loadConverter(wasmBytes) {
+export async function loadConverter(wasm) {
   const encoder = new TextEncoder();
-  const module = await WebAssembly.compile(wasmBytes);
+  const module = wasm instanceof WebAssembly.Module ? wasm : await WebAssembly.compile(wasm);
   const imports = wasiStubs(module);
   let current = null;  // the exports of the instance in use; null: a fresh one at the next call
   const instance = () => {
@@ -243,6 +247,12 @@ export async function loadConverter(wasmBytes) {
     return made.status === LSPCOLOR_OK;
   }) === true;
 
+  const refusal = (name, value) => {
+    const setting = settings.find((candidate) => candidate.name === name);
+    if (setting === undefined) throw new RangeError(`lspcolor: ${name} is not a setting (the settings are ${settingNames.join(', ')})`);
+    return takes(name, String(value)) ? null : setting.refusal;
+  };
+
   const isUtf8 = (bytes) => {
     checkBytes(bytes, 'bytes');
     return withModule((api, place) => {
@@ -256,6 +266,7 @@ export async function loadConverter(wasmBytes) {
     version: cString(first, versionAt),
     settings: settingNames,
     isCharsetSetting: (value) => takes('charset', String(value)),
+    refusal,
     isUtf8,
     largestPage: first.lspcolor_largest_page() >>> 0,
     page: (text, name, background, options) => {

@@ -23,29 +23,29 @@ const busy = $('#busy');
 const converterProblem = $('#converter-problem');
 const encoder = new TextEncoder();
 const conversions = startConversions();
-let converter = null;  // the page's copy of the module, once it has arrived
+let converter = null;  // the page's instance of the module, once it has arrived
 const shown = [];  // every entry on the page, to convert again when a setting changes
 let waiting = 0;
 
-// What a status means for the person who dropped the file.
-function describeFailure(status, size) {
+// What a status means for the person who dropped the file; `problem` is the
+// converter's word on a setting it refused.
+function describeFailure(status, size, problem) {
   const megabytes = (size / 1048576).toFixed(1);
   if (status === LSPCOLOR_TOO_LARGE) {
     return `This file (${megabytes} MB) could make a page larger than this browser gives the converter ` +
       '(up to 2 GB); the command-line lspcolor has no such limit.';
   }
   if (status === LSPCOLOR_OUT_OF_MEMORY) return `Out of memory converting this file (${megabytes} MB).`;
-  if (status === LSPCOLOR_INVALID_ARGUMENT) return 'The character set is not a label the page can declare.';
+  if (status === LSPCOLOR_INVALID_ARGUMENT) return `Not converted: ${problem}.`;
   return `The converter failed (status ${status}).`;
 }
 
 // The settings as chosen, or a problem to show instead of converting. The
-// converter says which character sets it takes.
+// converter says which character sets it takes, and in what words not.
 function chosenSettings() {
   const charset = charsetChoice.value === 'other' ? otherCharset.value : charsetChoice.value;
-  if (!converter.isCharsetSetting(charset)) {
-    return { problem: `"${charset}" is not a character set label (such as iso-8859-2): letters, digits, "-", "_", ".", ":", and no spaces.` };
-  }
+  const refusal = converter.refusal('charset', charset);
+  if (refusal !== null) return { problem: `"${charset}" is ${refusal}.` };
   return { options: { charset, keywords: anyCase.checked ? 'any-case' : 'exact' }, background: backgroundField.value };
 }
 
@@ -89,12 +89,12 @@ const fail = (entry, problem) => {
   entry.note.textContent = [...entry.remarks, problem].join(' ');
 };
 
-function showPage(entry, page, declared) {
+function showPage(entry, page, declared, utf8) {
   entry.element.classList.remove('busy', 'failed');
   for (const url of entry.urls) URL.revokeObjectURL(url);
   entry.element.querySelectorAll('a.save, iframe').forEach((old) => old.remove());
   // The preview decodes the page by its declaration (as the converter
-  // gave it), or else as UTF-8 when the converter finds its text valid
+  // gave it), or else as UTF-8 when the converter found its text valid
   // UTF-8, and in the code page its text is likeliest in when it is not
   // (windows-1252 when the detector knows none). The saved bytes are the
   // page's own.
@@ -102,7 +102,7 @@ function showPage(entry, page, declared) {
   // (A UTF-16 file's text, cut at its first NUL, is a byte-order mark and a
   // letter at most: nothing to guess from; its entry says what it is.)
   if (entry.likely === undefined) {
-    entry.likely = converter.isUtf8(text) ? null : startsAsUtf16(entry.bytes) ? [] : likelyCharsets(text);
+    entry.likely = utf8 ? null : entry.utf16 ? [] : likelyCharsets(text);
   }
   const previewCharset = declared ?? (entry.likely === null ? 'utf-8' : entry.likely[0]?.label ?? 'windows-1252');
   const saved = URL.createObjectURL(new Blob([page], { type: 'text/html' }));
@@ -120,7 +120,7 @@ function showPage(entry, page, declared) {
   frame.title = `The page of ${entry.name}`;
   frame.src = preview;
   entry.note.replaceChildren([...entry.remarks, `${page.byteLength.toLocaleString()} bytes.`].join(' '));
-  if (declared === null && text.some((byte) => byte > 0x7f) && !startsAsUtf16(entry.bytes)) {
+  if (declared === null && text.some((byte) => byte > 0x7f) && !entry.utf16) {
     entry.note.append(' ', charsetOffer(text, entry.likely, (charset) => {
       entry.charset = charset;
       convertEntry(entry);
@@ -145,9 +145,9 @@ async function convertEntry(entry) {
   if (result.error) {
     fail(entry, `The converter failed: ${result.error}.`);
   } else if (!result.page) {
-    fail(entry, describeFailure(result.status, entry.bytes.length));
+    fail(entry, describeFailure(result.status, entry.bytes.length, result.problem));
   } else {
-    showPage(entry, new Uint8Array(result.page), result.declared);
+    showPage(entry, new Uint8Array(result.page), result.declared, result.utf8);
   }
 }
 
@@ -171,7 +171,8 @@ const convertFile = async (file) => {
     return;
   }
   entry.bytes = read.bytes;
-  if (startsAsUtf16(entry.bytes)) {
+  entry.utf16 = startsAsUtf16(entry.bytes);
+  if (entry.utf16) {
     entry.remarks.push('This file is UTF-16 (Notepad\'s "Unicode"): only its first bytes, up to the first NUL, ' +
       'are converted. Save it as UTF-8 or ANSI and pick it again.');
   }

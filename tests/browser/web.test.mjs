@@ -38,15 +38,17 @@ const { browserPath, playwright, skipReason } = await browserSetup(program, [
 if (skipReason) console.log(`web page suite skipped: ${skipReason}`);
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
-// Whether the program takes `charset` as LSPCOLOR_CHARSET.
-const programTakes = (charset) => {
+// null when the program takes `charset` as LSPCOLOR_CHARSET, else its
+// words for why not (what its message says after "which is").
+const programRefusal = (charset) => {
   try {
     execFileSync(program, ['gridlbl.lsp'], { cwd: join(root, 'examples'), env: commandEnvironment({ charset }), stdio: 'pipe' });
-    return true;
-  } catch {
-    return false;
+    return null;
+  } catch (error) {
+    return /, which is (.+)\n$/.exec(error.stderr.toString())?.[1] ?? `no refusal in: ${error.stderr}`;
   }
 };
+const programTakes = (charset) => programRefusal(charset) === null;
 // The program's page, with the web page's settings as its environment.
 const nativePage = (file, background, { charset = '', anyCase = false } = {}) =>
   execFileSync(program, background ? [basename(file), background] : [basename(file)], {
@@ -609,11 +611,13 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   });
 
   // The program is asked what it takes; the page must take the same, as
-  // typed, and say in the file's entry why a file is not converted.
+  // typed, and say in the file's entry why a file is not converted, in the
+  // program's words.
   it('takes a character set label exactly where the program does, and says why a file waits', async () => {
     const example = join(root, 'examples/gridlbl.lsp');
     for (const charset of [' utf-8 ', 'utf-8 ', 'utf 8', 'x'.repeat(41), 'utf-8"><b>', 'iso-8859-2', 'x'.repeat(40)]) {
-      const takes = programTakes(charset);
+      const refusal = programRefusal(charset);
+      const takes = refusal === null;
       const [shown] = await convert([example], { settings: { charset } });
       await tab.waitForSelector(takes ? '#charset-problem[hidden]' : '#charset-problem:not([hidden])',
         { state: 'attached', timeout: 5000 });
@@ -621,7 +625,10 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
         assert.equal(shown.hash, sha256(nativePage(example, '', { charset })), JSON.stringify(charset));
       } else {
         assert.equal(shown.hash, null, JSON.stringify(charset));
-        assert.match(shown.note, /^Not converted: .* is not a character set label/, JSON.stringify(charset));
+        assert.equal(shown.note, `Not converted: "${charset}" is ${refusal}.`, JSON.stringify(charset));
+        // The problem beside the field follows the typing a moment later.
+        await tab.waitForFunction((said) => document.querySelector('#charset-problem').textContent === said,
+          `"${charset}" is ${refusal}.`, { timeout: 5000 });
       }
     }
     assert.ok(!programTakes(' utf-8 ') && programTakes('utf-8'), 'the program refuses what the page once trimmed');

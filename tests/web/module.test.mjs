@@ -99,22 +99,29 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
   it('checks a charset setting as the program takes it', () => {
     const file = join(work, 'check.lsp');
     writeFileSync(file, '(car x)\n');
-    const programTakes = (charset) => {
+    // null when the program takes the settings, else its words for why not.
+    const programRefusal = (options) => {
       try {
-        execFileSync(program, [basename(file)], { cwd: work, env: commandEnvironment({ charset }), stdio: 'pipe' });
-        return true;
-      } catch {
-        return false;
+        execFileSync(program, [basename(file)], { cwd: work, env: commandEnvironment(options), stdio: 'pipe' });
+        return null;
+      } catch (error) {
+        return /, which is (.+)\n$/.exec(error.stderr.toString())?.[1] ?? `no refusal in: ${error.stderr}`;
       }
     };
     for (const value of ['auto', 'utf-8', 'iso-8859-2', 'x'.repeat(40), 'x'.repeat(41), ' utf-8 ', 'utf-8\t',
       'utf 8', 'caf\u00e9', 'utf-8"><b>']) {
-      const usable = programTakes(value);
+      const refusal = programRefusal({ charset: value });
+      const usable = refusal === null;
       assert.equal(converter.isCharsetSetting(value), usable, JSON.stringify(value));
+      assert.equal(converter.refusal('charset', value), refusal, JSON.stringify(value));
       const { status } = converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), { charset: value });
       assert.equal(status, usable ? 0 : 2, JSON.stringify(value));
     }
     assert.equal(converter.isCharsetSetting(''), true);
+    for (const value of ['ANY', 'exact', 'any-case', 'Exact']) {
+      assert.equal(converter.refusal('keywords', value), programRefusal({ keywords: value }), JSON.stringify(value));
+    }
+    assert.throws(() => converter.refusal('charSet', 'auto'), /^RangeError: lspcolor: charSet is not a setting/);
     // A NUL would end the C string the options hold: what follows it must
     // not be let through.
     assert.equal(converter.isCharsetSetting('utf-8\0"><b>'), false);
