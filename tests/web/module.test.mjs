@@ -7,7 +7,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -38,10 +38,13 @@ const nativePage = (file, background, options = {}) =>
   });
 
 describe('lspcolor.wasm', { skip: skipReason }, async () => {
-  // The module's own JavaScript, from the folder the page is served from.
-  const { loadConverter } = skipReason ? {} : await import(pathToFileURL(join(dirname(wasmPath), 'converter.js')));
-  const converter = skipReason ? null : await loadConverter(readFileSync(wasmPath));
+  // The module's own JavaScript, from the folder the page is served from,
+  // copied as .mjs: that folder has no package.json to say its .js files are
+  // ES modules, which Node.js before 20.19 does not find out by itself.
   const work = mkdtempSync(join(tmpdir(), 'lspcolor-wasm-'));
+  if (!skipReason) copyFileSync(join(dirname(wasmPath), 'converter.js'), join(work, 'converter.mjs'));
+  const { loadConverter } = skipReason ? {} : await import(pathToFileURL(join(work, 'converter.mjs')));
+  const converter = skipReason ? null : await loadConverter(readFileSync(wasmPath));
 
   const expectSamePage = (file, background, options) => {
     const text = readFileSync(file);
