@@ -2,8 +2,8 @@
 // highlighter state, and checks what must hold for every input: each line
 // reads back exactly, only the highlighter's own markup appears, the state
 // stays consistent, and output and state are those of the plain
-// one-character-at-a-time reference; and the tokens show as those lines
-// do, in both letter cases of the keywords.
+// one-character-at-a-time reference, markup and tokens alike; and the
+// tokens show as those lines do, in both letter cases of the keywords.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "driver/tokens.h"
 #include "highlight/keywords.h"
 #include "highlight/line_highlighter.h"
+#include "highlight/token_sink.h"
 #include "support/page_check.h"
 #include "support/reference_highlighter.h"
 #include "support/state_compare.h"
@@ -30,9 +31,11 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lspcolor;
   SourceText source = MakeSourceText(std::string_view(reinterpret_cast<const char*>(data), size));
-  HighlightState state, referenceState;
+  HighlightState state, referenceState, tokensState, referenceTokensState;
   std::string out, referenceOut;
+  TokenSink tokens, referenceTokens;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
+    const std::size_t lineStart = source.next;
     std::string_view line = CutNextLine(source);
     out.clear();
     HighlightLine(line, state, testing::LoadedKeywords(), out);
@@ -40,6 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::ReferenceHighlightLine(line, referenceState, testing::LoadedKeywords(), referenceOut);
     if (out != referenceOut) Fail("output differs from the reference", lineNumber);
     if (!testing::SameState(state, referenceState)) Fail("state differs from the reference", lineNumber);
+    HighlightLine(line, tokensState, testing::LoadedKeywords(), tokens);
+    testing::ReferenceHighlightLine(line, referenceTokensState, testing::LoadedKeywords(), referenceTokens);
+    if (!testing::SameTokens(tokens, referenceTokens)) Fail("tokens differ from the reference", lineNumber);
+    if (!testing::SameState(tokensState, state)) Fail("state differs between the sinks", lineNumber);
+    for (TokenSink* sink : {&tokens, &referenceTokens}) {
+      sink->LineEnd(lineStart + line.size(), source.next - lineStart - line.size());
+      sink->tokens.clear();
+    }
 
     std::string problem;
     std::string shown = testing::UnmarkLine(out, problem);

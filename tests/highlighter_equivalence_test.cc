@@ -3,12 +3,14 @@
 // one-character-at-a-time machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
 
 #include "driver/source_text.h"
 #include "driver/tokens.h"
+#include "highlight/token_sink.h"
 #include "support/reference_highlighter.h"
 #include "support/state_compare.h"
 #include "support/temp_dir.h"
@@ -17,29 +19,44 @@
 namespace lspcolor::testing {
 namespace {
 
-// Runs both highlighters over every line of `text`; returns the first line
-// number where they part, or 0.
+// Runs both highlighters over every line of `text`, into both sinks: the
+// markup and the tokens; returns the first line number where they part, or
+// 0.
 std::size_t FirstDifference(const std::string& text, const KeywordTable& keywords = LoadedKeywords()) {
   SourceText source = MakeSourceText(text);
-  HighlightState fast, plain;
+  HighlightState fast, plain, fastForTokens, plainForTokens;
   std::string fastOut, plainOut;
+  TokenSink fastTokens, plainTokens;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
+    const std::size_t lineStart = source.next;
     std::string_view line = CutNextLine(source);
     fastOut.clear();
     plainOut.clear();
     HighlightLine(line, fast, keywords, fastOut);
     ReferenceHighlightLine(line, plain, keywords, plainOut);
     if (fastOut != plainOut || !SameState(fast, plain)) return lineNumber;
+    HighlightLine(line, fastForTokens, keywords, fastTokens);
+    ReferenceHighlightLine(line, plainForTokens, keywords, plainTokens);
+    if (!SameTokens(fastTokens, plainTokens) || !SameState(fastForTokens, fast)) return lineNumber;
+    fastTokens.LineEnd(lineStart + line.size(), 1);
+    plainTokens.LineEnd(lineStart + line.size(), 1);
+    fastTokens.tokens.clear();
+    plainTokens.tokens.clear();
   }
   return 0;
 }
 
 // What is wrong with the tokens of `text`: they must show as the lines of
-// the plain highlighter do.
+// the plain highlighter do, and be those of the per-byte rules alone.
 std::string TokensProblemOf(const std::string& text, KeywordCase letterCase = KeywordCase::exact) {
   Options options;
   options.keywordCase = letterCase;
-  return TokensProblem(text, options, TokensOf(text, options));
+  const std::vector<Token> tokens = TokensOf(text, options);
+  const std::vector<Token> reference = ReferenceTokensOf(text, options);
+  if (!std::equal(tokens.begin(), tokens.end(), reference.begin(), reference.end(), SameToken)) {
+    return "tokens differ from those of the per-byte rules";
+  }
+  return TokensProblem(text, options, tokens);
 }
 
 // Highlights every line of `text` in the smallest parts there are (each
@@ -48,8 +65,9 @@ std::string TokensProblemOf(const std::string& text, KeywordCase letterCase = Ke
 // within LinesSizeBound.
 std::size_t FirstPartsDifference(const std::string& text) {
   SourceText source = MakeSourceText(text);
-  HighlightState whole, parted;
+  HighlightState whole, parted, wholeForTokens, partedForTokens;
   std::string wholeOut, partedOut, part;
+  TokenSink wholeTokens, partedTokens;
   const std::uint64_t bound = LinesSizeBound(source.bytes);
   std::uint64_t linesSize = 0;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
@@ -65,6 +83,17 @@ std::size_t FirstPartsDifference(const std::string& text) {
     }
     FinishLine(parted, LoadedKeywords(), partedOut);
     if (wholeOut != partedOut || !SameState(whole, parted)) return lineNumber;
+    // The tokens in parts of one token each: the same tokens and state.
+    HighlightLine(line, wholeForTokens, LoadedKeywords(), wholeTokens);
+    for (std::size_t position = 0; position < line.size();) {
+      const std::size_t held = partedTokens.Size();
+      position = HighlightLinePart(line, position, partedForTokens, LoadedKeywords(), partedTokens, held + 1);
+      if (partedTokens.Size() > held + 1 + kMostPastEnough) return lineNumber;
+    }
+    FinishLine(partedForTokens, LoadedKeywords(), partedTokens);
+    if (!SameTokens(wholeTokens, partedTokens) || !SameState(whole, partedForTokens)) return lineNumber;
+    wholeTokens.tokens.clear();
+    partedTokens.tokens.clear();
     linesSize += wholeOut.size() + 1;
     if (linesSize > bound) return lineNumber;
   }

@@ -1,13 +1,14 @@
 #include "highlight/byte_rules.h"
 
 #include "highlight/char_class.h"
-#include "highlight/entities.h"
-#include "highlight/kind_markup.h"
+#include "highlight/markup_sink.h"
+#include "highlight/token_sink.h"
 
 namespace lspcolor {
 
+template <HighlightSink Sink>
 void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
-                        const KeywordTable& keywords, std::string& out) {
+                        const KeywordTable& keywords, Sink& out) {
   const char c = line[position];
   CloseNumberBefore({line, position}, state, out);
   switch (ClassOf(c)) {
@@ -21,19 +22,25 @@ void HighlightCharacter(std::string_view line, std::size_t position, HighlightSt
   }
 }
 
-void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string& out) {
+template <HighlightSink Sink>
+void FinishLine(HighlightState& state, const KeywordTable& keywords, Sink& out) {
   // Looked at before the flush: a line that ends inside a word keeps its
   // number markup open into the next line.
   if (state.inNumber && !state.inWord) {
-    out.append(CloseFont());
+    out.CloseFont();
     state.inNumber = false;
   }
   FlushPendingWord(state, keywords, out);
   if (state.commentOpen) {
-    out.append(kCommentClose.view());
+    out.CloseComment();
     state.inComment = false;
     state.commentOpen = false;
   }
 }
+
+template void HighlightCharacter(std::string_view, std::size_t, HighlightState&, const KeywordTable&, MarkupSink&);
+template void HighlightCharacter(std::string_view, std::size_t, HighlightState&, const KeywordTable&, TokenSink&);
+template void FinishLine(HighlightState&, const KeywordTable&, MarkupSink&);
+template void FinishLine(HighlightState&, const KeywordTable&, TokenSink&);
 
 }  // namespace lspcolor

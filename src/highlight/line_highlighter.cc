@@ -1,6 +1,7 @@
 // The fast runs of a line: whole tokens, 16-byte scans and markup gathered
 // in chunks wherever the per-byte rules allow, and the loop that hands
-// every other byte to those rules.
+// every other byte to those rules. Each run reports to a sink (sink.h):
+// the markup sink gathers its markup in a chunk, the token sink counts.
 #include "highlight/line_highlighter.h"
 
 #include <algorithm>
@@ -8,9 +9,9 @@
 #include "highlight/byte_rules.h"
 #include "highlight/char_class.h"
 #include "highlight/entities.h"
-#include "highlight/kind_markup.h"
-#include "highlight/markup_chunk.h"
+#include "highlight/markup_sink.h"
 #include "highlight/size_bounds.h"
+#include "highlight/token_sink.h"
 #include "highlight/word_scan.h"
 
 namespace lspcolor {
@@ -20,10 +21,11 @@ namespace {
 // longestEntry + 1 bytes can go out at once: nothing else is written while a
 // word is collected, and what stays pending is still too long to be a
 // keyword. A huge word thus never has to be held until its end.
-void SpillLongWord(HighlightState& state, const KeywordTable& keywords, std::string& out) {
+template <HighlightSink Sink>
+void SpillLongWord(HighlightState& state, const KeywordTable& keywords, Sink& out) {
   if (state.word.size() < kSpillWordAt) return;
   const std::size_t spilled = state.word.size() - (keywords.longestEntry + 1);
-  out.append(state.word.substr(0, spilled));
+  out.Copy(state.word.substr(0, spilled));
   state.word.remove_prefix(spilled);
 }
 
@@ -43,10 +45,10 @@ std::size_t WordEnd(std::string_view text, std::size_t from) {
 // taken with them, it costs no trip through the class switch. Returns the
 // position after the blank, if there is one at `position` (at most the end
 // of `window`).
-std::size_t TakeBlank(std::string_view window, std::size_t position, MarkupChunk& chunk, std::string& out) {
+template <HighlightSink Run>
+std::size_t TakeBlank(std::string_view window, std::size_t position, Run& run) {
   if (position == window.size() || window[position] != ' ') return position;
-  if (chunk.used > MarkupChunk::kRoom) Flush(chunk, out);
-  chunk.bytes[chunk.used++] = ' ';
+  run.CopyByte(' ');
   return position + 1;
 }
 
@@ -55,25 +57,26 @@ std::size_t TakeBlank(std::string_view window, std::size_t position, MarkupChunk
 // and the first quote that is not escaped closing the string markup.
 // Returns where it stopped; `state.inString` says whether the string goes
 // on.
-std::size_t TakeStringRun(std::string_view line, std::string_view window, std::size_t position,
-                          HighlightState& state, MarkupChunk& chunk, std::string& out) {
+template <HighlightSink Run>
+[[gnu::always_inline]] inline std::size_t TakeStringRun(std::string_view line, std::string_view window, std::size_t position,
+                          HighlightState& state, Run& run) {
   const char* const base = window.data();
   const char* const end = base + window.size();
   for (const char* at = base + position; at < end;) {
     const char* const reserved = FindReserved(line.data(), at, end);
-    PutFromLine(chunk, {at, static_cast<std::size_t>(reserved - at)}, line, out);
+    run.Copy({at, static_cast<std::size_t>(reserved - at)});
     if (reserved == end) break;
     at = reserved + 1;
     if (*reserved == '"') {
       const std::size_t quoteAt = static_cast<std::size_t>(reserved - base);
       state.escaped = IsEscapedQuote({line, quoteAt});
       if (!state.escaped) {
-        Put(chunk, kStringCloseQuote, out);
+        run.StringCloseQuote();
         state.inString = false;
         return quoteAt + 1;
       }
     }
-    Put(chunk, kEntityMarkup[static_cast<unsigned char>(*reserved)], out);
+    run.Entity(*reserved);
   }
   return window.size();
 }
@@ -84,17 +87,18 @@ struct Taken {
   bool stop = false;
 };
 
-// Ends the run at `position`, with all its markup in `out`.
-Taken StopAt(std::size_t position, MarkupChunk& chunk, std::string& out) {
-  Flush(chunk, out);
+// Ends the run at `position`, with all its markup handed on.
+template <HighlightSink Run>
+Taken StopAt(std::size_t position, Run& run) {
+  run.Flush();
   return {position, true};
 }
 
 // Whether escaping all the rest of the window from `position` keeps the
 // step within kMostPerStep.
-bool RoomToEscapeRest(std::string_view window, std::size_t position, std::size_t outStart, const MarkupChunk& chunk,
-                      const std::string& out) {
-  return out.size() + chunk.used - outStart + kLongestEntity * (window.size() - position) <= kMostPerStep;
+template <HighlightSink Run>
+bool RoomToEscapeRest(std::string_view window, std::size_t position, std::size_t outStart, const Run& run) {
+  return run.Size() - outStart + kLongestEntity * (window.size() - position) <= kMostPerStep;
 }
 
 // The cases of a code run, one per class of byte. Each is forced inline so
@@ -103,135 +107,133 @@ bool RoomToEscapeRest(std::string_view window, std::size_t position, std::size_t
 // instructions on real code.
 
 // Blanks and other plain bytes: copied as they are.
-[[gnu::always_inline]] inline std::size_t TakePlain(std::string_view line, std::string_view window,
-                                                    std::size_t position, MarkupChunk& chunk, std::string& out) {
+template <HighlightSink Run>
+[[gnu::always_inline]] inline std::size_t TakePlain(std::string_view window, std::size_t position, Run& run) {
   std::size_t end = position + 1;
   while (end < window.size() && ClassOf(window[end]) == CharClass::Other) ++end;
-  PutFromLine(chunk, window.substr(position, end - position), line, out);
+  run.Copy(window.substr(position, end - position));
   return end;
 }
 
 // An operator: its whole markup as one fragment, and the blank after it.
-[[gnu::always_inline]] inline std::size_t TakeOperator(std::string_view window, std::size_t position,
-                                                       MarkupChunk& chunk, std::string& out) {
-  Put(chunk, kOperatorMarkup[static_cast<unsigned char>(window[position])], out);
-  return TakeBlank(window, position + 1, chunk, out);
+template <HighlightSink Run>
+[[gnu::always_inline]] inline std::size_t TakeOperator(std::string_view window, std::size_t position, Run& run) {
+  run.Operator(window[position]);
+  return TakeBlank(window, position + 1, run);
 }
 
 // A hash sign: its whole markup as one fragment.
-[[gnu::always_inline]] inline std::size_t TakeHash(std::size_t position, MarkupChunk& chunk, std::string& out) {
-  Put(chunk, kHashMarkup, out);
+template <HighlightSink Run>
+[[gnu::always_inline]] inline std::size_t TakeHash(std::size_t position, Run& run) {
+  run.Hash();
   return position + 1;
 }
 
 // A whole word, as keyword or as plain text, and the blank after it. A
 // word that runs to the end of the window stays pending, since it may go
 // on.
+template <HighlightSink Run>
 [[gnu::always_inline]] inline Taken TakeWord(std::string_view line, std::string_view window, std::size_t position,
-                                             HighlightState& state, const KeywordTable& keywords, MarkupChunk& chunk,
-                                             std::string& out) {
+                                             HighlightState& state, const KeywordTable& keywords, Run& run) {
   const std::size_t end = WordEnd(window, position);
   if (end == window.size()) {
-    Flush(chunk, out);
     ExtendWord({line, position}, state, end - position);
-    SpillLongWord(state, keywords, out);
-    return {end, true};
+    SpillLongWord(state, keywords, run);
+    return StopAt(end, run);
   }
   const std::string_view word = window.substr(position, end - position);
   if (IsKeywordIn(keywords, word, line.data() + line.size())) {
-    Put(chunk, kKeywordOpen, out);
-    PutFromLine(chunk, word, line, out);
-    Put(chunk, kKeywordClose, out);
+    run.Keyword(word);
   } else {
-    PutFromLine(chunk, word, line, out);
+    run.Copy(word);
   }
-  return {TakeBlank(window, end, chunk, out)};
+  return {TakeBlank(window, end, run)};
 }
 
 // Decimal digits and then a byte that closes the number at once (anything
 // but a hex letter or "x"): the whole markup, and the blank after it. A
 // number that may go on into a word is left to the per-byte rules.
-[[gnu::always_inline]] inline Taken TakeNumber(std::string_view line, std::string_view window, std::size_t position,
-                                               MarkupChunk& chunk, std::string& out) {
+template <HighlightSink Run>
+[[gnu::always_inline]] inline Taken TakeNumber(std::string_view window, std::size_t position, Run& run) {
   const std::size_t end = DigitsEnd(window, position);
-  if (end == window.size() || KeepsNumberOpen(window[end])) return StopAt(position, chunk, out);
-  Put(chunk, kNumberOpen, out);
-  PutFromLine(chunk, window.substr(position, end - position), line, out);
-  Put(chunk, kFontClose, out);
-  return {TakeBlank(window, end, chunk, out)};
+  if (end == window.size() || KeepsNumberOpen(window[end])) return StopAt(position, run);
+  run.Number(window.substr(position, end - position));
+  return {TakeBlank(window, end, run)};
 }
 
 // A quote: an escaped one opens nothing outside a string; any other opens
 // a string, taken to its closing quote and the blank after it. A string
 // that runs to the end of the window stays open; one whose escaping could
 // take the step past its bound is left to the next step.
+template <HighlightSink Run>
 [[gnu::always_inline]] inline Taken TakeQuote(std::string_view line, std::string_view window, std::size_t position,
-                                              std::size_t outStart, HighlightState& state, MarkupChunk& chunk,
-                                              std::string& out) {
+                                              std::size_t outStart, HighlightState& state, Run& run) {
   if (IsEscapedQuote({line, position})) {
     state.escaped = true;
-    Put(chunk, kEntityMarkup['"'], out);
+    run.Entity('"');
     return {position + 1};
   }
-  if (!RoomToEscapeRest(window, position, outStart, chunk, out)) return StopAt(position, chunk, out);
+  if (!RoomToEscapeRest(window, position, outStart, run)) return StopAt(position, run);
   state.escaped = false;
-  Put(chunk, kStringOpenQuote, out);
+  run.StringOpenQuote();
   state.inString = true;
-  position = TakeStringRun(line, window, position + 1, state, chunk, out);
-  if (state.inString) return StopAt(position, chunk, out);
-  return {TakeBlank(window, position, chunk, out)};
+  position = TakeStringRun(line, window, position + 1, state, run);
+  if (state.inString) return StopAt(position, run);
+  return {TakeBlank(window, position, run)};
 }
 
 // A semicolon: one that ends its line starts no comment; any other opens a
 // comment that takes the rest of the window, escaped. One whose escaping
 // could take the step past its bound is left to the next step.
-[[gnu::always_inline]] inline Taken TakeSemicolon(std::string_view line, std::string_view window, std::size_t position,
-                                                  std::size_t outStart, HighlightState& state, MarkupChunk& chunk,
-                                                  std::string& out) {
+template <HighlightSink Run>
+[[gnu::always_inline]] inline Taken TakeSemicolon(std::string_view line, std::string_view window,
+                                                  std::size_t position, std::size_t outStart, HighlightState& state,
+                                                  Run& run) {
   if (position + 1 == line.size()) {
-    Put(chunk, ";", out);
+    run.CopyByte(';');
     return {position + 1};
   }
-  if (!RoomToEscapeRest(window, position, outStart, chunk, out)) return StopAt(position, chunk, out);
-  Put(chunk, kCommentOpen, out);
-  Put(chunk, ";", out);
-  Flush(chunk, out);
+  if (!RoomToEscapeRest(window, position, outStart, run)) return StopAt(position, run);
+  run.Open(TokenKind::comment);
+  run.CopyByte(';');
   state.inComment = true;
   state.commentOpen = true;
-  AppendEscaped(out, window.substr(position + 1));
+  run.Escape(window.substr(position + 1));  // hands on what was gathered first
   return {window.size(), true};
 }
 
 // Code outside words and numbers, in one loop: each token by the function
 // of its class. Stops at the end of `window`, where a token says so, or
-// once it has added kCodeRunMarkup bytes of markup.
+// once it has added kCodeRunMarkup of output.
+template <LineSink Sink>
 std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::size_t position,
-                        HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  MarkupChunk chunk;
-  const std::size_t outStart = out.size();
+                        HighlightState& state, const KeywordTable& keywords, Sink& sink) {
+  typename Sink::RunChunk chunk;
+  decltype(auto) run = sink.StartRun(line, chunk);
+  const std::size_t outStart = run.Size();
   const std::size_t full = outStart + kCodeRunMarkup;
-  while (position < window.size() && out.size() + chunk.used < full) {
+  while (position < window.size() && run.Size() < full) {
     const CharClass cls = ClassOf(window[position]);
     // Parentheses are about a third of the tokens of Lisp: tested first,
     // they skip the indirect jump of the switch.
     if (cls == CharClass::Operator) {
-      position = TakeOperator(window, position, chunk, out);
+      position = TakeOperator(window, position, run);
       continue;
     }
     Taken taken{position};
     switch (cls) {
-      case CharClass::Other: taken = {TakePlain(line, window, position, chunk, out)}; break;
+      case CharClass::Other: taken = {TakePlain(window, position, run)}; break;
       case CharClass::Operator: break;  // taken above
-      case CharClass::Hash: taken = {TakeHash(position, chunk, out)}; break;
-      case CharClass::WordChar: taken = TakeWord(line, window, position, state, keywords, chunk, out); break;
-      case CharClass::Digit: taken = TakeNumber(line, window, position, chunk, out); break;
-      case CharClass::Quote: taken = TakeQuote(line, window, position, outStart, state, chunk, out); break;
-      case CharClass::Semicolon: taken = TakeSemicolon(line, window, position, outStart, state, chunk, out); break;
+      case CharClass::Hash: taken = {TakeHash(position, run)}; break;
+      case CharClass::WordChar: taken = TakeWord(line, window, position, state, keywords, run); break;
+      case CharClass::Digit: taken = TakeNumber(window, position, run); break;
+      case CharClass::Quote: taken = TakeQuote(line, window, position, outStart, state, run); break;
+      case CharClass::Semicolon: taken = TakeSemicolon(line, window, position, outStart, state, run); break;
     }
     if (taken.stop) return taken.position;
     position = taken.position;
   }
-  Flush(chunk, out);
+  run.Flush();
   return position;
 }
 
@@ -239,48 +241,58 @@ std::size_t TakeCodeRun(std::string_view line, std::string_view window, std::siz
 // copied them, given whole tokens or escaped them; a run stops after
 // kLongestRun bytes at the latest. Returns where the run ends; the byte
 // there, if any, gets the per-byte rules.
+template <LineSink Sink>
 std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState& state,
-                    const KeywordTable& keywords, std::string& out) {
+                    const KeywordTable& keywords, Sink& sink) {
   const std::string_view window = line.substr(0, position + std::min(kLongestRun, line.size() - position));
   if (state.inWord) {
     // The number check is off while a word is collected.
     const std::size_t end = WordEnd(window, position);
     if (end > position) ExtendWord({line, position}, state, end - position);
-    SpillLongWord(state, keywords, out);
+    SpillLongWord(state, keywords, sink);
     return end;
   }
   if (state.inNumber) return position;  // the next byte may close the markup
   if (state.inComment) {
     // A comment runs to the line end, every byte escaped, quotes inert.
-    AppendEscaped(out, window.substr(position));
+    sink.Escape(window.substr(position));
     return window.size();
   }
   if (state.inString) {
-    MarkupChunk chunk;
-    position = TakeStringRun(line, window, position, state, chunk, out);
-    Flush(chunk, out);
+    typename Sink::RunChunk chunk;
+    decltype(auto) run = sink.StartRun(line, chunk);
+    position = TakeStringRun(line, window, position, state, run);
+    run.Flush();
     return position;
   }
-  return TakeCodeRun(line, window, position, state, keywords, out);
+  return TakeCodeRun(line, window, position, state, keywords, sink);
 }
 
 }  // namespace
 
+template <LineSink Sink>
 std::size_t HighlightLinePart(std::string_view line, std::size_t position, HighlightState& state,
-                              const KeywordTable& keywords, std::string& out, std::size_t enough) {
-  while (position < line.size() && out.size() < enough) {
-    position = TakeRun(line, position, state, keywords, out);
+                              const KeywordTable& keywords, Sink& sink, std::size_t enough) {
+  while (position < line.size() && sink.Size() < enough) {
+    position = TakeRun(line, position, state, keywords, sink);
     if (position >= line.size()) break;
-    HighlightCharacter(line, position, state, keywords, out);
+    HighlightCharacter(line, position, state, keywords, sink);
     ++position;
   }
   return position;
 }
 
-void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords,
-                   std::string& out) {
-  HighlightLinePart(line, 0, state, keywords, out, std::string::npos);
-  FinishLine(state, keywords, out);
+template <LineSink Sink>
+void HighlightLine(std::string_view line, HighlightState& state, const KeywordTable& keywords, Sink& sink) {
+  HighlightLinePart(line, 0, state, keywords, sink, static_cast<std::size_t>(-1));
+  FinishLine(state, keywords, sink);
 }
+
+template std::size_t HighlightLinePart(std::string_view, std::size_t, HighlightState&, const KeywordTable&,
+                                       MarkupSink&, std::size_t);
+template std::size_t HighlightLinePart(std::string_view, std::size_t, HighlightState&, const KeywordTable&,
+                                       TokenSink&, std::size_t);
+template void HighlightLine(std::string_view, HighlightState&, const KeywordTable&, MarkupSink&);
+template void HighlightLine(std::string_view, HighlightState&, const KeywordTable&, TokenSink&);
 
 }  // namespace lspcolor
