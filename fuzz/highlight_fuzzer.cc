@@ -3,7 +3,8 @@
 // reads back exactly, only the highlighter's own markup appears, the state
 // stays consistent, and output and state are those of the plain
 // one-character-at-a-time reference, markup and tokens alike; and the
-// tokens show as those lines do, in both letter cases of the keywords.
+// tokens show as those lines do, in both letter cases of the keywords;
+// each with block comments off and on.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -26,12 +27,14 @@ namespace {
   std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// The lines of `source` through both highlighters and both sinks, with
+// block comments as `blockComments` says.
+void CheckLines(lspcolor::SourceText source, bool blockComments) {
   using namespace lspcolor;
-  SourceText source = MakeSourceText(std::string_view(reinterpret_cast<const char*>(data), size));
   HighlightState state, referenceState, tokensState, referenceTokensState;
+  for (HighlightState* each : {&state, &referenceState, &tokensState, &referenceTokensState}) {
+    each->blockComments = blockComments;
+  }
   std::string out, referenceOut;
   TokenSink tokens, referenceTokens;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
@@ -61,12 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (state.commentOpen != state.inComment) Fail("comment markup out of step", lineNumber);
     if (state.inWord != !state.word.empty()) Fail("word flag out of step", lineNumber);
     if (state.inWord || state.inComment || state.stringOpening) Fail("state left after line end", lineNumber);
+    if (state.inBlockComment && !blockComments) Fail("a block comment with the setting off", lineNumber);
   }
   for (const KeywordCase letterCase : {KeywordCase::exact, KeywordCase::any}) {
     Options options;
     options.keywordCase = letterCase;
+    options.blockComments = blockComments;
     const std::string problem = testing::TokensProblem(source.bytes, options, TokensOf(source.bytes, options));
     if (!problem.empty()) Fail(problem.c_str(), 0);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const lspcolor::SourceText source =
+      lspcolor::MakeSourceText(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (const bool blockComments : {false, true}) CheckLines(source, blockComments);
   return 0;
 }

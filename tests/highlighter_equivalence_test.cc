@@ -22,9 +22,11 @@ namespace {
 // Runs both highlighters over every line of `text`, into both sinks: the
 // markup and the tokens; returns the first line number where they part, or
 // 0.
-std::size_t FirstDifference(const std::string& text, const KeywordTable& keywords = LoadedKeywords()) {
+std::size_t FirstDifference(const std::string& text, const KeywordTable& keywords = LoadedKeywords(),
+                            bool blockComments = false) {
   SourceText source = MakeSourceText(text);
   HighlightState fast, plain, fastForTokens, plainForTokens;
+  for (HighlightState* state : {&fast, &plain, &fastForTokens, &plainForTokens}) state->blockComments = blockComments;
   std::string fastOut, plainOut;
   TokenSink fastTokens, plainTokens;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
@@ -48,9 +50,11 @@ std::size_t FirstDifference(const std::string& text, const KeywordTable& keyword
 
 // What is wrong with the tokens of `text`: they must show as the lines of
 // the plain highlighter do, and be those of the per-byte rules alone.
-std::string TokensProblemOf(const std::string& text, KeywordCase letterCase = KeywordCase::exact) {
+std::string TokensProblemOf(const std::string& text, KeywordCase letterCase = KeywordCase::exact,
+                            bool blockComments = false) {
   Options options;
   options.keywordCase = letterCase;
+  options.blockComments = blockComments;
   const std::vector<Token> tokens = TokensOf(text, options);
   const std::vector<Token> reference = ReferenceTokensOf(text, options);
   if (!std::equal(tokens.begin(), tokens.end(), reference.begin(), reference.end(), SameToken)) {
@@ -63,12 +67,15 @@ std::string TokensProblemOf(const std::string& text, KeywordCase letterCase = Ke
 // call takes one step) and compares with whole lines; also checks that no
 // single step adds more than its bound, and that the lines so far stay
 // within LinesSizeBound.
-std::size_t FirstPartsDifference(const std::string& text) {
+std::size_t FirstPartsDifference(const std::string& text, bool blockComments = false) {
   SourceText source = MakeSourceText(text);
   HighlightState whole, parted, wholeForTokens, partedForTokens;
+  for (HighlightState* state : {&whole, &parted, &wholeForTokens, &partedForTokens}) {
+    state->blockComments = blockComments;
+  }
   std::string wholeOut, partedOut, part;
   TokenSink wholeTokens, partedTokens;
-  const std::uint64_t bound = LinesSizeBound(source.bytes);
+  const std::uint64_t bound = LinesSizeBound(source.bytes, blockComments);
   std::uint64_t linesSize = 0;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
     std::string_view line = CutNextLine(source);
@@ -116,6 +123,28 @@ TEST(HighlighterEquivalence, RandomTextOverTheBytesThatMatter) {
     ASSERT_EQ(FirstDifference(text), 0u) << "sample " << sample << ": " << text;
     ASSERT_EQ(FirstPartsDifference(text), 0u) << "sample " << sample << ": " << text;
     ASSERT_EQ(TokensProblemOf(text), "") << "sample " << sample << ": " << text;
+  }
+}
+
+// Block comments on: the bytes that open and close them, between every
+// other kind, over line ends; and the bound for lines of one byte each in
+// a block comment, which the comment markup around each makes longest.
+TEST(HighlighterEquivalence, RandomTextWithBlockComments) {
+  const std::string alphabet = "a1;;;|||\"\\#&<( x\r\n\n\xE9";
+  std::mt19937 random(20261225);
+  for (int sample = 0; sample < 3000; ++sample) {
+    std::string text(1 + random() % 200, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    ASSERT_EQ(FirstDifference(text, LoadedKeywords(), true), 0u) << "sample " << sample << ": " << text;
+    ASSERT_EQ(FirstPartsDifference(text, true), 0u) << "sample " << sample << ": " << text;
+    ASSERT_EQ(TokensProblemOf(text, KeywordCase::exact, true), "") << "sample " << sample << ": " << text;
+  }
+  for (const std::string& text : {std::string(";|\n").append(Repeat("a\n", 1000)), std::string(";|").append(5000, '&'),
+                                  std::string(";|").append(Repeat(" x |", 2000)).append(";(setq a 1)"),
+                                  std::string(2040, ' ').append(";| a |").append(";b")}) {
+    EXPECT_EQ(FirstDifference(text, LoadedKeywords(), true), 0u) << text.substr(0, 40);
+    EXPECT_EQ(FirstPartsDifference(text, true), 0u) << text.substr(0, 40);
+    EXPECT_EQ(TokensProblemOf(text, KeywordCase::exact, true), "") << text.substr(0, 40);
   }
 }
 
@@ -257,6 +286,8 @@ TEST(HighlighterEquivalence, RealAutoLispFiles) {
     EXPECT_EQ(FirstDifference(text, LoadedKeywords(KeywordCase::any)), 0u) << entry.path() << " (any case)";
     EXPECT_EQ(TokensProblemOf(text), "") << entry.path();
     EXPECT_EQ(TokensProblemOf(text, KeywordCase::any), "") << entry.path() << " (any case)";
+    EXPECT_EQ(FirstDifference(text, LoadedKeywords(), true), 0u) << entry.path() << " (block comments)";
+    EXPECT_EQ(TokensProblemOf(text, KeywordCase::exact, true), "") << entry.path() << " (block comments)";
   }
 }
 

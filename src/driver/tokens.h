@@ -35,6 +35,7 @@ void ForEachToken(std::string_view text, const Options& options, Add&& add) {
   LoadKeywords(keywords, options.keywordCase);
   SourceText source = MakeSourceText(text);
   HighlightState state;
+  state.blockComments = options.blockComments;
   TokenSink sink;
   sink.tokens.reserve(kPartEnough + kMostPastEnough);
   auto handOn = [&] {

@@ -39,6 +39,18 @@ inline bool IsEscapedQuote(LineCursor at) {
   return at.position < 2 || at.line[at.position - 2] != '\\';
 }
 
+/// Comment: whether the semicolon at `at`, which opens a comment, opens a
+/// block comment: the setting is on and a "|" follows right away.
+inline bool OpensBlockComment(LineCursor at, const HighlightState& state) {
+  return state.blockComments && at.position + 1 < at.line.size() && at.line[at.position + 1] == '|';
+}
+
+/// Comment: whether the semicolon at `at` closes the block comment the
+/// state is in: it comes right after a "|" that is not the opening one.
+inline bool ClosesBlockComment(LineCursor at, const HighlightState& state) {
+  return state.inBlockComment && at.position > state.blockCloseFrom && at.line[at.position - 1] == '|';
+}
+
 /// Adds the `count` bytes at `at` to the word being collected (starting one
 /// if there is none). The word's bytes stand side by side in the line, so
 /// this only lengthens the view.
@@ -115,16 +127,42 @@ void HandleOperator(char c, HighlightState& state, const KeywordTable& keywords,
 }
 
 /// Comment: ends the word; in code a semicolon opens a comment that runs to
-/// the line end, unless it is the line's last byte. The ";" is copied.
+/// the line end, unless it is the line's last byte; with block comments on,
+/// one followed by "|" runs to the next "|;" instead, whose ";" closes it.
+/// The ";" is copied.
 template <HighlightSink Sink>
 void HandleSemicolon(LineCursor at, HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
   if (InCode(state) && at.position + 1 < at.line.size()) {
     state.inComment = true;
     state.commentOpen = true;
+    if (OpensBlockComment(at, state)) {
+      state.inBlockComment = true;
+      state.blockCloseFrom = at.position + 2;
+    }
     out.Open(TokenKind::comment);
+    out.CopyByte(';');
+    return;
   }
   out.CopyByte(';');
+  if (ClosesBlockComment(at, state)) {
+    out.CloseComment();
+    state.inComment = false;
+    state.commentOpen = false;
+    state.inBlockComment = false;
+  }
+}
+
+/// Comment: a block comment that goes on from an earlier line opens its
+/// markup again at the line's first byte, so that each page line holds
+/// its own.
+template <HighlightSink Sink>
+void ReopenBlockComment(HighlightState& state, Sink& out) {
+  if (state.inBlockComment && !state.commentOpen) {
+    state.inComment = true;
+    state.commentOpen = true;
+    out.Open(TokenKind::comment);
+  }
 }
 
 /// String: ends the word; a quote that is not escaped opens a string in
@@ -166,15 +204,16 @@ void HandleOther(char c, HighlightState& state, const KeywordTable& keywords, Si
   out.CopyByte(c);
 }
 
-/// One step of the machine: the number check, then the handler of the class
-/// of the byte at `position` of `line`. Built for the sinks of
+/// One step of the machine: the number check, a block comment's markup
+/// opened again, then the handler of the class of the byte at `position` of
+/// `line`. Built for the sinks of
 /// markup_sink.h and token_sink.h.
 template <HighlightSink Sink>
 void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
                         const KeywordTable& keywords, Sink& out);
 
 /// The line-end steps: closes number markup (unless a word is open), flushes
-/// the word, closes a comment.
+/// the word, closes a comment's markup (a block comment goes on).
 template <HighlightSink Sink>
 void FinishLine(HighlightState& state, const KeywordTable& keywords, Sink& out);
 

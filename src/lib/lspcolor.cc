@@ -80,6 +80,10 @@ bool ReadOptions(const lspcolor_options* given, Options& options) {
       given->keywords_any_case != 0) {
     take("keywords", "any-case");
   }
+  if (has(offsetof(lspcolor_options, block_comments), sizeof given->block_comments) &&
+      given->block_comments != 0) {
+    take("blockComments", "on");
+  }
   return true;
 }
 

@@ -14,6 +14,7 @@ void ReferenceHighlightLine(std::string_view line, HighlightState& state, const 
 std::vector<Token> ReferenceTokensOf(std::string_view text, const Options& options) {
   SourceText source = MakeSourceText(text);
   HighlightState state;
+  state.blockComments = options.blockComments;
   TokenSink sink;
   while (HasMoreLines(source)) {
     const std::size_t lineStart = source.next;
