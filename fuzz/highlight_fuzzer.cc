@@ -2,8 +2,9 @@
 // highlighter state, and checks what must hold for every input: each line
 // reads back exactly, only the highlighter's own markup appears, the state
 // stays consistent, and output and state are those of the plain
-// one-character-at-a-time reference; and the tokens show as those lines
-// do, in both letter cases of the keywords.
+// one-character-at-a-time reference, markup and tokens alike; and the
+// tokens show as those lines do, in both letter cases of the keywords;
+// each with block comments off and on.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "driver/tokens.h"
 #include "highlight/keywords.h"
 #include "highlight/line_highlighter.h"
+#include "highlight/token_sink.h"
 #include "support/page_check.h"
 #include "support/reference_highlighter.h"
 #include "support/state_compare.h"
@@ -25,14 +27,18 @@ namespace {
   std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// The lines of `source` through both highlighters and both sinks, with
+// block comments as `blockComments` says.
+void CheckLines(lspcolor::SourceText source, bool blockComments) {
   using namespace lspcolor;
-  SourceText source = MakeSourceText(std::string_view(reinterpret_cast<const char*>(data), size));
-  HighlightState state, referenceState;
+  HighlightState state, referenceState, tokensState, referenceTokensState;
+  for (HighlightState* each : {&state, &referenceState, &tokensState, &referenceTokensState}) {
+    each->blockComments = blockComments;
+  }
   std::string out, referenceOut;
+  TokenSink tokens, referenceTokens;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
+    const std::size_t lineStart = source.next;
     std::string_view line = CutNextLine(source);
     out.clear();
     HighlightLine(line, state, testing::LoadedKeywords(), out);
@@ -40,6 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::ReferenceHighlightLine(line, referenceState, testing::LoadedKeywords(), referenceOut);
     if (out != referenceOut) Fail("output differs from the reference", lineNumber);
     if (!testing::SameState(state, referenceState)) Fail("state differs from the reference", lineNumber);
+    HighlightLine(line, tokensState, testing::LoadedKeywords(), tokens);
+    testing::ReferenceHighlightLine(line, referenceTokensState, testing::LoadedKeywords(), referenceTokens);
+    if (!testing::SameTokens(tokens, referenceTokens)) Fail("tokens differ from the reference", lineNumber);
+    if (!testing::SameState(tokensState, state)) Fail("state differs between the sinks", lineNumber);
+    for (TokenSink* sink : {&tokens, &referenceTokens}) {
+      sink->LineEnd(lineStart + line.size(), source.next - lineStart - line.size());
+      sink->tokens.clear();
+    }
 
     std::string problem;
     std::string shown = testing::UnmarkLine(out, problem);
@@ -50,12 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (state.commentOpen != state.inComment) Fail("comment markup out of step", lineNumber);
     if (state.inWord != !state.word.empty()) Fail("word flag out of step", lineNumber);
     if (state.inWord || state.inComment || state.stringOpening) Fail("state left after line end", lineNumber);
+    if (state.inBlockComment && !blockComments) Fail("a block comment with the setting off", lineNumber);
   }
   for (const KeywordCase letterCase : {KeywordCase::exact, KeywordCase::any}) {
     Options options;
     options.keywordCase = letterCase;
+    options.blockComments = blockComments;
     const std::string problem = testing::TokensProblem(source.bytes, options, TokensOf(source.bytes, options));
     if (!problem.empty()) Fail(problem.c_str(), 0);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const lspcolor::SourceText source =
+      lspcolor::MakeSourceText(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (const bool blockComments : {false, true}) CheckLines(source, blockComments);
   return 0;
 }

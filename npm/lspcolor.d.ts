@@ -10,6 +10,8 @@ export interface LinesOptions {
   charset?: string;
   /** "exact" (the built-in names as listed) or "any-case" (in any letter case: SETQ, Command). */
   keywords?: 'exact' | 'any-case';
+  /** "off" or "on": a ";" that opens a comment and is followed by "|" opens a block comment, which runs over line ends to the next "|;". */
+  blockComments?: 'off' | 'on';
 }
 
 export interface PageOptions extends LinesOptions {

@@ -3,12 +3,14 @@
 // one-character-at-a-time machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
 
 #include "driver/source_text.h"
 #include "driver/tokens.h"
+#include "highlight/token_sink.h"
 #include "support/reference_highlighter.h"
 #include "support/state_compare.h"
 #include "support/temp_dir.h"
@@ -17,40 +19,63 @@
 namespace lspcolor::testing {
 namespace {
 
-// Runs both highlighters over every line of `text`; returns the first line
-// number where they part, or 0.
-std::size_t FirstDifference(const std::string& text, const KeywordTable& keywords = LoadedKeywords()) {
+// Runs both highlighters over every line of `text`, into both sinks: the
+// markup and the tokens; returns the first line number where they part, or
+// 0.
+std::size_t FirstDifference(const std::string& text, const KeywordTable& keywords = LoadedKeywords(),
+                            bool blockComments = false) {
   SourceText source = MakeSourceText(text);
-  HighlightState fast, plain;
+  HighlightState fast, plain, fastForTokens, plainForTokens;
+  for (HighlightState* state : {&fast, &plain, &fastForTokens, &plainForTokens}) state->blockComments = blockComments;
   std::string fastOut, plainOut;
+  TokenSink fastTokens, plainTokens;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
+    const std::size_t lineStart = source.next;
     std::string_view line = CutNextLine(source);
     fastOut.clear();
     plainOut.clear();
     HighlightLine(line, fast, keywords, fastOut);
     ReferenceHighlightLine(line, plain, keywords, plainOut);
     if (fastOut != plainOut || !SameState(fast, plain)) return lineNumber;
+    HighlightLine(line, fastForTokens, keywords, fastTokens);
+    ReferenceHighlightLine(line, plainForTokens, keywords, plainTokens);
+    if (!SameTokens(fastTokens, plainTokens) || !SameState(fastForTokens, fast)) return lineNumber;
+    fastTokens.LineEnd(lineStart + line.size(), 1);
+    plainTokens.LineEnd(lineStart + line.size(), 1);
+    fastTokens.tokens.clear();
+    plainTokens.tokens.clear();
   }
   return 0;
 }
 
 // What is wrong with the tokens of `text`: they must show as the lines of
-// the plain highlighter do.
-std::string TokensProblemOf(const std::string& text, KeywordCase letterCase = KeywordCase::exact) {
+// the plain highlighter do, and be those of the per-byte rules alone.
+std::string TokensProblemOf(const std::string& text, KeywordCase letterCase = KeywordCase::exact,
+                            bool blockComments = false) {
   Options options;
   options.keywordCase = letterCase;
-  return TokensProblem(text, options, TokensOf(text, options));
+  options.blockComments = blockComments;
+  const std::vector<Token> tokens = TokensOf(text, options);
+  const std::vector<Token> reference = ReferenceTokensOf(text, options);
+  if (!std::equal(tokens.begin(), tokens.end(), reference.begin(), reference.end(), SameToken)) {
+    return "tokens differ from those of the per-byte rules";
+  }
+  return TokensProblem(text, options, tokens);
 }
 
 // Highlights every line of `text` in the smallest parts there are (each
 // call takes one step) and compares with whole lines; also checks that no
 // single step adds more than its bound, and that the lines so far stay
 // within LinesSizeBound.
-std::size_t FirstPartsDifference(const std::string& text) {
+std::size_t FirstPartsDifference(const std::string& text, bool blockComments = false) {
   SourceText source = MakeSourceText(text);
-  HighlightState whole, parted;
+  HighlightState whole, parted, wholeForTokens, partedForTokens;
+  for (HighlightState* state : {&whole, &parted, &wholeForTokens, &partedForTokens}) {
+    state->blockComments = blockComments;
+  }
   std::string wholeOut, partedOut, part;
-  const std::uint64_t bound = LinesSizeBound(source.bytes);
+  TokenSink wholeTokens, partedTokens;
+  const std::uint64_t bound = LinesSizeBound(source.bytes, blockComments);
   std::uint64_t linesSize = 0;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
     std::string_view line = CutNextLine(source);
@@ -65,6 +90,17 @@ std::size_t FirstPartsDifference(const std::string& text) {
     }
     FinishLine(parted, LoadedKeywords(), partedOut);
     if (wholeOut != partedOut || !SameState(whole, parted)) return lineNumber;
+    // The tokens in parts of one token each: the same tokens and state.
+    HighlightLine(line, wholeForTokens, LoadedKeywords(), wholeTokens);
+    for (std::size_t position = 0; position < line.size();) {
+      const std::size_t held = partedTokens.Size();
+      position = HighlightLinePart(line, position, partedForTokens, LoadedKeywords(), partedTokens, held + 1);
+      if (partedTokens.Size() > held + 1 + kMostPastEnough) return lineNumber;
+    }
+    FinishLine(partedForTokens, LoadedKeywords(), partedTokens);
+    if (!SameTokens(wholeTokens, partedTokens) || !SameState(whole, partedForTokens)) return lineNumber;
+    wholeTokens.tokens.clear();
+    partedTokens.tokens.clear();
     linesSize += wholeOut.size() + 1;
     if (linesSize > bound) return lineNumber;
   }
@@ -87,6 +123,28 @@ TEST(HighlighterEquivalence, RandomTextOverTheBytesThatMatter) {
     ASSERT_EQ(FirstDifference(text), 0u) << "sample " << sample << ": " << text;
     ASSERT_EQ(FirstPartsDifference(text), 0u) << "sample " << sample << ": " << text;
     ASSERT_EQ(TokensProblemOf(text), "") << "sample " << sample << ": " << text;
+  }
+}
+
+// Block comments on: the bytes that open and close them, between every
+// other kind, over line ends; and the bound for lines of one byte each in
+// a block comment, which the comment markup around each makes longest.
+TEST(HighlighterEquivalence, RandomTextWithBlockComments) {
+  const std::string alphabet = "a1;;;|||\"\\#&<( x\r\n\n\xE9";
+  std::mt19937 random(20261225);
+  for (int sample = 0; sample < 3000; ++sample) {
+    std::string text(1 + random() % 200, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    ASSERT_EQ(FirstDifference(text, LoadedKeywords(), true), 0u) << "sample " << sample << ": " << text;
+    ASSERT_EQ(FirstPartsDifference(text, true), 0u) << "sample " << sample << ": " << text;
+    ASSERT_EQ(TokensProblemOf(text, KeywordCase::exact, true), "") << "sample " << sample << ": " << text;
+  }
+  for (const std::string& text : {std::string(";|\n").append(Repeat("a\n", 1000)), std::string(";|").append(5000, '&'),
+                                  std::string(";|").append(Repeat(" x |", 2000)).append(";(setq a 1)"),
+                                  std::string(2040, ' ').append(";| a |").append(";b")}) {
+    EXPECT_EQ(FirstDifference(text, LoadedKeywords(), true), 0u) << text.substr(0, 40);
+    EXPECT_EQ(FirstPartsDifference(text, true), 0u) << text.substr(0, 40);
+    EXPECT_EQ(TokensProblemOf(text, KeywordCase::exact, true), "") << text.substr(0, 40);
   }
 }
 
@@ -228,6 +286,8 @@ TEST(HighlighterEquivalence, RealAutoLispFiles) {
     EXPECT_EQ(FirstDifference(text, LoadedKeywords(KeywordCase::any)), 0u) << entry.path() << " (any case)";
     EXPECT_EQ(TokensProblemOf(text), "") << entry.path();
     EXPECT_EQ(TokensProblemOf(text, KeywordCase::any), "") << entry.path() << " (any case)";
+    EXPECT_EQ(FirstDifference(text, LoadedKeywords(), true), 0u) << entry.path() << " (block comments)";
+    EXPECT_EQ(TokensProblemOf(text, KeywordCase::exact, true), "") << entry.path() << " (block comments)";
   }
 }
 

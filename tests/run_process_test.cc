@@ -152,6 +152,42 @@ TEST_F(RunTest, PageSettingsFromTheEnvironment) {
   EXPECT_EQ(Run({}, bad).exitStatus, 0);
 }
 
+// LSPCOLOR_BLOCK_COMMENTS=on makes ";|" ... "|;" one comment over its
+// lines; unset or off, the page is the page without it.
+TEST_F(RunTest, BlockCommentsFromTheEnvironment) {
+  const std::string text = ";| a\r\nb |; (x)\r\n";
+  const std::string comment = "<FONT COLOR=\"#008000\"><I>";
+  const std::string bracket = "<FONT COLOR=\"#800000\">";
+  const std::string withoutIt = Prologue("x.lsp") + comment + ";| a</I></FONT>\nb |" + comment +
+                                "; (x)</I></FONT>\n" + kEpilogue;
+  const std::string withIt = Prologue("x.lsp") + comment + ";| a</I></FONT>\n" + comment + "b |;</I></FONT> " +
+                             bracket + "(</FONT>x" + bracket + ")</FONT>\n" + kEpilogue;
+  const struct {
+    const char* comment;
+    std::vector<std::pair<std::string, std::string>> environment;
+    int status;
+    std::string standardOutput;
+    std::string standardError;
+  } cases[] = {
+      {"unset", {}, 0, withoutIt, ""},
+      {"empty, as unset", {{"LSPCOLOR_BLOCK_COMMENTS", ""}}, 0, withoutIt, ""},
+      {"off", {{"LSPCOLOR_BLOCK_COMMENTS", "off"}}, 0, withoutIt, ""},
+      {"on", {{"LSPCOLOR_BLOCK_COMMENTS", "on"}}, 0, withIt, ""},
+      {"a value it does not know", {{"LSPCOLOR_BLOCK_COMMENTS", "ON"}}, 1, "",
+       "lspcolor: LSPCOLOR_BLOCK_COMMENTS is 'ON', which is neither off nor on\n"},
+  };
+  dir.Write("x.lsp", text);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    ProcessOptions options;
+    options.environment = row.environment;
+    ProcessResult result = Run({"x.lsp"}, options);
+    EXPECT_EQ(result.exitStatus, row.status);
+    EXPECT_EQ(result.standardOutput, row.standardOutput);
+    EXPECT_EQ(result.standardError, row.standardError);
+  }
+}
+
 TEST_F(RunTest, SecondArgumentIsTheBackgroundAndLaterOnesAreIgnored) {
   dir.Write("demo.lsp", kFixture);
   const std::string expected = Prologue("demo.lsp", "<BODY BACKGROUND=\"paper.gif\">") + kFixtureLines + kEpilogue;

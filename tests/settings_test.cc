@@ -48,16 +48,28 @@ constexpr ValueCase kValues[] = {
     {"keywords", "any-case ", false},
     {"keywords", "", false},
     {"keywords", "any-case\0x"sv, false},
+    {"blockComments", "off", true},
+    {"blockComments", "on", true},
+    {"blockComments", "ON", false},
+    {"blockComments", "yes", false},
+    {"blockComments", "1", false},
+    {"blockComments", "on ", false},
+    {"blockComments", "", false},
 };
 
 TEST(Settings, AreNamedOnceWithTheCommandsVariables) {
-  ASSERT_EQ(Settings().size(), 2u);
+  ASSERT_EQ(Settings().size(), 3u);
   EXPECT_STREQ(Settings()[0].name, "charset");  // checked first by the command
   EXPECT_STREQ(Settings()[1].name, "keywords");
+  EXPECT_STREQ(Settings()[2].name, "blockComments");
   for (const Setting& setting : Settings()) {
-    // The tests' environment helper derives the variable from the name so.
+    // The tests' environment helper derives the variable from the name so:
+    // capitals, a "_" before each capital of the name.
     std::string variable = "LSPCOLOR_";
-    for (const char* c = setting.name; *c != '\0'; ++c) variable.push_back(static_cast<char>(std::toupper(*c)));
+    for (const char* c = setting.name; *c != '\0'; ++c) {
+      if (std::isupper(static_cast<unsigned char>(*c))) variable.push_back('_');
+      variable.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*c))));
+    }
     EXPECT_EQ(setting.variable, variable);
     EXPECT_EQ(FindSetting(setting.name), &setting);
     EXPECT_NE(std::string_view(setting.refusal).find("neither "), std::string_view::npos);
@@ -70,19 +82,19 @@ TEST(Settings, AreNamedOnceWithTheCommandsVariables) {
 TEST(Settings, TakeWhatTheyAllowAndLeaveTheOptionsAloneOtherwise) {
   for (const ValueCase& row : kValues) {
     SCOPED_TRACE(std::string(row.setting) + " = '" + std::string(row.value) + "'");
-    const Options before{"windows-1252", KeywordCase::any};
-    Options options = before;
-    EXPECT_EQ(FindSetting(row.setting)->take(row.value, options), row.taken);
-    const bool isCharset = row.setting == "charset"sv;
-    if (!row.taken) {
-      EXPECT_EQ(options.charset, before.charset);
-      EXPECT_EQ(options.keywordCase, before.keywordCase);
-    } else if (isCharset) {
-      EXPECT_EQ(options.charset, row.value);
-      EXPECT_EQ(options.keywordCase, before.keywordCase);
-    } else {
-      EXPECT_EQ(options.charset, before.charset);
-      EXPECT_EQ(options.keywordCase, row.value == "any-case" ? KeywordCase::any : KeywordCase::exact);
+    for (const bool blockCommentsBefore : {false, true}) {
+      const Options before{"windows-1252", KeywordCase::any, blockCommentsBefore};
+      Options options = before;
+      EXPECT_EQ(FindSetting(row.setting)->take(row.value, options), row.taken);
+      Options expected = before;
+      if (row.taken && row.setting == "charset"sv) expected.charset = row.value;
+      if (row.taken && row.setting == "keywords"sv) {
+        expected.keywordCase = row.value == "any-case" ? KeywordCase::any : KeywordCase::exact;
+      }
+      if (row.taken && row.setting == "blockComments"sv) expected.blockComments = row.value == "on";
+      EXPECT_EQ(options.charset, expected.charset);
+      EXPECT_EQ(options.keywordCase, expected.keywordCase);
+      EXPECT_EQ(options.blockComments, expected.blockComments);
     }
   }
 }
@@ -96,7 +108,7 @@ TEST(Settings, AreTheCInterfacesCharsets) {
     EXPECT_EQ(lspcolor_is_charset_setting(row.value.data(), row.value.size()) != 0, row.taken);
     if (row.value.find('\0') != std::string_view::npos) continue;  // a C string can't hold it
     const std::string value(row.value);
-    const lspcolor_options options = {sizeof(lspcolor_options), value.c_str(), 0};
+    const lspcolor_options options = {sizeof(lspcolor_options), value.c_str(), 0, 0};
     char* page = nullptr;
     size_t length = 0;
     const lspcolor_status status = lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length);
@@ -139,6 +151,7 @@ TEST(Settings, AreWhatTheCommandReadsFromItsEnvironment) {
     const Setting* const setting = FindSetting(row.setting);
     ScopedVariable charset("LSPCOLOR_CHARSET", std::nullopt);
     ScopedVariable keywords("LSPCOLOR_KEYWORDS", std::nullopt);
+    ScopedVariable blockComments("LSPCOLOR_BLOCK_COMMENTS", std::nullopt);
     ScopedVariable given(setting->variable, std::string(row.value));
     const PageSettings read = ReadPageSettings();
     EXPECT_EQ(read.refused, row.taken ? nullptr : setting);
@@ -148,6 +161,7 @@ TEST(Settings, AreWhatTheCommandReadsFromItsEnvironment) {
     }
     EXPECT_EQ(read.options.charset, expected.charset);
     EXPECT_EQ(read.options.keywordCase, expected.keywordCase);
+    EXPECT_EQ(read.options.blockComments, expected.blockComments);
     if (!row.taken) {
       EXPECT_EQ(std::string_view(read.badValue), row.value);
     }

@@ -77,6 +77,8 @@ function cString(api, at) {
 ///            text is valid UTF-8) or a label such as 'windows-1252'
 ///   keywords: 'exact' (the default) or 'any-case' (built-in names in any
 ///            letter case)
+///   blockComments: 'off' (the default) or 'on' (";|" opens a comment that
+///            runs to the next "|;", over line ends)
 /// A value the module refuses is LSPCOLOR_INVALID_ARGUMENT, with `problem`
 /// saying which and why. An argument of the wrong type, or an option that
 /// is no setting, throws a TypeError or a RangeError that names it.

@@ -18,6 +18,7 @@ const charsetChoice = $('#charset');
 const otherCharset = $('#charset-other');
 const charsetProblem = $('#charset-problem');
 const anyCase = $('#any-case');
+const blockComments = $('#block-comments');
 const results = $('#results');
 const busy = $('#busy');
 const converterProblem = $('#converter-problem');
@@ -46,7 +47,10 @@ function chosenSettings() {
   const charset = charsetChoice.value === 'other' ? otherCharset.value : charsetChoice.value;
   const refusal = converter.refusal('charset', charset);
   if (refusal !== null) return { problem: `"${charset}" is ${refusal}.` };
-  return { options: { charset, keywords: anyCase.checked ? 'any-case' : 'exact' }, background: backgroundField.value };
+  return {
+    options: { charset, keywords: anyCase.checked ? 'any-case' : 'exact', blockComments: blockComments.checked ? 'on' : 'off' },
+    background: backgroundField.value,
+  };
 }
 
 // The settings for one entry: the chosen ones, with the character set that
@@ -204,6 +208,7 @@ const settingsTyped = () => {
 };
 charsetChoice.addEventListener('change', settingsChanged);
 anyCase.addEventListener('change', settingsChanged);
+blockComments.addEventListener('change', settingsChanged);
 otherCharset.addEventListener('input', settingsTyped);
 backgroundField.addEventListener('input', settingsTyped);
 

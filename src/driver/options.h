@@ -17,6 +17,7 @@ namespace lspcolor {
 struct Options {
   std::string_view charset;  // empty (no declaration), kCharsetAuto or a label (IsCharsetLabel)
   KeywordCase keywordCase = KeywordCase::exact;
+  bool blockComments = false;  // ";|" opens a comment that runs to the next "|;"
 };
 
 }  // namespace lspcolor

@@ -28,8 +28,9 @@ bool ConvertInMemory(std::string_view text, const std::string_view* sourceFile, 
 // block goes out in several writes, each but the last at most a block (so
 // that a pipe, which holds one block, takes such a write whole); any other
 // line in one.
-bool WriteLines(SourceText& source, const KeywordTable& keywords, Output& output) {
+bool WriteLines(SourceText& source, const KeywordTable& keywords, const Options& options, Output& output) {
   HighlightState state;
+  state.blockComments = options.blockComments;
   while (HasMoreLines(source)) {
     const std::string_view line = CutNextLine(source);
     std::size_t position = 0;
@@ -53,14 +54,14 @@ bool WritePage(std::string_view name, std::string_view background, const Options
   LoadKeywords(keywords, options.keywordCase);
   SourceText source = MakeSourceText(text);
   return WritePrologue(name, background, DeclaredCharset(options.charset, source.bytes), output) &&
-         WriteLines(source, keywords, output) && WriteEpilogue(output);
+         WriteLines(source, keywords, options, output) && WriteEpilogue(output);
 }
 
 bool WritePageLines(const Options& options, std::string_view text, Output& output) {
   SourceText source = MakeSourceText(text);
   KeywordTable keywords;
   LoadKeywords(keywords, options.keywordCase);
-  return WriteLines(source, keywords, output);
+  return WriteLines(source, keywords, options, output);
 }
 
 bool PageInMemory(std::string_view text, std::string_view sourceFile, std::string_view background,
@@ -74,7 +75,7 @@ bool LinesInMemory(std::string_view text, const Options& options, ByteBuffer& li
 
 std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourceFile, std::string_view background,
                             const Options& options) {
-  const std::uint64_t lines = LinesSizeBound(MakeSourceText(text).bytes);
+  const std::uint64_t lines = LinesSizeBound(MakeSourceText(text).bytes, options.blockComments);
   if (sourceFile == nullptr) return lines;
   // The names are counted below, at their longest; a label needs no entity.
   // For kCharsetAuto the longest declaration, "utf-8", is counted.

@@ -24,10 +24,22 @@ bool TakeKeywords(std::string_view value, Options& options) {
   return true;
 }
 
-constexpr std::array<Setting, 2> kSettings = {{
+bool TakeBlockComments(std::string_view value, Options& options) {
+  if (value == "off") {
+    options.blockComments = false;
+  } else if (value == "on") {
+    options.blockComments = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+constexpr std::array<Setting, 3> kSettings = {{
     {"charset", "LSPCOLOR_CHARSET", "neither auto nor a character set label such as utf-8 or windows-1252",
      &TakeCharset},
     {"keywords", "LSPCOLOR_KEYWORDS", "neither exact nor any-case", &TakeKeywords},
+    {"blockComments", "LSPCOLOR_BLOCK_COMMENTS", "neither off nor on", &TakeBlockComments},
 }};
 
 }  // namespace

@@ -2,15 +2,14 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/options.h"
 #include "driver/source_text.h"
 #include "highlight/line_highlighter.h"
-#include "highlight/markup_kinds.h"
 #include "highlight/token.h"
+#include "highlight/token_sink.h"
 
 namespace lspcolor {
 
@@ -22,52 +21,42 @@ inline std::size_t MostTokens(std::string_view text) { return MakeSourceText(tex
 /// the page colours its bytes as. Adjacent bytes of one kind on one line are
 /// merged into one token, so no two neighbours on a line share a kind. Each
 /// line feed, with a carriage return right before it, is a token of its own
-/// (lineEnd), and no other token crosses a line end. The kinds are read from
-/// the markup of the line highlighter (markup_kinds.h), which is the page's
-/// own, so they are the page's colours by construction. Besides the keyword
-/// table it allocates one block of markup (long lines go in parts) and the
-/// open fonts.
+/// (lineEnd), and no other token crosses a line end. The kinds come from
+/// the line highlighter itself, whose rules and runs report to a token
+/// sink what they would write (token_sink.h): each byte the kind of the
+/// innermost font it stands in, so they are the page's colours; no token
+/// starts inside a well-formed UTF-8 character, as no markup stands in
+/// one. Besides the keyword table it allocates one block of tokens, handed
+/// on whenever it fills (long lines go in parts).
 template <typename Add>
 void ForEachToken(std::string_view text, const Options& options, Add&& add) {
-  constexpr std::size_t kPartEnough = 64 * 1024;
+  constexpr std::size_t kPartEnough = 512;  // tokens: a block that stays in the cache
   KeywordTable keywords;
   LoadKeywords(keywords, options.keywordCase);
   SourceText source = MakeSourceText(text);
   HighlightState state;
-  OpenFonts fonts;
-  std::string markup;
-  markup.reserve(kPartEnough + kMostPastEnough);
-  Token pending{0, 0, TokenKind::plain};
-  auto take = [&](std::size_t at, std::size_t length, TokenKind kind) {
-    if (pending.length != 0 && pending.kind == kind && pending.start + pending.length == at) {
-      pending.length += length;
-      return;
-    }
-    if (pending.length != 0) add(pending);
-    pending = {at, length, kind};
+  state.blockComments = options.blockComments;
+  TokenSink sink;
+  sink.tokens.reserve(kPartEnough + kMostPastEnough);
+  auto handOn = [&] {
+    for (const Token& token : sink.tokens) add(token);
+    sink.tokens.clear();
   };
   while (HasMoreLines(source)) {
     const std::size_t lineStart = source.next;
     const std::string_view line = CutNextLine(source);
-    std::size_t written = 0;
-    for (std::size_t position = 0;;) {
-      markup.clear();
-      position = HighlightLinePart(line, position, state, keywords, markup, kPartEnough);
-      if (position == line.size()) FinishLine(state, keywords, markup);
-      written = ReadMarkupKinds(line, written, markup, fonts,
-                                [&](std::size_t offset, std::size_t length, TokenKind kind) {
-                                  take(lineStart + offset, length, kind);
-                                });
-      if (position == line.size()) break;
+    std::size_t position = 0;
+    while ((position = HighlightLinePart(line, position, state, keywords, sink, kPartEnough)) < line.size()) {
+      handOn();
     }
+    FinishLine(state, keywords, sink);
     const std::size_t lineEnd = lineStart + line.size();
-    if (source.next > lineEnd) {
-      // Never merged: each line end is a token of its own.
-      if (pending.length != 0) add(pending);
-      pending = {lineEnd, source.next - lineEnd, TokenKind::lineEnd};
-    }
+    // Never merged: each line end is a token of its own.
+    if (source.next > lineEnd) sink.LineEnd(lineEnd, source.next - lineEnd);
+    if (sink.Size() >= kPartEnough) handOn();
   }
-  if (pending.length != 0) add(pending);
+  sink.Finish();
+  handOn();
 }
 
 /// The tokens of ForEachToken as a list. May throw std::bad_alloc.

@@ -1,39 +1,14 @@
+// The per-byte steps built for the page's markup. Apart from the runs, so
+// that the byte the runs leave costs a call, not a copy of every rule in
+// the run loop.
 #include "highlight/byte_rules.h"
 
-#include "highlight/char_class.h"
-#include "highlight/entities.h"
-#include "highlight/kind_markup.h"
+#include "highlight/byte_steps.h"
+#include "highlight/markup_sink.h"
 
 namespace lspcolor {
 
-void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
-                        const KeywordTable& keywords, std::string& out) {
-  const char c = line[position];
-  CloseNumberBefore({line, position}, state, out);
-  switch (ClassOf(c)) {
-    case CharClass::WordChar: HandleWordChar({line, position}, state, out); break;
-    case CharClass::Digit: HandleDigit({line, position}, state, out); break;
-    case CharClass::Operator: HandleOperator(c, state, keywords, out); break;
-    case CharClass::Semicolon: HandleSemicolon({line, position}, state, keywords, out); break;
-    case CharClass::Quote: HandleQuote({line, position}, state, keywords, out); break;
-    case CharClass::Hash: HandleHash(state, keywords, out); break;
-    case CharClass::Other: HandleOther(c, state, keywords, out); break;
-  }
-}
-
-void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  // Looked at before the flush: a line that ends inside a word keeps its
-  // number markup open into the next line.
-  if (state.inNumber && !state.inWord) {
-    out.append(CloseFont());
-    state.inNumber = false;
-  }
-  FlushPendingWord(state, keywords, out);
-  if (state.commentOpen) {
-    out.append(kCommentClose.view());
-    state.inComment = false;
-    state.commentOpen = false;
-  }
-}
+template void HighlightCharacter(std::string_view, std::size_t, HighlightState&, const KeywordTable&, MarkupSink&);
+template void FinishLine(HighlightState&, const KeywordTable&, MarkupSink&);
 
 }  // namespace lspcolor

@@ -1,8 +1,9 @@
 // The highlighter's rules, one byte at a time: for each class of byte what
-// it writes in code, in a string and in a comment, and what it changes in
-// the state. This is what the page means; the fast runs of the line
+// it writes in code, in a string and in a comment (as events of a sink,
+// sink.h), and what it changes in the state. This is what the page means; the fast runs of the line
 // highlighter only take many bytes in one step where these rules allow it,
-// and must give the same bytes and the same state. The rules are inline:
+// and must give the same bytes and the same state. The rules are inline
+// templates:
 // HighlightCharacter runs one for each byte the runs leave, and a call
 // each would cost more than most of them do.
 #pragma once
@@ -15,8 +16,8 @@
 #include "highlight/entities.h"
 #include "highlight/highlight_state.h"
 #include "highlight/keywords.h"
-#include "highlight/kind_markup.h"
-#include "highlight/palette.h"
+#include "highlight/markup_sink.h"
+#include "highlight/sink.h"
 #include "highlight/utf8_sequence.h"
 
 namespace lspcolor {
@@ -38,6 +39,18 @@ inline bool IsEscapedQuote(LineCursor at) {
   return at.position < 2 || at.line[at.position - 2] != '\\';
 }
 
+/// Comment: whether the semicolon at `at`, which opens a comment, opens a
+/// block comment: the setting is on and a "|" follows right away.
+inline bool OpensBlockComment(LineCursor at, const HighlightState& state) {
+  return state.blockComments && at.position + 1 < at.line.size() && at.line[at.position + 1] == '|';
+}
+
+/// Comment: whether the semicolon at `at` closes the block comment the
+/// state is in: it comes right after a "|" that is not the opening one.
+inline bool ClosesBlockComment(LineCursor at, const HighlightState& state) {
+  return state.inBlockComment && at.position > state.blockCloseFrom && at.line[at.position - 1] == '|';
+}
+
 /// Adds the `count` bytes at `at` to the word being collected (starting one
 /// if there is none). The word's bytes stand side by side in the line, so
 /// this only lengthens the view.
@@ -51,87 +64,120 @@ inline void ExtendWord(LineCursor at, HighlightState& state, std::size_t count =
 }
 
 /// Writes the word being collected, if any, as keyword or plain text
-/// (FlushWord), and ends it.
-inline void FlushPendingWord(HighlightState& state, const KeywordTable& keywords, std::string& out) {
-  if (state.inWord) FlushWord(state.word, state.inWord, keywords, out);
+/// (WriteWord), and ends it.
+template <HighlightSink Sink>
+void FlushPendingWord(HighlightState& state, const KeywordTable& keywords, Sink& out) {
+  if (!state.inWord) return;
+  WriteWord(state.word, keywords, out);
+  state.word = {};
+  state.inWord = false;
 }
 
 /// Number: closes number markup before the byte at `at` unless it keeps
 /// it open, a word is being collected (then the word holds the number's
 /// bytes) or it goes on a well-formed UTF-8 character that the markup holds
 /// the first bytes of: markup never stands inside a character.
-inline void CloseNumberBefore(LineCursor at, HighlightState& state, std::string& out) {
+template <HighlightSink Sink>
+void CloseNumberBefore(LineCursor at, HighlightState& state, Sink& out) {
   const char c = at.line[at.position];
   if (state.inNumber && !state.inWord && !KeepsNumberOpen(c) && !ContinuesUtf8Character(at.line, at.position)) {
-    out.append(CloseFont());
+    out.CloseFont();
     state.inNumber = false;
   }
 }
 
 /// Word: a letter or "_" goes on the word in code; in a string or comment
 /// it is copied.
-inline void HandleWordChar(LineCursor at, HighlightState& state, std::string& out) {
+template <HighlightSink Sink>
+void HandleWordChar(LineCursor at, HighlightState& state, Sink& out) {
   if (InCode(state)) {
     ExtendWord(at, state);
   } else {
-    out.push_back(at.line[at.position]);
+    out.CopyByte(at.line[at.position]);
   }
 }
 
 /// Number: a digit opens number markup in code when no word and no number
 /// is open; it goes on a word that is open, and is copied otherwise.
-inline void HandleDigit(LineCursor at, HighlightState& state, std::string& out) {
+template <HighlightSink Sink>
+void HandleDigit(LineCursor at, HighlightState& state, Sink& out) {
   if (!state.inNumber && InCode(state) && !state.inWord) {
-    out.append(kNumberOpen.view());
+    out.Open(TokenKind::number);
     state.inNumber = true;
   }
   if (state.inWord) {
     ExtendWord(at, state);
   } else {
-    out.push_back(at.line[at.position]);
+    out.CopyByte(at.line[at.position]);
   }
 }
 
 /// Operator: ends the word; in code the byte gets its own operator markup,
 /// in a string or comment it is only escaped.
-inline void HandleOperator(char c, HighlightState& state, const KeywordTable& keywords, std::string& out) {
+template <HighlightSink Sink>
+void HandleOperator(char c, HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
   if (InCode(state)) {
-    out.append(kOperatorMarkup[static_cast<unsigned char>(c)].view());
-    return;
-  }
-  std::string_view entity = EntityFor(c);
-  if (entity.empty()) {
-    out.push_back(c);
+    out.Operator(c);
+  } else if (IsReserved(c)) {
+    out.Entity(c);
   } else {
-    out.append(entity);
+    out.CopyByte(c);
   }
 }
 
 /// Comment: ends the word; in code a semicolon opens a comment that runs to
-/// the line end, unless it is the line's last byte. The ";" is copied.
-inline void HandleSemicolon(LineCursor at, HighlightState& state, const KeywordTable& keywords, std::string& out) {
+/// the line end, unless it is the line's last byte; with block comments on,
+/// one followed by "|" runs to the next "|;" instead, whose ";" closes it.
+/// The ";" is copied.
+template <HighlightSink Sink>
+void HandleSemicolon(LineCursor at, HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
   if (InCode(state) && at.position + 1 < at.line.size()) {
     state.inComment = true;
     state.commentOpen = true;
-    out.append(kCommentOpen.view());
+    if (OpensBlockComment(at, state)) {
+      state.inBlockComment = true;
+      state.blockCloseFrom = at.position + 2;
+    }
+    out.Open(TokenKind::comment);
+    out.CopyByte(';');
+    return;
   }
-  out.push_back(';');
+  out.CopyByte(';');
+  if (ClosesBlockComment(at, state)) {
+    out.CloseComment();
+    state.inComment = false;
+    state.commentOpen = false;
+    state.inBlockComment = false;
+  }
+}
+
+/// Comment: a block comment that goes on from an earlier line opens its
+/// markup again at the line's first byte, so that each page line holds
+/// its own.
+template <HighlightSink Sink>
+void ReopenBlockComment(HighlightState& state, Sink& out) {
+  if (state.inBlockComment && !state.commentOpen) {
+    state.inComment = true;
+    state.commentOpen = true;
+    out.Open(TokenKind::comment);
+  }
 }
 
 /// String: ends the word; a quote that is not escaped opens a string in
 /// code and closes the string it is in; in a comment it is only escaped.
-inline void HandleQuote(LineCursor at, HighlightState& state, const KeywordTable& keywords, std::string& out) {
+template <HighlightSink Sink>
+void HandleQuote(LineCursor at, HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
   state.escaped = IsEscapedQuote(at);
   if (InCode(state) && !state.escaped) {
-    out.append(kStringOpen.view());
+    out.Open(TokenKind::string);
     state.stringOpening = true;
   }
-  out.append(EntityFor('"'));
+  out.Entity('"');
   if (!state.inComment && state.inString && !state.escaped) {
-    out.append(CloseFont());
+    out.CloseFont();
     state.inString = false;
   }
   if (state.stringOpening) {
@@ -141,28 +187,45 @@ inline void HandleQuote(LineCursor at, HighlightState& state, const KeywordTable
 }
 
 /// Hash: ends the word; bold blue in code, copied elsewhere.
-inline void HandleHash(HighlightState& state, const KeywordTable& keywords, std::string& out) {
+template <HighlightSink Sink>
+void HandleHash(HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
   if (InCode(state)) {
-    out.append(kHashMarkup.view());
+    out.Hash();
   } else {
-    out.push_back('#');
+    out.CopyByte('#');
   }
 }
 
 /// Plain: ends the word; the byte is copied.
-inline void HandleOther(char c, HighlightState& state, const KeywordTable& keywords, std::string& out) {
+template <HighlightSink Sink>
+void HandleOther(char c, HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
-  out.push_back(c);
+  out.CopyByte(c);
 }
 
-/// One step of the machine: the number check, then the handler of the class
-/// of the byte at `position` of `line`.
+/// One step of the machine: the number check, a block comment's markup
+/// opened again, then the handler of the class of the byte at `position` of
+/// `line`. Built for the sinks of
+/// markup_sink.h and token_sink.h.
+template <HighlightSink Sink>
 void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
-                        const KeywordTable& keywords, std::string& out);
+                        const KeywordTable& keywords, Sink& out);
 
 /// The line-end steps: closes number markup (unless a word is open), flushes
-/// the word, closes a comment.
-void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string& out);
+/// the word, closes a comment's markup (a block comment goes on).
+template <HighlightSink Sink>
+void FinishLine(HighlightState& state, const KeywordTable& keywords, Sink& out);
+
+/// The same two, writing the page's markup into `out`.
+inline void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
+                               const KeywordTable& keywords, std::string& out) {
+  MarkupSink sink{out};
+  HighlightCharacter(line, position, state, keywords, sink);
+}
+inline void FinishLine(HighlightState& state, const KeywordTable& keywords, std::string& out) {
+  MarkupSink sink{out};
+  FinishLine(state, keywords, sink);
+}
 
 }  // namespace lspcolor

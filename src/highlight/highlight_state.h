@@ -1,6 +1,7 @@
 // What the highlighter carries from one byte, and one line, to the next.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace lspcolor {
@@ -19,6 +20,13 @@ struct HighlightState {
   // The word being collected: a view into the current line (a word never
   // spans two lines), so a long word costs no copy.
   std::string_view word;
+  // The setting: ";|" opens a comment that runs to the next "|;", over line
+  // ends. Set before the first line, never changed.
+  bool blockComments = false;
+  bool inBlockComment = false;  // in such a comment: each line's markup opened anew
+  // The first position of the current line where the "|" of a closing "|;"
+  // may stand: past the opening ";|" on its own line, 0 on later lines.
+  std::size_t blockCloseFrom = 0;
 };
 
 }  // namespace lspcolor

@@ -1,5 +1,6 @@
 #include "highlight/keywords.h"
 
+#include "highlight/markup_sink.h"
 #include "highlight/palette.h"
 
 namespace lspcolor {
@@ -60,11 +61,8 @@ void LoadKeywords(KeywordTable& table, KeywordCase letterCase) {
 }
 
 void AppendWord(std::string_view word, const KeywordTable& table, std::string& out) {
-  if (IsKeyword(table, word)) {
-    out.append(kKeywordOpen.view()).append(word).append(kKeywordClose.view());
-  } else {
-    out.append(word);
-  }
+  MarkupSink sink{out};
+  WriteWord(word, table, sink);
 }
 
 void FlushWord(std::string_view& word, bool& inWord, const KeywordTable& table, std::string& out) {

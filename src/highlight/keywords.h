@@ -144,6 +144,17 @@ inline bool IsKeywordIn(const KeywordTable& table, std::string_view word, const 
 inline constexpr Fragment kKeywordOpen = Fragment{}.Append("<B>").Append(OpenFont(ColorBlue));
 inline constexpr Fragment kKeywordClose = Fragment{}.Append(CloseFont()).Append("</B>");
 
+/// Reports `word` to `sink` (sink.h) as a keyword when it is one, as
+/// copied text otherwise.
+template <typename Sink>
+void WriteWord(std::string_view word, const KeywordTable& table, Sink& sink) {
+  if (IsKeyword(table, word)) {
+    sink.Keyword(word);
+  } else {
+    sink.Copy(word);
+  }
+}
+
 /// Appends `word` to `out`: as bold blue keyword markup when it is a
 /// keyword, unchanged otherwise.
 void AppendWord(std::string_view word, const KeywordTable& table, std::string& out);

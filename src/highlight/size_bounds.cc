@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "highlight/char_class.h"
 #include "highlight/keywords.h"
@@ -39,9 +40,13 @@ constexpr std::array<std::uint8_t, 256> kMostOutputPerByte = MakeMostOutputPerBy
 
 }  // namespace
 
-std::uint64_t LinesSizeBound(std::string_view text) {
+std::uint64_t LinesSizeBound(std::string_view text, bool blockComments) {
   std::uint64_t bound = 1;  // the line end of a last line without a line feed
   for (char c : text) bound += kMostOutputPerByte[static_cast<unsigned char>(c)];
+  if (blockComments) {
+    const auto lineFeeds = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+    bound += lineFeeds * (kCommentOpen.size + kCommentClose.size);
+  }
   return bound;
 }
 

@@ -41,8 +41,9 @@ static_assert(kMostPerStep + 256 <= kMostPastEnough, "a step of HighlightLinePar
 /// without NUL), their line ends included, however they are cut and
 /// whatever state they start from: each byte counts for the most markup
 /// it can cause (so a text of bytes that are only copied, such as 0xFF,
-/// meets it exactly). For a caller that must have all the memory before
-/// it starts.
-std::uint64_t LinesSizeBound(std::string_view text);
+/// meets it exactly). With `blockComments` on, each line feed counts too
+/// for the comment markup its next line may open and close. For a caller
+/// that must have all the memory before it starts.
+std::uint64_t LinesSizeBound(std::string_view text, bool blockComments = false);
 
 }  // namespace lspcolor

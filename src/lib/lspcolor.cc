@@ -16,6 +16,10 @@
 #include "driver/source_text.h"
 #include "driver/tokens.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #ifndef LSPCOLOR_VERSION
 #error "LSPCOLOR_VERSION must name the version"
 #endif
@@ -76,6 +80,10 @@ bool ReadOptions(const lspcolor_options* given, Options& options) {
       given->keywords_any_case != 0) {
     take("keywords", "any-case");
   }
+  if (has(offsetof(lspcolor_options, block_comments), sizeof given->block_comments) &&
+      given->block_comments != 0) {
+    take("blockComments", "on");
+  }
   return true;
 }
 
@@ -111,6 +119,27 @@ void Clear(char** result, size_t* resultLength) {
   if (resultLength != nullptr) *resultLength = 0;
 }
 
+// The token array is had at one token a byte and written once, front to
+// back: on Linux a large one (a mapping of its own, past what the C
+// library takes from its heap) is asked for in huge pages, where the system
+// gives them on request, since a fault for each 4 KiB of it would cost
+// more than the tokens of a text of short lines (24 bytes for each line
+// end) do. Only the pages written are had either way.
+void AdviseWrittenOnce(void* block, std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kLarge = 32 * 1024 * 1024;
+  constexpr std::uintptr_t kPage = 4096;
+  if (size < kLarge) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t to = (start + size) & ~(kPage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // only advice: no check
+#else
+  static_cast<void>(block);
+  static_cast<void>(size);
+#endif
+}
+
 void ClearTokens(lspcolor_token** tokens, size_t* count) {
   if (tokens != nullptr) *tokens = nullptr;
   if (count != nullptr) *count = 0;
@@ -140,9 +169,14 @@ lspcolor_status Tokenize(std::string_view text, const Options& options, lspcolor
   if (array == nullptr) return LSPCOLOR_OUT_OF_MEMORY;
   try {
 #endif
-    ForEachToken(text, options, [array, &made](const Token& token) {
-      array[made++] = {token.start, token.length, static_cast<int>(token.kind)};
+    AdviseWrittenOnce(array, most * sizeof(lspcolor_token));
+    // Through a pointer: a count would be a size_t, which each stored
+    // token's members might alias, and so be stored and read back for each.
+    lspcolor_token* next = array;
+    ForEachToken(text, options, [&next](const Token& token) {
+      *next++ = {token.start, token.length, static_cast<int>(token.kind)};
     });
+    made = static_cast<std::size_t>(next - array);
 #if defined(__cpp_exceptions) || !defined(__wasm__)
   } catch (const std::bad_alloc&) {
     std::free(array);

@@ -58,9 +58,12 @@ typedef struct lspcolor_options {
                             declared by a META line right after "<HEAD>" */
   int keywords_any_case; /* nonzero: built-in names in any ASCII letter case ("SETQ", "Command")
                             are keywords too, each keeping its own bytes; 0: exact, the default */
+  int block_comments;    /* nonzero: a ";" that opens a comment and is followed by "|" opens a
+                            block comment, which runs over line ends to the next "|;"; 0: off,
+                            the default */
 } lspcolor_options;
 
-#define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0 }
+#define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0, 0 }
 
 /* lspcolor_page with `options` (NULL: the defaults, the same as
  * lspcolor_page). A charset that is not "auto" or a label, or a `size`
@@ -69,7 +72,7 @@ lspcolor_status lspcolor_page_with_options(const char *text, size_t text_length,
                                            size_t name_length, const char *background, size_t background_length,
                                            const lspcolor_options *options, char **page, size_t *page_length);
 
-/* lspcolor_lines with `options` (only keywords_any_case changes lines; the
+/* lspcolor_lines with `options` (only keywords_any_case and block_comments change lines; the
  * charset is checked all the same). */
 lspcolor_status lspcolor_lines_with_options(const char *text, size_t text_length, const lspcolor_options *options,
                                             char **lines, size_t *lines_length);

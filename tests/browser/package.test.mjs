@@ -149,6 +149,8 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
         ['operator:(', 'keyword:setq', 'plain: s ', 'string:"\u{1F600}\u00e9"', 'operator:)', 'plain: ',
           'comment:; \u{1F600}', 'line-end:\r\n', 'plain:\u{1F600}']],
       ['"a\u{1F600}\nb" SETQ', { keywords: 'any-case' }, ['string:"a\u{1F600}', 'line-end:\n', 'string:b"', 'plain: ', 'keyword:SETQ']],
+      [';| \u{1F600}\r\n\u00e9 |;(x', { blockComments: 'on' },
+        ['comment:;| \u{1F600}', 'line-end:\r\n', 'comment:\u00e9 |;', 'operator:(', 'plain:x']],
       // Number markup holds the whole letter after it.
       ['(setq a 6e\u00e9 1a\u{1F600})', undefined,
         ['operator:(', 'keyword:setq', 'plain: a ', 'number:6e\u00e9', 'plain: ', 'number:1a\u{1F600}', 'operator:)']],
@@ -241,6 +243,8 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
         /^lspcolor: options\.charset is "utf 8", which is neither auto/],
       ['keywords it does not know', () => lspcolor.lines(new Uint8Array(1), { keywords: 'ANY' }), RangeError,
         /^lspcolor: options\.keywords is "ANY", which is neither exact nor any-case$/],
+      ['block comments it does not know', () => lspcolor.lines(new Uint8Array(1), { blockComments: 'yes' }), RangeError,
+        /^lspcolor: options\.blockComments is "yes", which is neither off nor on$/],
     ];
     for (const [label, convert, type, message] of cases) {
       assert.throws(convert, (error) => error instanceof type && message.test(error.message) &&

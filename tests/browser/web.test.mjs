@@ -50,10 +50,12 @@ const programRefusal = (charset) => {
 };
 const programTakes = (charset) => programRefusal(charset) === null;
 // The program's page, with the web page's settings as its environment.
-const nativePage = (file, background, { charset = '', anyCase = false } = {}) =>
+const nativePage = (file, background, { charset = '', anyCase = false, blockComments = false } = {}) =>
   execFileSync(program, background ? [basename(file), background] : [basename(file)], {
     cwd: dirname(file),
-    env: commandEnvironment({ charset, keywords: anyCase ? 'any-case' : undefined }),
+    env: commandEnvironment({
+      charset, keywords: anyCase ? 'any-case' : undefined, blockComments: blockComments ? 'on' : undefined,
+    }),
     maxBuffer: 1 << 30,
   });
 
@@ -132,11 +134,12 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   // in the files' order, what each entry shows: its note, and the SHA-256
   // of the bytes its save link holds (null when it failed).
   // The settings through the page's own controls.
-  async function choose({ charset = '', anyCase = false } = {}) {
+  async function choose({ charset = '', anyCase = false, blockComments = false } = {}) {
     const listed = await tab.$$eval('#charset option', (options) => options.map((option) => option.value));
     await tab.selectOption('#charset', listed.includes(charset) ? charset : 'other');
     if (!listed.includes(charset)) await tab.fill('#charset-other', charset);
     await tab.setChecked('#any-case', anyCase);
+    await tab.setChecked('#block-comments', blockComments);
   }
 
   async function convert(files, { background = '', timeout = 120000, settings } = {}) {
@@ -238,8 +241,8 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   it('saves every real AutoLISP file as the program writes it', { skip: corpusSkip }, async () => {
     const files = lspFilesUnder(corpusDir);
     const differing = [];
-    // Every other batch with both settings for publishing on.
-    const both = { charset: 'auto', anyCase: true };
+    // Every other batch with every setting on.
+    const both = { charset: 'auto', anyCase: true, blockComments: true };
     for (let start = 0; start < files.length; start += 100) {
       const batch = files.slice(start, start + 100);
       const settings = (start / 100) % 2 === 1 ? both : {};

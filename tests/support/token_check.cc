@@ -71,6 +71,7 @@ std::string TokensProblem(std::string_view text, const Options& options, const s
   for (const Token& token : tokens) kinds.insert(kinds.end(), token.length, token.kind);
   const KeywordTable& keywords = LoadedKeywords(options.keywordCase);
   HighlightState state;
+  state.blockComments = options.blockComments;
   OpenMarkup open;
   std::string html;
   while (HasMoreLines(source)) {

@@ -82,15 +82,17 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
 
   it('takes the settings for publishing as the program does', () => {
     const files = [['utf8.lsp', '(SETQ s "r\u00e9sultat") (Command "x")\r\n'],
-      ['latin1.lsp', Buffer.from('(SETQ s "r\xe9sultat")\r\n', 'latin1')]];
+      ['latin1.lsp', Buffer.from('(SETQ s "r\xe9sultat")\r\n', 'latin1')],
+      ['block.lsp', ';| a "b\r\n(SETQ c 1) |; (car x) ;| d\n']];
     const settings = [{ charset: 'auto' }, { charset: 'windows-1252' }, { keywords: 'any-case' },
-      { charset: 'utf-8', keywords: 'any-case' }, { charset: '', keywords: 'exact' }];
+      { charset: 'utf-8', keywords: 'any-case' }, { charset: '', keywords: 'exact' }, { blockComments: 'on' },
+      { keywords: 'any-case', blockComments: 'on' }, { blockComments: 'off' }];
     for (const [name, text] of files) {
       const file = join(work, name);
       writeFileSync(file, text);
       for (const options of settings) expectSamePage(file, 'paper.gif', options);
     }
-    const refused = [{ charset: 'utf-8"><script>' }, { charset: 'utf 8' }, { keywords: 'ANY' }];
+    const refused = [{ charset: 'utf-8"><script>' }, { charset: 'utf 8' }, { keywords: 'ANY' }, { blockComments: 'ON' }];
     for (const options of refused) {
       assert.equal(converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), options).status, 2, JSON.stringify(options));
     }
@@ -151,7 +153,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         /options\.charset must be a string, not an array/],
       ['true for the keywords', () => converter.lines(x, { keywords: true }), TypeError, /options\.keywords must be a string, not a boolean/],
       ['charSet', () => converter.page(x, x, none, { charSet: 'auto' }), RangeError,
-        /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords\)$/],
+        /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords, blockComments\)$/],
       ['keyword', () => converter.lines(x, { keyword: 'any-case' }), RangeError, /^lspcolor: options\.keyword is not a setting/],
       ['an unknown key left undefined', () => converter.lines(x, { keyword: undefined }), RangeError, /options\.keyword is not a setting/],
       ['a string for the options', () => converter.lines(x, 'auto'), TypeError, /^lspcolor: options must be an object, not a string$/],
@@ -169,6 +171,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
       [{ charset: 'utf 8', keywords: 'ANY' }, 'options.charset is "utf 8", which is neither auto nor a character set label'],
       [{ keywords: 'ANY' }, 'options.keywords is "ANY", which is neither exact nor any-case'],
       [{ keywords: '' }, 'options.keywords is "", which is neither exact nor any-case'],
+      [{ blockComments: 'ON' }, 'options.blockComments is "ON", which is neither off nor on'],
     ];
     for (const [options, problem] of refusedValues) {
       for (const result of [converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), options), converter.lines(bytes('x'), options)]) {
@@ -177,7 +180,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         assert.equal(result.bytes, undefined);
       }
     }
-    assert.deepEqual(converter.settings, ['charset', 'keywords']);
+    assert.deepEqual(converter.settings, ['charset', 'keywords', 'blockComments']);
     expectStillWorking();
   });
 
@@ -241,6 +244,8 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
       ['"ab\ncd" 1', undefined, ['string:"ab', 'line-end:\n', 'string:cd"', 'plain: ', 'number:1']],
       ['SETQ #', { keywords: 'any-case' }, ['keyword:SETQ', 'plain: ', 'hash:#']],
       ['SETQ #', { keywords: 'exact' }, ['plain:SETQ ', 'hash:#']],
+      [';| a\nb |; c', { blockComments: 'on' }, ['comment:;| a', 'line-end:\n', 'comment:b |;', 'plain: c']],
+      [';| a\nb |; c', undefined, ['comment:;| a', 'line-end:\n', 'plain:b |', 'comment:; c']],
       ['(car\0 x)', undefined, ['operator:(', 'keyword:car']],
       ['', undefined, []],
     ];
@@ -251,7 +256,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     const texts = [...files.map((file) => new Uint8Array(readFileSync(file))),
       bytes(' '.repeat(2046) + '"ab\ncd" setq 12ab\ncd y ; c&d\r\n')];
     for (const [i, text] of texts.entries()) {
-      for (const options of [undefined, { keywords: 'any-case' }]) {
+      for (const options of [undefined, { keywords: 'any-case' }, { blockComments: 'on' }]) {
         const { status, tokens } = converter.tokens(text, options);
         assert.equal(status, 0);
         const lines = Buffer.from(converter.lines(text, options).bytes).toString('latin1');
