@@ -152,10 +152,36 @@ PyObject* RaiseStatus(lspcolor_status status) {
   return nullptr;
 }
 
-// The library's result as the type of the source, then released.
+bool IsAscii(const char* bytes, size_t length) {
+  unsigned char any = 0;
+  for (size_t i = 0; i < length; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return any < 0x80;
+}
+
+// The library's result as the type of the source, then released. The
+// object is had with the GIL, the bytes copied into it without: a page is
+// often many megabytes, whose copy would stop every other thread. Only
+// text beyond ASCII is decoded with the GIL held.
 PyObject* TakeResult(char* result, size_t length, bool isText) {
-  PyObject* const value = isText ? PyUnicode_DecodeUTF8(result, static_cast<Py_ssize_t>(length), "strict")
-                                 : PyBytes_FromStringAndSize(result, static_cast<Py_ssize_t>(length));
+  const auto size = static_cast<Py_ssize_t>(length);
+  bool ascii = true;
+  if (isText) {
+    Py_BEGIN_ALLOW_THREADS
+    ascii = IsAscii(result, length);
+    Py_END_ALLOW_THREADS
+  }
+  PyObject* value = nullptr;
+  if (isText && !ascii) {
+    value = PyUnicode_DecodeUTF8(result, size, "strict");
+  } else {
+    value = isText ? PyUnicode_New(size, 127) : PyBytes_FromStringAndSize(nullptr, size);
+    if (value != nullptr) {
+      void* const into = isText ? PyUnicode_DATA(value) : PyBytes_AS_STRING(value);
+      Py_BEGIN_ALLOW_THREADS
+      std::memcpy(into, result, length);
+      Py_END_ALLOW_THREADS
+    }
+  }
   lspcolor_free(result);
   return value;
 }
@@ -419,8 +445,9 @@ PyObject* Lex(PyObject*, PyObject* args) {
       // A comment that starts with ";" but not ";|" ends at its line's end.
       const bool single = unsignedBytes[token.start] == ';' &&
                           (token.length == 1 || unsignedBytes[token.start + 1] != '|');
-      if (!AppendLexToken(list, text, types, single ? lexCommentSingle : lexCommentMultiline,
-                          offsets.At(token.start), offsets.At(end))) {
+      const Py_ssize_t from = offsets.At(token.start);  // before `to`: the counter only goes forward
+      const Py_ssize_t to = offsets.At(end);
+      if (!AppendLexToken(list, text, types, single ? lexCommentSingle : lexCommentMultiline, from, to)) {
         Py_CLEAR(list);
       }
     } else {
@@ -430,7 +457,9 @@ PyObject* Lex(PyObject*, PyObject* args) {
       for (size_t at = token.start + 1; list != nullptr && at <= end; ++at) {
         const int kind = at < end ? LexKindOf(token.kind, unsignedBytes[at]) : -1;
         if (kind == runKind) continue;
-        if (!AppendLexToken(list, text, types, runKind, offsets.At(runStart), offsets.At(at))) Py_CLEAR(list);
+        const Py_ssize_t from = offsets.At(runStart);
+        const Py_ssize_t to = offsets.At(at);
+        if (!AppendLexToken(list, text, types, runKind, from, to)) Py_CLEAR(list);
         runStart = at;
         runKind = kind;
       }
@@ -438,9 +467,9 @@ PyObject* Lex(PyObject*, PyObject* args) {
     covered = end;
   }
   lspcolor_free(tokens);
-  if (list != nullptr && covered < static_cast<size_t>(length) &&
-      !AppendLexToken(list, text, types, lexAfterNul, offsets.At(covered), PyUnicode_GET_LENGTH(text))) {
-    Py_CLEAR(list);
+  if (list != nullptr && covered < static_cast<size_t>(length)) {
+    const Py_ssize_t from = offsets.At(covered);
+    if (!AppendLexToken(list, text, types, lexAfterNul, from, PyUnicode_GET_LENGTH(text))) Py_CLEAR(list);
   }
   Py_XDECREF(encoded);
   return list;
