@@ -345,6 +345,25 @@ PyObject* Tokens(PyObject* module, PyObject* args, PyObject* keywords) {
   return list;
 }
 
+// _token_count(source, **settings): how many tokens the library makes,
+// with no Python object for them: the library's own time, for the bench.
+PyObject* TokenCount(PyObject* module, PyObject* args, PyObject* keywords) {
+  PyObject* const source = OnlySource("_token_count", args);
+  bool isText = false;
+  const char* text = nullptr;
+  Py_ssize_t textLength = 0;
+  Settings settings;
+  if (source == nullptr || !ReadSource(source, &isText, &text, &textLength) ||
+      !ReadSettings(module, "_token_count", keywords, settings)) {
+    return nullptr;
+  }
+  lspcolor_token* tokens = nullptr;
+  size_t count = 0;
+  if (!TokensOf(text, static_cast<size_t>(textLength), settings.value, &tokens, &count)) return nullptr;
+  lspcolor_free(tokens);
+  return PyLong_FromSize_t(count);
+}
+
 bool IsWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsParenthesis(unsigned char c) { return c == '(' || c == ')'; }
 
@@ -520,6 +539,8 @@ PyMethodDef kMethods[] = {
     {"_settings", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&MakeSettings)),
      METH_VARARGS | METH_KEYWORDS, "The settings checked once, for _lex."},
     {"_lex", &Lex, METH_VARARGS, "The Pygments lexer's tokens of a str."},
+    {"_token_count", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&TokenCount)),
+     METH_VARARGS | METH_KEYWORDS, "How many tokens the library makes of a source (for the bench)."},
     {nullptr, nullptr, 0, nullptr},
 };
 
