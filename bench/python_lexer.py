@@ -1,4 +1,5 @@
-"""Times the Python package's Pygments lexer on the corpus against
+"""Times the Python package's Pygments lexer (get_tokens_unprocessed, its
+tokens taken one at a time as a formatter takes them) on the corpus against
 Pygments' own NewLisp lexer (which Pygments takes for *.lsp without the
 package), against lspcolor.tokens (the library's tokens as Python
 objects) and against the library's tokens alone (no Python object), in
@@ -16,6 +17,7 @@ per comparison (default 5).
 import statistics
 import sys
 import time
+from collections import deque
 from pathlib import Path
 
 import lspcolor
@@ -41,9 +43,17 @@ size_mb = sum(len(text.encode("utf-8", "surrogatepass")) for text in texts) / 1e
 ours = AutoLispLexer()
 newlisp = NewLispLexer()
 
+
+
+def each(lexer):
+    # As a formatter takes them: one token at a time, each let go after.
+    for text in texts:
+        deque(lexer.get_tokens_unprocessed(text), maxlen=0)
+
+
 contenders = {
-    "AutoLISP lexer (lspcolor)": lambda: [list(ours.get_tokens_unprocessed(text)) for text in texts],
-    "NewLisp lexer (Pygments)": lambda: [list(newlisp.get_tokens_unprocessed(text)) for text in texts],
+    "AutoLISP lexer (lspcolor)": lambda: each(ours),
+    "NewLisp lexer (Pygments)": lambda: each(newlisp),
     "lspcolor.tokens": lambda: [lspcolor.tokens(text) for text in texts],
     "library's tokens alone": lambda: [_token_count(text) for text in texts],
 }

@@ -18,6 +18,7 @@ struct ModuleState {
   PyObject* settingNames;  // tuple of str, in the library's order
   PyObject* kindNames;     // tuple of str, by LSPCOLOR_TOKEN_* value
   PyTypeObject* tokenType;
+  PyTypeObject* lexTokensType;
 };
 
 ModuleState* StateOf(PyObject* module) { return static_cast<ModuleState*>(PyModule_GetState(module)); }
@@ -277,6 +278,18 @@ bool TokensOf(const char* text, size_t length, const void* settings, lspcolor_to
   return false;
 }
 
+// The cyclic collector held off while a list of millions of tuples is
+// made: they hold no cycles, and each collection would walk them all
+// again (most of the time taken, without this).
+struct CollectorPaused {
+#if PY_VERSION_HEX >= 0x030A0000
+  int wasOn = PyGC_Disable();
+  ~CollectorPaused() {
+    if (wasOn) PyGC_Enable();
+  }
+#endif
+};
+
 // Counts code points while walking a UTF-8 text forward: the code point
 // offset of a byte offset is the number of bytes before it that start a
 // sequence. A byte offset inside a sequence counts as its end.
@@ -315,6 +328,7 @@ PyObject* Tokens(PyObject* module, PyObject* args, PyObject* keywords) {
     return nullptr;
   }
   CodePointCounter offsets{reinterpret_cast<const unsigned char*>(text), !isText || PyUnicode_IS_ASCII(source)};
+  const CollectorPaused paused;
   for (size_t i = 0; i < count; ++i) {
     PyObject* const token = PyStructSequence_New(state->tokenType);
     if (token == nullptr) {
@@ -367,33 +381,6 @@ PyObject* TokenCount(PyObject* module, PyObject* args, PyObject* keywords) {
 bool IsWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsParenthesis(unsigned char c) { return c == '(' || c == ')'; }
 
-// Appends (index, type, value) for the code points [from, to) of `text`,
-// unless empty. False when there is no memory.
-bool AppendLexToken(PyObject* list, PyObject* text, PyObject* types, int kind, Py_ssize_t from, Py_ssize_t to) {
-  if (to <= from) return true;
-  PyObject* const value = PyUnicode_Substring(text, from, to);
-  PyObject* const index = value != nullptr ? PyLong_FromSsize_t(from) : nullptr;
-  if (index == nullptr) {
-    Py_XDECREF(value);
-    return false;
-  }
-  PyObject* const type = PyTuple_GET_ITEM(types, kind);
-  Py_INCREF(type);
-  PyObject* const triple = PyTuple_New(3);
-  if (triple == nullptr) {
-    Py_DECREF(value);
-    Py_DECREF(index);
-    Py_DECREF(type);
-    return false;
-  }
-  PyTuple_SET_ITEM(triple, 0, index);
-  PyTuple_SET_ITEM(triple, 1, type);
-  PyTuple_SET_ITEM(triple, 2, value);
-  const int appended = PyList_Append(list, triple);
-  Py_DECREF(triple);
-  return appended == 0;
-}
-
 // The finer kind of the byte at `c` within a token of page kind `kind`.
 int LexKindOf(int kind, unsigned char c) {
   switch (kind) {
@@ -414,13 +401,115 @@ int LexKindOf(int kind, unsigned char c) {
   }
 }
 
+// What _lex returns: an iterator over (index, type, value), the library's
+// tokens had at once (the GIL let go), their tuples made one at a time as
+// Pygments takes them, so that each is made and let go in turn.
+struct LexTokens {
+  PyObject_HEAD
+  PyObject* text;     // the str being lexed
+  PyObject* types;    // tuple: the Pygments type of each lexer kind
+  PyObject* encoded;  // bytes, when the str has no UTF-8 of its own (lone surrogates); else null
+  const unsigned char* bytes;
+  size_t length;
+  lspcolor_token* tokens;
+  size_t count;
+  size_t next;   // the token being cut into runs
+  size_t runAt;  // the byte where its next run starts
+  CodePointCounter offsets;
+  bool restGiven;  // the text from a NUL on
+};
+
+void LexTokensDealloc(PyObject* self) {
+  auto* const lex = reinterpret_cast<LexTokens*>(self);
+  PyTypeObject* const type = Py_TYPE(self);
+  PyObject_GC_UnTrack(self);
+  Py_CLEAR(lex->text);
+  Py_CLEAR(lex->types);
+  Py_CLEAR(lex->encoded);
+  lspcolor_free(lex->tokens);
+  lex->tokens = nullptr;
+  PyObject_GC_Del(self);
+  Py_DECREF(type);
+}
+
+int LexTokensTraverse(PyObject* self, visitproc visit, void* arg) {
+  auto* const lex = reinterpret_cast<LexTokens*>(self);
+  Py_VISIT(Py_TYPE(self));
+  Py_VISIT(lex->types);
+  return 0;
+}
+
+// (index, type, value) for the code points [from, to) of the text.
+PyObject* LexTuple(const LexTokens* lex, int kind, Py_ssize_t from, Py_ssize_t to) {
+  PyObject* const value = PyUnicode_Substring(lex->text, from, to);
+  if (value == nullptr) return nullptr;
+  PyObject* const index = PyLong_FromSsize_t(from);
+  PyObject* const triple = index != nullptr ? PyTuple_New(3) : nullptr;
+  if (triple == nullptr) {
+    Py_DECREF(value);
+    Py_XDECREF(index);
+    return nullptr;
+  }
+  PyObject* const type = PyTuple_GET_ITEM(lex->types, kind);
+  Py_INCREF(type);
+  PyTuple_SET_ITEM(triple, 0, index);
+  PyTuple_SET_ITEM(triple, 1, type);
+  PyTuple_SET_ITEM(triple, 2, value);
+  return triple;
+}
+
+PyObject* LexTokensNext(PyObject* self) {
+  auto* const lex = reinterpret_cast<LexTokens*>(self);
+  while (lex->next < lex->count) {
+    const lspcolor_token& token = lex->tokens[lex->next];
+    const size_t end = token.start + token.length;
+    size_t from = lex->runAt > token.start ? lex->runAt : token.start;
+    size_t to = end;
+    int kind;
+    if (token.kind == LSPCOLOR_TOKEN_COMMENT) {
+      // A comment that starts with ";" but not ";|" ends at its line's end.
+      const bool single = lex->bytes[token.start] == ';' &&
+                          (token.length == 1 || lex->bytes[token.start + 1] != '|');
+      kind = single ? lexCommentSingle : lexCommentMultiline;
+    } else {
+      // The next run of one finer kind within the token.
+      kind = LexKindOf(token.kind, lex->bytes[from]);
+      for (to = from + 1; to < end && LexKindOf(token.kind, lex->bytes[to]) == kind; ++to) {
+      }
+    }
+    lex->runAt = to;
+    if (to == end) ++lex->next;
+    const Py_ssize_t first = lex->offsets.At(from);  // before `last`: the counter only goes forward
+    const Py_ssize_t last = lex->offsets.At(to);
+    if (last > first) return LexTuple(lex, kind, first, last);
+  }
+  // From the NUL on: the rest, which the page does not show.
+  const size_t covered = lex->count > 0 ? lex->tokens[lex->count - 1].start + lex->tokens[lex->count - 1].length : 0;
+  if (!lex->restGiven && covered < lex->length) {
+    lex->restGiven = true;
+    return LexTuple(lex, lexAfterNul, lex->offsets.At(covered), PyUnicode_GET_LENGTH(lex->text));
+  }
+  return nullptr;
+}
+
+PyType_Slot kLexTokensSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(&LexTokensDealloc)},
+    {Py_tp_traverse, reinterpret_cast<void*>(&LexTokensTraverse)},
+    {Py_tp_iter, reinterpret_cast<void*>(&PyObject_SelfIter)},
+    {Py_tp_iternext, reinterpret_cast<void*>(&LexTokensNext)},
+    {0, nullptr},
+};
+
+PyType_Spec kLexTokensSpec = {"lspcolor._LexTokens", sizeof(LexTokens), 0,
+                              Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC, kLexTokensSlots};
+
 // _lex(text, types, settings): what Pygments' get_tokens_unprocessed
-// yields for `text` (a str), as a list of (index, type, value) with
+// yields for `text` (a str), as an iterator of (index, type, value) with
 // `types[k]` the type of lexer kind k (LEX_KINDS). The values joined are
 // `text` itself: from a NUL on, where the page ends, the rest is one token
 // of the kind "after-nul". Lone surrogates go through as the bytes
 // "surrogatepass" gives them, which the core reads as any other bytes.
-PyObject* Lex(PyObject*, PyObject* args) {
+PyObject* Lex(PyObject* module, PyObject* args) {
   PyObject* text = nullptr;
   PyObject* types = nullptr;
   PyObject* settingsCapsule = nullptr;
@@ -453,45 +542,27 @@ PyObject* Lex(PyObject*, PyObject* args) {
     Py_XDECREF(encoded);
     return nullptr;
   }
-  PyObject* list = PyList_New(0);
-  const auto* const unsignedBytes = reinterpret_cast<const unsigned char*>(bytes);
-  CodePointCounter offsets{unsignedBytes, PyUnicode_IS_ASCII(text) != 0};
-  size_t covered = 0;
-  for (size_t i = 0; list != nullptr && i < count; ++i) {
-    const lspcolor_token& token = tokens[i];
-    const size_t end = token.start + token.length;
-    if (token.kind == LSPCOLOR_TOKEN_COMMENT) {
-      // A comment that starts with ";" but not ";|" ends at its line's end.
-      const bool single = unsignedBytes[token.start] == ';' &&
-                          (token.length == 1 || unsignedBytes[token.start + 1] != '|');
-      const Py_ssize_t from = offsets.At(token.start);  // before `to`: the counter only goes forward
-      const Py_ssize_t to = offsets.At(end);
-      if (!AppendLexToken(list, text, types, single ? lexCommentSingle : lexCommentMultiline, from, to)) {
-        Py_CLEAR(list);
-      }
-    } else {
-      // Runs of one finer kind within the token.
-      size_t runStart = token.start;
-      int runKind = LexKindOf(token.kind, unsignedBytes[runStart]);
-      for (size_t at = token.start + 1; list != nullptr && at <= end; ++at) {
-        const int kind = at < end ? LexKindOf(token.kind, unsignedBytes[at]) : -1;
-        if (kind == runKind) continue;
-        const Py_ssize_t from = offsets.At(runStart);
-        const Py_ssize_t to = offsets.At(at);
-        if (!AppendLexToken(list, text, types, runKind, from, to)) Py_CLEAR(list);
-        runStart = at;
-        runKind = kind;
-      }
-    }
-    covered = end;
+  auto* const lex = PyObject_GC_New(LexTokens, StateOf(module)->lexTokensType);
+  if (lex == nullptr) {
+    lspcolor_free(tokens);
+    Py_XDECREF(encoded);
+    return nullptr;
   }
-  lspcolor_free(tokens);
-  if (list != nullptr && covered < static_cast<size_t>(length)) {
-    const Py_ssize_t from = offsets.At(covered);
-    if (!AppendLexToken(list, text, types, lexAfterNul, from, PyUnicode_GET_LENGTH(text))) Py_CLEAR(list);
-  }
-  Py_XDECREF(encoded);
-  return list;
+  Py_INCREF(text);
+  Py_INCREF(types);
+  lex->text = text;
+  lex->types = types;
+  lex->encoded = encoded;
+  lex->bytes = reinterpret_cast<const unsigned char*>(bytes);
+  lex->length = static_cast<size_t>(length);
+  lex->tokens = tokens;
+  lex->count = count;
+  lex->next = 0;
+  lex->runAt = 0;
+  lex->offsets = CodePointCounter{lex->bytes, PyUnicode_IS_ASCII(text) != 0};
+  lex->restGiven = false;
+  PyObject_GC_Track(lex);
+  return reinterpret_cast<PyObject*>(lex);
 }
 
 void ReleaseSettings(PyObject* capsule) {
@@ -581,6 +652,8 @@ int Exec(PyObject* module) {
   if (state->kindNames == nullptr) return -1;
   state->tokenType = PyStructSequence_NewType(&kTokenDesc);
   if (state->tokenType == nullptr) return -1;
+  state->lexTokensType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&kLexTokensSpec));
+  if (state->lexTokensType == nullptr) return -1;
   PyObject* const lexKinds = Names(kLexKindNames, lexKindCount);
   if (PyModule_AddObjectRef(module, "SETTINGS", state->settingNames) < 0 ||
       PyModule_AddObjectRef(module, "KINDS", state->kindNames) < 0 ||
@@ -598,6 +671,7 @@ int Traverse(PyObject* module, visitproc visit, void* arg) {
   Py_VISIT(state->settingNames);
   Py_VISIT(state->kindNames);
   Py_VISIT(state->tokenType);
+  Py_VISIT(state->lexTokensType);
   return 0;
 }
 
@@ -606,6 +680,7 @@ int Clear(PyObject* module) {
   Py_CLEAR(state->settingNames);
   Py_CLEAR(state->kindNames);
   Py_CLEAR(state->tokenType);
+  Py_CLEAR(state->lexTokensType);
   return 0;
 }
 
