@@ -146,7 +146,9 @@ class FoundByPygments(unittest.TestCase):
             with self.subTest(name=name, code=code):
                 self.assertIsInstance(get_lexer_for_filename(name, code), expected)
                 self.assertIs(find_lexer_class_for_filename(name, code), expected)
-        for name, code in [("x.lsp", self.AUTOLISP), ("X.LSP", self.NEITHER), ("x.lsp", self.NEITHER)]:
+        # NewLisp's own text too: both score 0 there and the priority decides.
+        for name, code in [("x.lsp", self.AUTOLISP), ("X.LSP", self.NEITHER), ("x.lsp", self.NEITHER),
+                           ("x.lsp", self.NEWLISP)]:
             with self.subTest(name=name, code=code):
                 self.assertIsInstance(guess_lexer_for_filename(name, code), AutoLispLexer)
 
