@@ -1,7 +1,7 @@
 """The Debian packages this interpreter lacks for a part of the tests,
 space-separated (nothing when it has them all):
 
-    PYTHON missing_packages.py build|sites
+    PYTHON missing_packages.py build|sites|stubs
 """
 
 import importlib.util
@@ -26,6 +26,9 @@ elif part == "sites":
 
         if "material" not in get_theme_names():
             missing.append("mkdocs-material")
+elif part == "stubs":
+    if importlib.util.find_spec("mypy") is None:
+        missing.append("mypy")
 else:
-    sys.exit(f"missing_packages.py: no part {part!r} (build or sites)")
+    sys.exit(f"missing_packages.py: no part {part!r} (build, sites or stubs)")
 print(" ".join(missing))

@@ -13,16 +13,25 @@ if(NOT EXISTS "${LSPCOLOR_PYTHON}")
   list(APPEND LSPCOLOR_SKIPPED "python_build, python_package, python_sites, browser_python_sites: no Python at \
 ${LSPCOLOR_PYTHON} (apt-get install python3, or -DLSPCOLOR_PYTHON=PATH)")
 else()
-  foreach(part build sites)
+  foreach(part build sites stubs)
     execute_process(COMMAND "${LSPCOLOR_PYTHON}" "${python_dir}/tests/missing_packages.py" ${part}
                     OUTPUT_VARIABLE python_missing_${part} OUTPUT_STRIP_TRAILING_WHITESPACE)
   endforeach()
   if(python_missing_build)
     list(APPEND LSPCOLOR_SKIPPED "python_build, python_package, python_sites, browser_python_sites: \
 ${LSPCOLOR_PYTHON} lacks what the package needs (apt-get install ${python_missing_build})")
-  elseif(python_missing_sites)
-    list(APPEND LSPCOLOR_SKIPPED "python_sites, browser_python_sites: ${LSPCOLOR_PYTHON} lacks what the sites \
+  else()
+    if(python_missing_sites)
+      list(APPEND LSPCOLOR_SKIPPED "python_sites, browser_python_sites: ${LSPCOLOR_PYTHON} lacks what the sites \
 need (apt-get install ${python_missing_sites})")
+    endif()
+    if(python_missing_stubs)
+      list(APPEND LSPCOLOR_SKIPPED "the type stub checks of python_package: no mypy for ${LSPCOLOR_PYTHON} \
+(apt-get install ${python_missing_stubs})")
+    endif()
+  endif()
+  if(NOT IS_DIRECTORY "${LSPCOLOR_CORPUS_DIR}")
+    list(APPEND LSPCOLOR_SKIPPED "the real-file part of python_package: no folder ${LSPCOLOR_CORPUS_DIR}")
   endif()
 endif()
 
