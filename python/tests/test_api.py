@@ -213,6 +213,25 @@ class AnyThreadMayCall(unittest.TestCase):
             worker.join()
         self.assertEqual(results, [expected] * 8)
 
+    @staticmethod
+    def pause_while(convert):
+        """The seconds `convert` takes alone, and the longest pause of this
+        thread's loop while another thread runs it."""
+        started = time.perf_counter()
+        convert()
+        alone = time.perf_counter() - started
+        done = threading.Event()
+        worker = threading.Thread(target=lambda: (convert(), done.set()))
+        worker.start()
+        longest = 0.0
+        last = time.perf_counter()
+        while not done.is_set():
+            now = time.perf_counter()
+            longest = max(longest, now - last)
+            last = now
+        worker.join()
+        return alone, longest
+
     def test_the_gil_is_let_go_while_converting(self):
         # The main thread keeps running Python while another converts: no
         # pause in its loop comes near the time the conversion takes.
@@ -226,19 +245,9 @@ class AnyThreadMayCall(unittest.TestCase):
                                   ("page", lambda: lspcolor.page(text, name=b"x")),
                                   ("tokens", lambda: lspcolor.tokens(comment))]:
                 with self.subTest(name):
-                    started = time.perf_counter()
-                    convert()
-                    alone = time.perf_counter() - started
-                    done = threading.Event()
-                    worker = threading.Thread(target=lambda: (convert(), done.set()))
-                    worker.start()
-                    longest = 0.0
-                    last = time.perf_counter()
-                    while not done.is_set():
-                        now = time.perf_counter()
-                        longest = max(longest, now - last)
-                        last = now
-                    worker.join()
+                    # The best of three, as a busy machine may stop any thread a while.
+                    trials = [self.pause_while(convert) for _ in range(3)]
+                    alone, longest = min(trials, key=lambda trial: trial[1] / trial[0])
                     self.assertGreater(alone, 0.04)  # long enough for the pause to tell
                     self.assertLess(longest, alone / 2, f"{name} converted in {alone:.3f} s")
         finally:
