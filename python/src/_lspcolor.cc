@@ -128,7 +128,7 @@ bool ReadBytes(PyObject* object, const char* what, bool wantText, const char** b
     *bytes = PyUnicode_AsUTF8AndSize(object, length);
     return *bytes != nullptr;
   }
-  PyErr_Format(PyExc_TypeError, "%s must be %s, not %.100s", what, wantText ? "str, as the source is" : "bytes or str",
+  PyErr_Format(PyExc_TypeError, "%s must be %s, as the source is, not %.100s", what, wantText ? "str" : "bytes",
                Py_TYPE(object)->tp_name);
   return false;
 }

@@ -181,6 +181,16 @@ class BadInput(unittest.TestCase):
         for number, (error, call) in enumerate(calls):
             with self.subTest(number=number):
                 self.assertRaises(error, call)
+        # Each message names what was wrong.
+        for call, said in [(lambda: lspcolor.lines(None), "source must be bytes or str, not NoneType"),
+                           (lambda: lspcolor.page(b"x", name="x"), "name must be bytes, as the source is, not str"),
+                           (lambda: lspcolor.page("x", name="x", background=b"y"),
+                            "background must be str, as the source is, not bytes"),
+                           (lambda: lspcolor.lines("x", keywords=1), "the setting keywords must be a str, not int")]:
+            with self.subTest(said=said):
+                with self.assertRaises(TypeError) as caught:
+                    call()
+                self.assertIn(said, str(caught.exception))
 
     def test_running_out_of_memory_is_a_memory_error(self):
         # In a child with little address space: a page far larger than it can have.
