@@ -53,6 +53,11 @@ set_tests_properties(python_build PROPERTIES SKIP_REGULAR_EXPRESSION "suite skip
 set_tests_properties(python_sites PROPERTIES FIXTURES_SETUP python_sites_built)
 
 if(NODE)
+  if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/browser/node_modules/playwright-core")
+    list(APPEND LSPCOLOR_SKIPPED "browser_python_sites: playwright-core not installed (run: npm ci --prefix tests/browser)")
+  elseif(NOT CHROMIUM AND NOT DEFINED ENV{CHROMIUM})
+    list(APPEND LSPCOLOR_SKIPPED "browser_python_sites: no Chromium on PATH (apt-get install chromium)")
+  endif()
   add_test(NAME browser_python_sites COMMAND ${NODE} --test python-sites.test.mjs
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/browser)
   set_tests_properties(browser_python_sites PROPERTIES
