@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "driver/settings.h"
 #include "lib/lspcolor.h"
 #include "support/convert.h"
 
@@ -198,6 +199,116 @@ TEST(CApi, ChecksACharsetSettingAsTheConversionTakesIt) {
   }
   EXPECT_NE(lspcolor_is_charset_setting(nullptr, 0), 0);
   EXPECT_EQ(lspcolor_is_charset_setting(nullptr, 4), 0);
+}
+
+// The settings by name are the core's own table, in its order, with its
+// refusals; a value set by name converts as the same value in the struct.
+TEST(CApi, SettingsByNameAreTheCoresTable) {
+  ASSERT_EQ(lspcolor_setting_count(), Settings().size());
+  for (std::size_t i = 0; i < Settings().size(); ++i) {
+    EXPECT_STREQ(lspcolor_setting_name(i), Settings()[i].name);
+    EXPECT_STREQ(lspcolor_setting_refusal(i), Settings()[i].refusal);
+  }
+  EXPECT_EQ(lspcolor_setting_name(Settings().size()), nullptr);
+  EXPECT_EQ(lspcolor_setting_refusal(Settings().size()), nullptr);
+
+  const std::string text = "(SETQ s \"caf\xC3\xA9\") ; x\r\n(car \xE9)";
+  const struct {
+    const char* comment;
+    std::string name;
+    std::string value;
+    lspcolor_status status;
+    lspcolor_options same;  // what the settings must convert as
+  } cases[] = {
+      {"a label", "charset", "windows-1252", LSPCOLOR_OK, {sizeof(lspcolor_options), "windows-1252", 0}},
+      {"auto", "charset", "auto", LSPCOLOR_OK, {sizeof(lspcolor_options), "auto", 0}},
+      {"keywords in any case", "keywords", "any-case", LSPCOLOR_OK, {sizeof(lspcolor_options), nullptr, 1}},
+      {"keywords exact", "keywords", "exact", LSPCOLOR_OK, LSPCOLOR_OPTIONS_INIT},
+      {"a refused charset", "charset", "utf 8", LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OPTIONS_INIT},
+      {"a NUL in the value", "keywords", std::string("exact\0x", 7), LSPCOLOR_INVALID_ARGUMENT,
+       LSPCOLOR_OPTIONS_INIT},
+      {"a refused keywords value", "keywords", "ANY-CASE", LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OPTIONS_INIT},
+      {"no such setting", "colour", "red", LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OPTIONS_INIT},
+      {"a name cut short", "charse", "utf-8", LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OPTIONS_INIT},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    void* const settings = lspcolor_options_new();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(lspcolor_options_set(settings, row.name.data(), row.name.size(), row.value.data(), row.value.size()),
+              row.status);
+
+    char* page = nullptr;
+    size_t pageLength = 0;
+    const char* declared = nullptr;
+    size_t declaredLength = 0;
+    ASSERT_EQ(lspcolor_page_with_settings(text.data(), text.size(), "x", 1, nullptr, 0, settings, &page, &pageLength,
+                                          &declared, &declaredLength),
+              LSPCOLOR_OK);
+    char* expected = nullptr;
+    size_t expectedLength = 0;
+    ASSERT_EQ(lspcolor_page_with_options(text.data(), text.size(), "x", 1, nullptr, 0, &row.same, &expected,
+                                         &expectedLength),
+              LSPCOLOR_OK);
+    EXPECT_EQ(std::string(page, pageLength), std::string(expected, expectedLength));
+    // The text is not UTF-8, so auto declares nothing; a label is declared.
+    const std::string label = row.same.charset != nullptr && std::string(row.same.charset) != "auto"
+                                  ? row.same.charset : "";
+    EXPECT_EQ(std::string(declared, declaredLength), label);
+    lspcolor_free(page);
+    lspcolor_free(expected);
+
+    ASSERT_EQ(lspcolor_lines_with_settings(text.data(), text.size(), settings, &page, &pageLength), LSPCOLOR_OK);
+    ASSERT_EQ(lspcolor_lines_with_options(text.data(), text.size(), &row.same, &expected, &expectedLength),
+              LSPCOLOR_OK);
+    EXPECT_EQ(std::string(page, pageLength), std::string(expected, expectedLength));
+    lspcolor_free(page);
+    lspcolor_free(expected);
+
+    lspcolor_token* tokens = nullptr;
+    size_t count = 0;
+    lspcolor_token* expectedTokens = nullptr;
+    size_t expectedCount = 0;
+    ASSERT_EQ(lspcolor_tokens_with_settings(text.data(), text.size(), settings, &tokens, &count), LSPCOLOR_OK);
+    ASSERT_EQ(lspcolor_tokens(text.data(), text.size(), &row.same, &expectedTokens, &expectedCount), LSPCOLOR_OK);
+    ASSERT_EQ(count, expectedCount);
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(tokens[i].start, expectedTokens[i].start);
+      EXPECT_EQ(tokens[i].length, expectedTokens[i].length);
+      EXPECT_EQ(tokens[i].kind, expectedTokens[i].kind);
+    }
+    lspcolor_free(tokens);
+    lspcolor_free(expectedTokens);
+    lspcolor_free(settings);
+  }
+}
+
+// Auto declares UTF-8 by the library's judgement of it, which a host can ask.
+TEST(CApi, AutoDeclaresWhatIsValidUtf8ToIt) {
+  const std::string cases[] = {"caf\xC3\xA9", "caf\xE9", "", "\xED\xA0\x80", "\xF0\x9F\x98\x80"};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    void* const settings = lspcolor_options_new();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(lspcolor_options_set(settings, "charset", 7, "auto", 4), LSPCOLOR_OK);
+    char* page = nullptr;
+    size_t length = 0;
+    const char* declared = nullptr;
+    size_t declaredLength = 0;
+    ASSERT_EQ(lspcolor_page_with_settings(text.data(), text.size(), "x", 1, nullptr, 0, settings, &page, &length,
+                                          &declared, &declaredLength),
+              LSPCOLOR_OK);
+    const bool valid = lspcolor_is_valid_utf8(text.data(), text.size()) != 0;
+    EXPECT_EQ(std::string(declared, declaredLength), valid ? "utf-8" : "");
+    EXPECT_EQ(std::string(page, length).find("charset=utf-8") != std::string::npos, valid);
+    lspcolor_free(page);
+    lspcolor_free(settings);
+  }
+  EXPECT_EQ(lspcolor_options_set(nullptr, "charset", 7, "auto", 4), LSPCOLOR_INVALID_ARGUMENT);
+  char* lines = nullptr;
+  size_t length = 0;
+  EXPECT_EQ(lspcolor_lines_with_settings("x", 1, nullptr, &lines, &length), LSPCOLOR_INVALID_ARGUMENT);
+  EXPECT_EQ(lines, nullptr);
 }
 
 TEST(CApi, SaysItsVersion) { EXPECT_STREQ(lspcolor_version(), LSPCOLOR_EXPECTED_VERSION); }

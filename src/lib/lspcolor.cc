@@ -244,15 +244,18 @@ int lspcolor_is_charset_setting(const char* charset, size_t charset_length) {
 // The module's own: the most bytes a page can have here. No longer text
 // converts, as every page is longer than its text.
 size_t lspcolor_largest_page(void) { return static_cast<size_t>(kLargestBlock) - 1; }
+#endif
 
-// The module's own too: the settings by name, so that its JavaScript
-// restates neither the settings nor the layout of lspcolor_options. An
-// options value is had from lspcolor_options_new, given settings one at a
-// time, used by any number of conversions and let go by lspcolor_free;
-// it keeps views of the values given, which must outlive it.
+// The settings by name, so that a host (the module's JavaScript, the
+// Python package) restates neither the settings nor the layout of
+// lspcolor_options.
 size_t lspcolor_setting_count(void) { return Settings().size(); }
-const char* lspcolor_setting_name(size_t index) { return Settings()[index].name; }
-const char* lspcolor_setting_refusal(size_t index) { return Settings()[index].refusal; }
+const char* lspcolor_setting_name(size_t index) {
+  return index < Settings().size() ? Settings()[index].name : nullptr;
+}
+const char* lspcolor_setting_refusal(size_t index) {
+  return index < Settings().size() ? Settings()[index].refusal : nullptr;
+}
 
 void* lspcolor_options_new(void) {
   void* at = std::malloc(sizeof(Options));
@@ -321,7 +324,6 @@ size_t lspcolor_token_kind_offset(void) { return offsetof(lspcolor_token, kind);
 int lspcolor_is_valid_utf8(const char* text, size_t text_length) {
   return !Missing(text, text_length) && IsValidUtf8(Bytes(text, text_length)) ? 1 : 0;
 }
-#endif
 
 void lspcolor_free(void* block) { std::free(block); }
 

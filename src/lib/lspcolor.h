@@ -113,6 +113,46 @@ lspcolor_status lspcolor_tokens(const char *text, size_t text_length, const lspc
  * that checks a setting before it converts. */
 int lspcolor_is_charset_setting(const char *charset, size_t charset_length);
 
+/* The settings by name, as every front end names them ("charset",
+ * "keywords", ...), for a host that passes its users' settings through
+ * without restating them: lspcolor_setting_count settings, each with its
+ * name and what a refused value is told ("neither exact nor any-case",
+ * said after "which is "). Both give NULL for an index past the count. */
+size_t lspcolor_setting_count(void);
+const char *lspcolor_setting_name(size_t index);
+const char *lspcolor_setting_refusal(size_t index);
+
+/* A settings value: every setting at its default, or NULL when there is no
+ * memory for it. Given settings one at a time by lspcolor_options_set, used
+ * by any number of conversions below, released by lspcolor_free. It keeps
+ * views of the values given, which must outlive it. */
+void *lspcolor_options_new(void);
+
+/* Sets the setting named by the `name_length` bytes at `name` to the
+ * `value_length` bytes at `value`, as they are (nothing is trimmed).
+ * LSPCOLOR_INVALID_ARGUMENT, the settings unchanged, for NULL settings, a
+ * name that is no setting or a value the setting refuses. */
+lspcolor_status lspcolor_options_set(void *options, const char *name, size_t name_length, const char *value,
+                                     size_t value_length);
+
+/* lspcolor_page_with_options, lspcolor_lines_with_options and
+ * lspcolor_tokens with a settings value of lspcolor_options_new (NULL is
+ * LSPCOLOR_INVALID_ARGUMENT). The page also gives the charset it declares
+ * at `*declared`, `*declared_length` (a view into the value given, or a
+ * fixed text; empty: none). */
+lspcolor_status lspcolor_page_with_settings(const char *text, size_t text_length, const char *name,
+                                            size_t name_length, const char *background, size_t background_length,
+                                            const void *options, char **page, size_t *page_length,
+                                            const char **declared, size_t *declared_length);
+lspcolor_status lspcolor_lines_with_settings(const char *text, size_t text_length, const void *options,
+                                             char **lines, size_t *lines_length);
+lspcolor_status lspcolor_tokens_with_settings(const char *text, size_t text_length, const void *options,
+                                              lspcolor_token **tokens, size_t *count);
+
+/* Nonzero when the `text_length` bytes at `text` are valid UTF-8: the
+ * judgement the charset "auto" declares by. */
+int lspcolor_is_valid_utf8(const char *text, size_t text_length);
+
 /* Releases a result of the functions above, or a block from
  * lspcolor_alloc. NULL is ignored. */
 void lspcolor_free(void *block);

@@ -1,0 +1,15 @@
+"""AutoLISP source text as a syntax-coloured HTML page: the lspcolor C library.
+
+page(source, name=..., background=..., **settings) gives the whole page,
+lines(source, **settings) the highlighted lines (the page's text between
+<PRE> and </PRE>), tokens(source, **settings) the page's classification as
+Token(kind, start, end). A bytes source gives bytes and byte offsets; a
+str source gives str and code point offsets. The text ends at its first
+NUL. The settings are those of the command and the other front ends, by
+the same names and values (SETTINGS); a value a setting refuses is a
+ValueError saying why. Any thread may call them: they release the GIL.
+"""
+
+from ._lspcolor import KINDS, SETTINGS, Token, __version__, lines, page, tokens
+
+__all__ = ["KINDS", "SETTINGS", "Token", "__version__", "lines", "page", "tokens"]

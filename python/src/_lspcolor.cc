@@ -1,0 +1,699 @@
+// The Python module over the C library: page, lines and tokens with the
+// settings as keyword arguments, and the token list the Pygments lexer
+// yields. The settings' names and refusals are asked of the library, so
+// nothing here restates them. Every conversion runs with the GIL released.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <structmember.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "lib/lspcolor.h"
+
+namespace {
+
+// The module's state: built once when it is imported, then only read.
+struct ModuleState {
+  PyObject* settingNames;  // tuple of str, in the library's order
+  PyObject* kindNames;     // tuple of str, by LSPCOLOR_TOKEN_* value
+  PyTypeObject* tokenType;
+  PyTypeObject* lexTokensType;
+};
+
+ModuleState* StateOf(PyObject* module) { return static_cast<ModuleState*>(PyModule_GetState(module)); }
+
+// The kinds' names, as the npm package names them.
+constexpr const char* kKindNames[] = {"plain", "keyword", "hash", "comment", "string", "number", "operator",
+                                      "line-end"};
+constexpr int kKindCount = sizeof kKindNames / sizeof kKindNames[0];
+
+// The lexer's finer kinds: a page kind split by what its characters are,
+// so that each still maps back to the one kind the page colours it as.
+enum LexKind : int {
+  lexName,
+  lexWhitespace,
+  lexKeyword,
+  lexHash,
+  lexCommentSingle,
+  lexCommentMultiline,
+  lexString,
+  lexNumber,
+  lexOperator,
+  lexPunctuation,
+  lexLineEnd,
+  lexAfterNul,
+  lexKindCount
+};
+constexpr const char* kLexKindNames[] = {"name",   "whitespace", "keyword",  "hash",        "comment-single",
+                                         "comment-multiline", "string", "number", "operator", "punctuation",
+                                         "line-end", "after-nul"};
+static_assert(sizeof kLexKindNames / sizeof kLexKindNames[0] == lexKindCount);
+
+// A settings value of the library, released when it goes out of scope.
+struct Settings {
+  void* value = nullptr;
+  Settings() = default;
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+  ~Settings() { lspcolor_free(value); }
+};
+
+// The library's settings from keyword arguments (NULL: none). Each must be
+// a setting's name with a str value, or None for the default. False with
+// the exception set for anything else; a value the setting refuses is a
+// ValueError saying what the command says of it. The values' UTF-8 stays
+// owned by the str objects, which the call's keyword dict holds.
+bool ReadSettings(PyObject* module, const char* function, PyObject* keywords, Settings& settings) {
+  settings.value = lspcolor_options_new();
+  if (settings.value == nullptr) {
+    PyErr_NoMemory();
+    return false;
+  }
+  if (keywords == nullptr) return true;
+  PyObject* const names = StateOf(module)->settingNames;
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  Py_ssize_t at = 0;
+  while (PyDict_Next(keywords, &at, &key, &value)) {
+    Py_ssize_t index = -1;
+    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(names); ++i) {
+      const int same = PyObject_RichCompareBool(key, PyTuple_GET_ITEM(names, i), Py_EQ);
+      if (same < 0) return false;
+      if (same == 1) {
+        index = i;
+        break;
+      }
+    }
+    if (index < 0) {
+      PyObject* const separator = PyUnicode_FromString(", ");
+      PyObject* const joined = separator != nullptr ? PyUnicode_Join(separator, names) : nullptr;
+      Py_XDECREF(separator);
+      if (joined == nullptr) return false;
+      PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument %R (the settings are %U)", function,
+                   key, joined);
+      Py_DECREF(joined);
+      return false;
+    }
+    if (value == Py_None) continue;
+    if (!PyUnicode_Check(value)) {
+      PyErr_Format(PyExc_TypeError, "%s(): the setting %U must be a str, not %.100s", function, key,
+                   Py_TYPE(value)->tp_name);
+      return false;
+    }
+    Py_ssize_t nameLength = 0;
+    const char* const name = PyUnicode_AsUTF8AndSize(key, &nameLength);
+    Py_ssize_t valueLength = 0;
+    const char* const bytes = PyUnicode_AsUTF8AndSize(value, &valueLength);
+    if (name == nullptr || bytes == nullptr) return false;
+    if (lspcolor_options_set(settings.value, name, static_cast<size_t>(nameLength), bytes,
+                             static_cast<size_t>(valueLength)) != LSPCOLOR_OK) {
+      PyErr_Format(PyExc_ValueError, "%U is %R, which is %s", key, value,
+                   lspcolor_setting_refusal(static_cast<size_t>(index)));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The bytes of a source, a name or a background: bytes as they are, str
+// as UTF-8 (kept by the str). False with TypeError for anything else.
+bool ReadBytes(PyObject* object, const char* what, bool wantText, const char** bytes, Py_ssize_t* length) {
+  if (wantText ? PyUnicode_Check(object) : PyBytes_Check(object)) {
+    if (!wantText) {
+      *bytes = PyBytes_AS_STRING(object);
+      *length = PyBytes_GET_SIZE(object);
+      return true;
+    }
+    *bytes = PyUnicode_AsUTF8AndSize(object, length);
+    return *bytes != nullptr;
+  }
+  PyErr_Format(PyExc_TypeError, "%s must be %s, as the source is, not %.100s", what, wantText ? "str" : "bytes",
+               Py_TYPE(object)->tp_name);
+  return false;
+}
+
+bool ReadSource(PyObject* source, bool* isText, const char** bytes, Py_ssize_t* length) {
+  *isText = PyUnicode_Check(source);
+  if (!*isText && !PyBytes_Check(source)) {
+    PyErr_Format(PyExc_TypeError, "source must be bytes or str, not %.100s", Py_TYPE(source)->tp_name);
+    return false;
+  }
+  return ReadBytes(source, "source", *isText, bytes, length);
+}
+
+// A status other than LSPCOLOR_OK as the exception it is.
+PyObject* RaiseStatus(lspcolor_status status) {
+  if (status == LSPCOLOR_OUT_OF_MEMORY) return PyErr_NoMemory();
+  if (status == LSPCOLOR_TOO_LARGE) {
+    PyErr_SetString(PyExc_MemoryError, "lspcolor: the page might outgrow the memory the library can have");
+    return nullptr;
+  }
+  PyErr_Format(PyExc_SystemError, "lspcolor: the library refused its arguments (status %d)", static_cast<int>(status));
+  return nullptr;
+}
+
+bool IsAscii(const char* bytes, size_t length) {
+  unsigned char any = 0;
+  for (size_t i = 0; i < length; ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return any < 0x80;
+}
+
+// The library's result as the type of the source, then released. The
+// object is had with the GIL, the bytes copied into it without: a page is
+// often many megabytes, whose copy would stop every other thread. Only
+// text beyond ASCII is decoded with the GIL held.
+PyObject* TakeResult(char* result, size_t length, bool isText) {
+  const auto size = static_cast<Py_ssize_t>(length);
+  bool ascii = true;
+  if (isText) {
+    Py_BEGIN_ALLOW_THREADS
+    ascii = IsAscii(result, length);
+    Py_END_ALLOW_THREADS
+  }
+  PyObject* value = nullptr;
+  if (isText && !ascii) {
+    value = PyUnicode_DecodeUTF8(result, size, "strict");
+  } else {
+    value = isText ? PyUnicode_New(size, 127) : PyBytes_FromStringAndSize(nullptr, size);
+    if (value != nullptr) {
+      void* const into = isText ? PyUnicode_DATA(value) : PyBytes_AS_STRING(value);
+      Py_BEGIN_ALLOW_THREADS
+      std::memcpy(into, result, length);
+      Py_END_ALLOW_THREADS
+    }
+  }
+  lspcolor_free(result);
+  return value;
+}
+
+PyObject* Page(PyObject* module, PyObject* args, PyObject* keywords) {
+  if (PyTuple_GET_SIZE(args) != 1) {
+    PyErr_Format(PyExc_TypeError, "page() takes the source as its one positional argument (%zd given)",
+                 PyTuple_GET_SIZE(args));
+    return nullptr;
+  }
+  PyObject* const source = PyTuple_GET_ITEM(args, 0);
+  bool isText = false;
+  const char* text = nullptr;
+  Py_ssize_t textLength = 0;
+  if (!ReadSource(source, &isText, &text, &textLength)) return nullptr;
+  // name and background are taken out of a copy; the rest are settings.
+  PyObject* const settingsGiven = keywords != nullptr ? PyDict_Copy(keywords) : PyDict_New();
+  if (settingsGiven == nullptr) return nullptr;
+  PyObject* result = nullptr;
+  PyObject* const nameObject = PyDict_GetItemString(settingsGiven, "name");
+  PyObject* const backgroundObject = PyDict_GetItemString(settingsGiven, "background");
+  Py_XINCREF(nameObject);
+  Py_XINCREF(backgroundObject);
+  const char* name = nullptr;
+  Py_ssize_t nameLength = 0;
+  const char* background = nullptr;
+  Py_ssize_t backgroundLength = 0;
+  Settings settings;
+  if (nameObject == nullptr) {
+    PyErr_SetString(PyExc_TypeError, "page() needs the keyword argument 'name' (the page's title and heading)");
+  } else if (PyDict_DelItemString(settingsGiven, "name") == 0 &&
+             (backgroundObject == nullptr || PyDict_DelItemString(settingsGiven, "background") == 0) &&
+             ReadBytes(nameObject, "name", isText, &name, &nameLength) &&
+             (backgroundObject == nullptr || backgroundObject == Py_None ||
+              ReadBytes(backgroundObject, "background", isText, &background, &backgroundLength)) &&
+             ReadSettings(module, "page", settingsGiven, settings)) {
+    char* page = nullptr;
+    size_t pageLength = 0;
+    const char* declared = nullptr;
+    size_t declaredLength = 0;
+    lspcolor_status status;
+    Py_BEGIN_ALLOW_THREADS
+    status = lspcolor_page_with_settings(text, static_cast<size_t>(textLength), name, static_cast<size_t>(nameLength),
+                                         background, static_cast<size_t>(backgroundLength), settings.value, &page,
+                                         &pageLength, &declared, &declaredLength);
+    Py_END_ALLOW_THREADS
+    result = status == LSPCOLOR_OK ? TakeResult(page, pageLength, isText) : RaiseStatus(status);
+  }
+  Py_XDECREF(nameObject);
+  Py_XDECREF(backgroundObject);
+  Py_DECREF(settingsGiven);
+  return result;
+}
+
+// The one positional argument of lines() and tokens(), the source.
+PyObject* OnlySource(const char* function, PyObject* args) {
+  if (PyTuple_GET_SIZE(args) != 1) {
+    PyErr_Format(PyExc_TypeError, "%s() takes the source as its one positional argument (%zd given)", function,
+                 PyTuple_GET_SIZE(args));
+    return nullptr;
+  }
+  return PyTuple_GET_ITEM(args, 0);
+}
+
+PyObject* Lines(PyObject* module, PyObject* args, PyObject* keywords) {
+  PyObject* const source = OnlySource("lines", args);
+  bool isText = false;
+  const char* text = nullptr;
+  Py_ssize_t textLength = 0;
+  Settings settings;
+  if (source == nullptr || !ReadSource(source, &isText, &text, &textLength) ||
+      !ReadSettings(module, "lines", keywords, settings)) {
+    return nullptr;
+  }
+  char* lines = nullptr;
+  size_t linesLength = 0;
+  lspcolor_status status;
+  Py_BEGIN_ALLOW_THREADS
+  status = lspcolor_lines_with_settings(text, static_cast<size_t>(textLength), settings.value, &lines, &linesLength);
+  Py_END_ALLOW_THREADS
+  return status == LSPCOLOR_OK ? TakeResult(lines, linesLength, isText) : RaiseStatus(status);
+}
+
+// The library's tokens of `length` bytes at `text`; false with the
+// exception set when it fails. `*tokens` is released by lspcolor_free.
+bool TokensOf(const char* text, size_t length, const void* settings, lspcolor_token** tokens, size_t* count) {
+  lspcolor_status status;
+  Py_BEGIN_ALLOW_THREADS
+  status = lspcolor_tokens_with_settings(text, length, settings, tokens, count);
+  Py_END_ALLOW_THREADS
+  if (status == LSPCOLOR_OK) return true;
+  RaiseStatus(status);
+  return false;
+}
+
+// The cyclic collector held off while a list of millions of tuples is
+// made: they hold no cycles, and each collection would walk them all
+// again (most of the time taken, without this).
+struct CollectorPaused {
+#if PY_VERSION_HEX >= 0x030A0000
+  int wasOn = PyGC_Disable();
+  ~CollectorPaused() {
+    if (wasOn) PyGC_Enable();
+  }
+#endif
+};
+
+// Counts code points while walking a UTF-8 text forward: the code point
+// offset of a byte offset is the number of bytes before it that start a
+// sequence. A byte offset inside a sequence counts as its end.
+struct CodePointCounter {
+  const unsigned char* bytes;
+  bool ascii;
+  size_t byteAt = 0;
+  Py_ssize_t codePointAt = 0;
+
+  Py_ssize_t At(size_t byteOffset) {
+    if (ascii) return static_cast<Py_ssize_t>(byteOffset);
+    for (; byteAt < byteOffset; ++byteAt) {
+      if ((bytes[byteAt] & 0xC0) != 0x80) ++codePointAt;
+    }
+    return codePointAt;
+  }
+};
+
+PyObject* Tokens(PyObject* module, PyObject* args, PyObject* keywords) {
+  PyObject* const source = OnlySource("tokens", args);
+  bool isText = false;
+  const char* text = nullptr;
+  Py_ssize_t textLength = 0;
+  Settings settings;
+  if (source == nullptr || !ReadSource(source, &isText, &text, &textLength) ||
+      !ReadSettings(module, "tokens", keywords, settings)) {
+    return nullptr;
+  }
+  lspcolor_token* tokens = nullptr;
+  size_t count = 0;
+  if (!TokensOf(text, static_cast<size_t>(textLength), settings.value, &tokens, &count)) return nullptr;
+  const ModuleState* const state = StateOf(module);
+  PyObject* const list = PyList_New(static_cast<Py_ssize_t>(count));
+  if (list == nullptr) {
+    lspcolor_free(tokens);
+    return nullptr;
+  }
+  CodePointCounter offsets{reinterpret_cast<const unsigned char*>(text), !isText || PyUnicode_IS_ASCII(source)};
+  const CollectorPaused paused;
+  for (size_t i = 0; i < count; ++i) {
+    PyObject* const token = PyStructSequence_New(state->tokenType);
+    if (token == nullptr) {
+      lspcolor_free(tokens);
+      Py_DECREF(list);
+      return nullptr;
+    }
+    if (tokens[i].kind < 0 || tokens[i].kind >= kKindCount) {
+      PyErr_Format(PyExc_SystemError, "lspcolor: a token of unknown kind %d", tokens[i].kind);
+      Py_DECREF(token);
+      lspcolor_free(tokens);
+      Py_DECREF(list);
+      return nullptr;
+    }
+    PyObject* const kind = PyTuple_GET_ITEM(state->kindNames, tokens[i].kind);
+    Py_INCREF(kind);
+    PyStructSequence_SET_ITEM(token, 0, kind);
+    PyStructSequence_SET_ITEM(token, 1, PyLong_FromSsize_t(offsets.At(tokens[i].start)));
+    PyStructSequence_SET_ITEM(token, 2, PyLong_FromSsize_t(offsets.At(tokens[i].start + tokens[i].length)));
+    PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), token);
+    if (PyStructSequence_GET_ITEM(token, 1) == nullptr || PyStructSequence_GET_ITEM(token, 2) == nullptr) {
+      lspcolor_free(tokens);
+      Py_DECREF(list);
+      return nullptr;
+    }
+  }
+  lspcolor_free(tokens);
+  return list;
+}
+
+// _token_count(source, **settings): how many tokens the library makes,
+// with no Python object for them: the library's own time, for the bench.
+PyObject* TokenCount(PyObject* module, PyObject* args, PyObject* keywords) {
+  PyObject* const source = OnlySource("_token_count", args);
+  bool isText = false;
+  const char* text = nullptr;
+  Py_ssize_t textLength = 0;
+  Settings settings;
+  if (source == nullptr || !ReadSource(source, &isText, &text, &textLength) ||
+      !ReadSettings(module, "_token_count", keywords, settings)) {
+    return nullptr;
+  }
+  lspcolor_token* tokens = nullptr;
+  size_t count = 0;
+  if (!TokensOf(text, static_cast<size_t>(textLength), settings.value, &tokens, &count)) return nullptr;
+  lspcolor_free(tokens);
+  return PyLong_FromSize_t(count);
+}
+
+bool IsWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsParenthesis(unsigned char c) { return c == '(' || c == ')'; }
+
+// The finer kind of the byte at `c` within a token of page kind `kind`.
+int LexKindOf(int kind, unsigned char c) {
+  switch (kind) {
+    case LSPCOLOR_TOKEN_PLAIN:
+      return IsWhitespace(c) ? lexWhitespace : lexName;
+    case LSPCOLOR_TOKEN_OPERATOR:
+      return IsParenthesis(c) ? lexPunctuation : lexOperator;
+    case LSPCOLOR_TOKEN_KEYWORD:
+      return lexKeyword;
+    case LSPCOLOR_TOKEN_HASH:
+      return lexHash;
+    case LSPCOLOR_TOKEN_STRING:
+      return lexString;
+    case LSPCOLOR_TOKEN_NUMBER:
+      return lexNumber;
+    default:
+      return lexLineEnd;
+  }
+}
+
+// What _lex returns: an iterator over (index, type, value), the library's
+// tokens had at once (the GIL let go), their tuples made one at a time as
+// Pygments takes them, so that each is made and let go in turn.
+struct LexTokens {
+  PyObject_HEAD
+  PyObject* text;     // the str being lexed
+  PyObject* types;    // tuple: the Pygments type of each lexer kind
+  PyObject* encoded;  // bytes, when the str has no UTF-8 of its own (lone surrogates); else null
+  const unsigned char* bytes;
+  size_t length;
+  lspcolor_token* tokens;
+  size_t count;
+  size_t next;   // the token being cut into runs
+  size_t runAt;  // the byte where its next run starts
+  CodePointCounter offsets;
+  bool restGiven;  // the text from a NUL on
+};
+
+void LexTokensDealloc(PyObject* self) {
+  auto* const lex = reinterpret_cast<LexTokens*>(self);
+  PyTypeObject* const type = Py_TYPE(self);
+  PyObject_GC_UnTrack(self);
+  Py_CLEAR(lex->text);
+  Py_CLEAR(lex->types);
+  Py_CLEAR(lex->encoded);
+  lspcolor_free(lex->tokens);
+  lex->tokens = nullptr;
+  PyObject_GC_Del(self);
+  Py_DECREF(type);
+}
+
+int LexTokensTraverse(PyObject* self, visitproc visit, void* arg) {
+  auto* const lex = reinterpret_cast<LexTokens*>(self);
+  Py_VISIT(Py_TYPE(self));
+  Py_VISIT(lex->types);
+  return 0;
+}
+
+// (index, type, value) for the code points [from, to) of the text.
+PyObject* LexTuple(const LexTokens* lex, int kind, Py_ssize_t from, Py_ssize_t to) {
+  PyObject* const value = PyUnicode_Substring(lex->text, from, to);
+  if (value == nullptr) return nullptr;
+  PyObject* const index = PyLong_FromSsize_t(from);
+  PyObject* const triple = index != nullptr ? PyTuple_New(3) : nullptr;
+  if (triple == nullptr) {
+    Py_DECREF(value);
+    Py_XDECREF(index);
+    return nullptr;
+  }
+  PyObject* const type = PyTuple_GET_ITEM(lex->types, kind);
+  Py_INCREF(type);
+  PyTuple_SET_ITEM(triple, 0, index);
+  PyTuple_SET_ITEM(triple, 1, type);
+  PyTuple_SET_ITEM(triple, 2, value);
+  return triple;
+}
+
+PyObject* LexTokensNext(PyObject* self) {
+  auto* const lex = reinterpret_cast<LexTokens*>(self);
+  while (lex->next < lex->count) {
+    const lspcolor_token& token = lex->tokens[lex->next];
+    const size_t end = token.start + token.length;
+    size_t from = lex->runAt > token.start ? lex->runAt : token.start;
+    size_t to = end;
+    int kind;
+    if (token.kind == LSPCOLOR_TOKEN_COMMENT) {
+      // A comment that starts with ";" but not ";|" ends at its line's end.
+      const bool single = lex->bytes[token.start] == ';' &&
+                          (token.length == 1 || lex->bytes[token.start + 1] != '|');
+      kind = single ? lexCommentSingle : lexCommentMultiline;
+    } else {
+      // The next run of one finer kind within the token.
+      kind = LexKindOf(token.kind, lex->bytes[from]);
+      for (to = from + 1; to < end && LexKindOf(token.kind, lex->bytes[to]) == kind; ++to) {
+      }
+    }
+    lex->runAt = to;
+    if (to == end) ++lex->next;
+    const Py_ssize_t first = lex->offsets.At(from);  // before `last`: the counter only goes forward
+    const Py_ssize_t last = lex->offsets.At(to);
+    if (last > first) return LexTuple(lex, kind, first, last);
+  }
+  // From the NUL on: the rest, which the page does not show.
+  const size_t covered = lex->count > 0 ? lex->tokens[lex->count - 1].start + lex->tokens[lex->count - 1].length : 0;
+  if (!lex->restGiven && covered < lex->length) {
+    lex->restGiven = true;
+    return LexTuple(lex, lexAfterNul, lex->offsets.At(covered), PyUnicode_GET_LENGTH(lex->text));
+  }
+  return nullptr;
+}
+
+PyType_Slot kLexTokensSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(&LexTokensDealloc)},
+    {Py_tp_traverse, reinterpret_cast<void*>(&LexTokensTraverse)},
+    {Py_tp_iter, reinterpret_cast<void*>(&PyObject_SelfIter)},
+    {Py_tp_iternext, reinterpret_cast<void*>(&LexTokensNext)},
+    {0, nullptr},
+};
+
+PyType_Spec kLexTokensSpec = {"lspcolor._LexTokens", sizeof(LexTokens), 0,
+                              Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC, kLexTokensSlots};
+
+// _lex(text, types, settings): what Pygments' get_tokens_unprocessed
+// yields for `text` (a str), as an iterator of (index, type, value) with
+// `types[k]` the type of lexer kind k (LEX_KINDS). The values joined are
+// `text` itself: from a NUL on, where the page ends, the rest is one token
+// of the kind "after-nul". Lone surrogates go through as the bytes
+// "surrogatepass" gives them, which the core reads as any other bytes.
+PyObject* Lex(PyObject* module, PyObject* args) {
+  PyObject* text = nullptr;
+  PyObject* types = nullptr;
+  PyObject* settingsCapsule = nullptr;
+  if (!PyArg_ParseTuple(args, "UO!O:_lex", &text, &PyTuple_Type, &types, &settingsCapsule)) return nullptr;
+  if (PyTuple_GET_SIZE(types) != lexKindCount) {
+    PyErr_Format(PyExc_ValueError, "_lex(): %d types needed, one a lexer kind", static_cast<int>(lexKindCount));
+    return nullptr;
+  }
+  const void* const settings = PyCapsule_GetPointer(settingsCapsule, "lspcolor.settings");
+  if (settings == nullptr) return nullptr;
+  PyObject* encoded = nullptr;  // holds the bytes when the str has no UTF-8 of its own
+  const char* bytes = nullptr;
+  Py_ssize_t length = 0;
+  if (PyUnicode_IS_ASCII(text)) {
+    bytes = static_cast<const char*>(PyUnicode_DATA(text));
+    length = PyUnicode_GET_LENGTH(text);
+  } else {
+    bytes = PyUnicode_AsUTF8AndSize(text, &length);
+    if (bytes == nullptr) {
+      PyErr_Clear();
+      encoded = PyUnicode_AsEncodedString(text, "utf-8", "surrogatepass");
+      if (encoded == nullptr) return nullptr;
+      bytes = PyBytes_AS_STRING(encoded);
+      length = PyBytes_GET_SIZE(encoded);
+    }
+  }
+  lspcolor_token* tokens = nullptr;
+  size_t count = 0;
+  if (!TokensOf(bytes, static_cast<size_t>(length), settings, &tokens, &count)) {
+    Py_XDECREF(encoded);
+    return nullptr;
+  }
+  auto* const lex = PyObject_GC_New(LexTokens, StateOf(module)->lexTokensType);
+  if (lex == nullptr) {
+    lspcolor_free(tokens);
+    Py_XDECREF(encoded);
+    return nullptr;
+  }
+  Py_INCREF(text);
+  Py_INCREF(types);
+  lex->text = text;
+  lex->types = types;
+  lex->encoded = encoded;
+  lex->bytes = reinterpret_cast<const unsigned char*>(bytes);
+  lex->length = static_cast<size_t>(length);
+  lex->tokens = tokens;
+  lex->count = count;
+  lex->next = 0;
+  lex->runAt = 0;
+  lex->offsets = CodePointCounter{lex->bytes, PyUnicode_IS_ASCII(text) != 0};
+  lex->restGiven = false;
+  PyObject_GC_Track(lex);
+  return reinterpret_cast<PyObject*>(lex);
+}
+
+void ReleaseSettings(PyObject* capsule) {
+  lspcolor_free(PyCapsule_GetPointer(capsule, "lspcolor.settings"));
+  Py_XDECREF(static_cast<PyObject*>(PyCapsule_GetContext(capsule)));
+}
+
+// _settings(**settings): the settings checked once, as a capsule for _lex.
+// The values are copied into the capsule's keeping, as the library keeps
+// views of them.
+PyObject* MakeSettings(PyObject* module, PyObject* args, PyObject* keywords) {
+  if (PyTuple_GET_SIZE(args) != 0) {
+    PyErr_SetString(PyExc_TypeError, "_settings() takes keyword arguments only");
+    return nullptr;
+  }
+  // The values are held by a dict of their own inside the capsule's context.
+  PyObject* const held = keywords != nullptr ? PyDict_Copy(keywords) : PyDict_New();
+  if (held == nullptr) return nullptr;
+  Settings settings;
+  if (!ReadSettings(module, "AutoLispLexer", held, settings)) {
+    Py_DECREF(held);
+    return nullptr;
+  }
+  PyObject* const capsule = PyCapsule_New(settings.value, "lspcolor.settings", &ReleaseSettings);
+  if (capsule == nullptr) {
+    Py_DECREF(held);
+    return nullptr;
+  }
+  settings.value = nullptr;  // the capsule has it now
+  if (PyCapsule_SetContext(capsule, held) != 0) {
+    Py_DECREF(held);
+    Py_DECREF(capsule);
+    return nullptr;
+  }
+  return capsule;
+}
+
+PyMethodDef kMethods[] = {
+    {"page", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&Page)), METH_VARARGS | METH_KEYWORDS,
+     "page(source, *, name, background=None, **settings): the whole HTML page."},
+    {"lines", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&Lines)), METH_VARARGS | METH_KEYWORDS,
+     "lines(source, **settings): the highlighted lines, the page's text between <PRE> and </PRE>."},
+    {"tokens", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&Tokens)), METH_VARARGS | METH_KEYWORDS,
+     "tokens(source, **settings): the page's classification as a list of Token(kind, start, end)."},
+    {"_settings", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&MakeSettings)),
+     METH_VARARGS | METH_KEYWORDS, "The settings checked once, for _lex."},
+    {"_lex", &Lex, METH_VARARGS, "The Pygments lexer's tokens of a str."},
+    {"_token_count", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&TokenCount)),
+     METH_VARARGS | METH_KEYWORDS, "How many tokens the library makes of a source (for the bench)."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyStructSequence_Field kTokenFields[] = {
+    {"kind", "what the page colours the text as: one of KINDS"},
+    {"start", "offset of the first byte (bytes source) or code point (str source)"},
+    {"end", "offset just past the last"},
+    {nullptr, nullptr},
+};
+
+PyStructSequence_Desc kTokenDesc = {"lspcolor.Token", "A run of the source of one kind.", kTokenFields, 3};
+
+// A tuple of str from C strings.
+PyObject* Names(const char* const* names, Py_ssize_t count) {
+  PyObject* const tuple = PyTuple_New(count);
+  for (Py_ssize_t i = 0; tuple != nullptr && i < count; ++i) {
+    PyObject* const name = PyUnicode_FromString(names[i]);
+    if (name == nullptr) {
+      Py_DECREF(tuple);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(tuple, i, name);
+  }
+  return tuple;
+}
+
+int Exec(PyObject* module) {
+  ModuleState* const state = StateOf(module);
+  const size_t settingCount = lspcolor_setting_count();
+  state->settingNames = PyTuple_New(static_cast<Py_ssize_t>(settingCount));
+  if (state->settingNames == nullptr) return -1;
+  for (size_t i = 0; i < settingCount; ++i) {
+    PyObject* const name = PyUnicode_FromString(lspcolor_setting_name(i));
+    if (name == nullptr) return -1;
+    PyTuple_SET_ITEM(state->settingNames, static_cast<Py_ssize_t>(i), name);
+  }
+  state->kindNames = Names(kKindNames, kKindCount);
+  if (state->kindNames == nullptr) return -1;
+  state->tokenType = PyStructSequence_NewType(&kTokenDesc);
+  if (state->tokenType == nullptr) return -1;
+  state->lexTokensType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&kLexTokensSpec));
+  if (state->lexTokensType == nullptr) return -1;
+  PyObject* const lexKinds = Names(kLexKindNames, lexKindCount);
+  if (PyModule_AddObjectRef(module, "SETTINGS", state->settingNames) < 0 ||
+      PyModule_AddObjectRef(module, "KINDS", state->kindNames) < 0 ||
+      PyModule_AddObjectRef(module, "Token", reinterpret_cast<PyObject*>(state->tokenType)) < 0 ||
+      lexKinds == nullptr || PyModule_AddObject(module, "LEX_KINDS", lexKinds) < 0 ||
+      PyModule_AddStringConstant(module, "__version__", lspcolor_version()) < 0) {
+    Py_XDECREF(lexKinds);
+    return -1;
+  }
+  return 0;
+}
+
+int Traverse(PyObject* module, visitproc visit, void* arg) {
+  ModuleState* const state = StateOf(module);
+  Py_VISIT(state->settingNames);
+  Py_VISIT(state->kindNames);
+  Py_VISIT(state->tokenType);
+  Py_VISIT(state->lexTokensType);
+  return 0;
+}
+
+int Clear(PyObject* module) {
+  ModuleState* const state = StateOf(module);
+  Py_CLEAR(state->settingNames);
+  Py_CLEAR(state->kindNames);
+  Py_CLEAR(state->tokenType);
+  Py_CLEAR(state->lexTokensType);
+  return 0;
+}
+
+void Free(void* module) { Clear(static_cast<PyObject*>(module)); }
+
+PyModuleDef_Slot kSlots[] = {{Py_mod_exec, reinterpret_cast<void*>(&Exec)}, {0, nullptr}};
+
+PyModuleDef kModule = {
+    PyModuleDef_HEAD_INIT, "lspcolor._lspcolor", "AutoLISP as syntax-coloured HTML: the C library's conversions.",
+    sizeof(ModuleState),   kMethods,             kSlots,
+    &Traverse,             &Clear,               &Free,
+};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__lspcolor(void) { return PyModuleDef_Init(&kModule); }

@@ -1,0 +1,64 @@
+"""Builds the README's Sphinx project and MkDocs site (python/recipes) as a
+user would, with this interpreter, into OUT/sphinx and OUT/mkdocs, and
+checks that their AutoLISP blocks came out of this lexer: built-in names,
+strings and comments in Pygments' classes for them. The browser suite
+(tests/browser/python-sites.test.mjs) then checks the colours.
+
+    PYTHON python/tests/build_sites.py OUT
+
+Says "suite skipped: WHY" and succeeds when Sphinx, MkDocs, Material or
+pymdownx is missing; removes OUT first, so no site of an earlier run is
+left for the browser suite.
+"""
+
+import html
+import importlib.util
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+recipes = Path(__file__).resolve().parent.parent / "recipes"
+out = Path(sys.argv[1])
+shutil.rmtree(out, ignore_errors=True)
+
+missing = subprocess.run([sys.executable, str(Path(__file__).with_name("missing_packages.py")), "sites"],
+                         capture_output=True, text=True, check=True).stdout.split()
+if importlib.util.find_spec("lspcolor") is None:
+    missing.append("the lspcolor package (python_build installs it)")
+if missing:
+    print(f"suite skipped: {sys.executable} lacks what the sites need: {' '.join(missing)} "
+          "(apt-get install python3-sphinx mkdocs mkdocs-material python3-pymdownx)")
+    sys.exit(0)
+
+
+def build(command, cwd):
+    done = subprocess.run(command, cwd=cwd, capture_output=True, text=True, check=False)
+    if done.returncode != 0 or "WARNING" in done.stderr:
+        sys.exit(f"{' '.join(map(str, command))} failed:\n{done.stdout}{done.stderr}")
+
+
+out.mkdir(parents=True)
+# The source folders are left as they are: Sphinx's doctrees and MkDocs'
+# site go under OUT.
+build([sys.executable, "-m", "sphinx", "-b", "html", "-d", out / "doctrees", recipes / "sphinx", out / "sphinx"], out)
+build([sys.executable, "-m", "mkdocs", "build", "--strict", "-f", recipes / "mkdocs" / "mkdocs.yml",
+       "-d", out / "mkdocs"], out)
+
+# Each block must hold the routine's words in their classes: the lexer ran,
+# not another one (NewLisp's would make setq a plain name).
+expected = {
+    "sphinx/index.html": [("nb", "defun"), ("nb", "setq"), ("nb", "SETQ"), ("nb", "getpoint"),
+                          ("s2", '"\\nYour name: "'), ("c1", "; Greets the user by name"),
+                          ("c1", ";; Labels a grid point with its coordinates.")],
+    "mkdocs/index.html": [("nb", "defun"), ("nb", "setq"), ("nb", "getpoint"), ("s2", '"\\nBase point: "'),
+                          ("c1", "; Greets the user by name"), ("c1", "; where the label goes")],
+}
+for page, spans in expected.items():
+    text = (out / page).read_text(encoding="utf-8")
+    found = {(kind, html.unescape(value)) for kind, value in re.findall(r'<span class="(\w+)">([^<]*)</span>', text)}
+    lacking = [span for span in spans if span not in found]
+    if lacking:
+        sys.exit(f"{page} lacks {lacking}")
+print(f"built and checked {', '.join(expected)} under {out}")
