@@ -153,10 +153,11 @@ const paintScript = () => {
   });
 };
 
-// Every kind on one line (line 2), which the configurations open as the
-// link's target; line 1 stays as every other line.
+// Every kind on line 2, which the paths open as the link's target, and on
+// line 3, which stays as every other line.
 const sample = Buffer.from('(defun c:demo (/ p) ; a comment\n'
   + '  (setq p #1 "a<b>&\\"q\\"" n 2.5e3 (car \'(1 . 2))) ; r\n'
+  + '  (princ "x") (setq q #2 7) ; every kind again\n'
   + ')\n');
 
 // Where each switch leads: the reader's scheme, a site's switch on html (or
@@ -179,8 +180,8 @@ const paths = [
 const regularKinds = ['plain', 'operator', 'number', 'string'];
 
 describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, () => {
-  let browser;
-  let tab;
+  const browsers = [];
+  const tabs = {};  // scheme -> the tab whose pages see it
   let work;
   let tokensOf;
 
@@ -193,32 +194,45 @@ describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, (
       assert.equal(status, 0);
       return tokens;
     };
-    browser = await launchBrowser(playwright, browserName, browserPath);
-    tab = await browser.newPage();
+    // Chromium gives a tab its scheme; Firefox, through WebDriver BiDi,
+    // only a browser of its own.
+    for (const scheme of ['light', 'dark']) {
+      if (browserName === 'chromium' && browsers.length > 0) {
+        tabs[scheme] = await browsers[0].newPage();
+      } else {
+        browsers.push(await launchBrowser(playwright, browserName, browserPath, { colorScheme: scheme }));
+        tabs[scheme] = await browsers.at(-1).newPage();
+      }
+      if (browserName === 'chromium') await tabs[scheme].emulateMedia({ colorScheme: scheme });
+    }
   });
 
   after(async () => {
-    await browser?.close();
+    for (const browser of browsers) await browser.close();
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
+  // Opens `page` in the tab of `scheme` and returns the tab.
   let pages = 0;
   async function open(page, { scheme = 'light', hash = '' } = {}) {
     pages += 1;
     const file = join(work, `page-${pages}.html`);
     writeFileSync(file, page);
-    await tab.emulateMedia({ colorScheme: scheme });
+    const tab = tabs[scheme];
     await tab.goto(pathToFileURL(file).href + hash, { waitUntil: 'load' });
+    const dark = await tab.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches);
+    assert.equal(dark, scheme === 'dark', `the page sees the ${scheme} scheme`);
+    return tab;
   }
 
   // The default page's look of `text`, and the look of its class markup
   // with `classes`, both in the same scheme.
   async function looksOfBoth(name, text, classes, options = {}) {
     writeFileSync(join(work, name), text);
-    await open(execFileSync(program, [name], { cwd: work, env: commandEnvironment() }), options);
-    const fontPage = await tab.evaluate(looksScript);
-    await open(pageAround(classMarkup(text, tokensOf(text), { classes }), options), options);
-    return { fontPage, classPage: await tab.evaluate(looksScript) };
+    const fontTab = await open(execFileSync(program, [name], { cwd: work, env: commandEnvironment() }), options);
+    const fontPage = await fontTab.evaluate(looksScript);
+    const classTab = await open(pageAround(classMarkup(text, tokensOf(text), { classes }), options), options);
+    return { fontPage, classPage: await classTab.evaluate(looksScript) };
   }
 
   const firstDifference = (a, b) => a.findIndex((look, i) => JSON.stringify(look) !== JSON.stringify(b[i]));
@@ -251,7 +265,7 @@ describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, (
   // the target, in a host page with its own code rules.
   async function paintOf({ scheme, html, body, classes = '' }, { host = true, extra = '' } = {}) {
     const block = classMarkup(sample, tokensOf(sample), { classes: `lspcolor ${classes}`.trim(), lineNumbers: true });
-    await open(pageAround(block, { html, body, host, extra }), { scheme, hash: '#L2' });
+    const tab = await open(pageAround(block, { html, body, host, extra }), { scheme, hash: '#L2' });
     return tab.evaluate(paintScript);
   }
 
@@ -271,9 +285,11 @@ describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, (
     const lowest = {};  // palette -> kind -> [on a line, on the target line]: the lowest ratio of any path
     for (const path of paths) {
       const paint = await paintOf(path);
-      assert.deepEqual(paint.map(({ target }) => target), [false, true, false], `${path.name}: line 2 is the target`);
-      const targetKinds = Object.keys(paint[1].kinds).sort();
-      assert.deepEqual(targetKinds, ['comment', 'hash', 'keyword', 'line-number', 'number', 'operator', 'plain', 'string']);
+      assert.deepEqual(paint.map(({ target }) => target), [false, true, false, false], `${path.name}: line 2 is the target`);
+      for (const line of [1, 2]) {
+        assert.deepEqual(Object.keys(paint[line].kinds).sort(),
+          ['comment', 'hash', 'keyword', 'line-number', 'number', 'operator', 'plain', 'string'], `every kind on line ${line + 1}`);
+      }
       for (const { id, target, kinds } of paint) {
         for (const [kind, look] of Object.entries(kinds)) {
           const ratio = contrast(look.colour, look.background);
@@ -292,7 +308,7 @@ describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, (
 
   it('tells the kinds without bold or italic apart by luminance, each at least 1.4:1 from the next', async () => {
     for (const palette of ['light', 'dark']) {
-      const [, { kinds }] = await paintOf({ classes: `lsp-${palette}` });
+      const [, , { kinds }] = await paintOf({ classes: `lsp-${palette}` });
       for (const kind of regularKinds) assert.ok(!kinds[kind].bold && !kinds[kind].italic, `${palette}: ${kind} is plain type`);
       const background = kinds.plain.background;
       const byContrast = regularKinds.map((kind) => [kind, contrast(kinds[kind].colour, background)]).sort((a, b) => b[1] - a[1]);
@@ -320,7 +336,7 @@ describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, (
     const lines = numbers.map((n, i) => `<span class="lsp-line" id="L${n}"><a class="lsp-line-number" href="#L${n}" data-line="${n}"></a>`
       + `<span class="lsp-operator">(</span>x${i === 3 ? long : ''}</span>\n`);
     const block = Buffer.from(`<pre class="lspcolor"><code>${lines.join('')}</code></pre>\n`);
-    await open(pageAround(block, { host: true }));
+    const tab = await open(pageAround(block, { host: true }));
     const layout = await tab.evaluate(() => {
       const rows = [...document.querySelectorAll('.lsp-line')].map((line) => {
         const number = line.querySelector('.lsp-line-number').getBoundingClientRect();
