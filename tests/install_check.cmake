@@ -3,15 +3,18 @@
 # CMake package and through pkg-config); each must write the same page as
 # the program.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -DCONSUMER=... -DVERSION=... -DPROGRAM=...
-#         -DWEB_PAGE=... [-DCONSUMER_FLAGS=...] -P install_check.cmake
+#         -DWEB_PAGE=... -DSTYLESHEET=... [-DCONSUMER_FLAGS=...] -P install_check.cmake
 # WEB_PAGE: the web page in one file that must be installed, byte for byte;
 # OFF: none must be; MISSING: the install must refuse, naming both ways
 # out, and leave nothing; the library alone is then installed and checked
 # against PROGRAM, the built program.
+# STYLESHEET: the class markup's stylesheet, which a whole install must
+# hold byte for byte.
 # CONSUMER_FLAGS: compile and link flags the C program needs as well (a
 # sanitized library wants the sanitizers' runtime).
 file(REMOVE_RECURSE "${PREFIX}" "${PREFIX}-consumer")
 set(web_page_file share/lspcolor/lspcolor-web.html)
+set(stylesheet_file share/lspcolor/lspcolor.css)
 if(WEB_PAGE STREQUAL "MISSING")
   execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
@@ -59,6 +62,17 @@ else()
   file(SHA256 "${PREFIX}/${web_page_file}" got)
   if(NOT got STREQUAL wanted)
     message(FATAL_ERROR "${web_page_file} is not ${WEB_PAGE}")
+  endif()
+endif()
+# The stylesheet comes with every whole install, as it is in the tree.
+if(NOT WEB_PAGE STREQUAL "MISSING")
+  file(SHA256 "${STYLESHEET}" wanted)
+  if(NOT EXISTS "${PREFIX}/${stylesheet_file}")
+    message(FATAL_ERROR "not installed: ${stylesheet_file}")
+  endif()
+  file(SHA256 "${PREFIX}/${stylesheet_file}" got)
+  if(NOT got STREQUAL wanted)
+    message(FATAL_ERROR "${stylesheet_file} is not ${STYLESHEET}")
   endif()
 endif()
 # What only the Debian package carries stays out of a plain install.

@@ -92,8 +92,20 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
 
   it('holds the module, its API and its types', () => {
     const installed = readdirSync(join(project, 'node_modules/lspcolor')).sort();
-    for (const file of ['lspcolor.js', 'converter.js', 'lspcolor.wasm', 'lspcolor.d.ts', 'README.md', 'package.json']) {
+    for (const file of ['lspcolor.js', 'converter.js', 'lspcolor.wasm', 'lspcolor.css', 'lspcolor.d.ts', 'README.md', 'package.json']) {
       assert.ok(installed.includes(file), `${file} in the package`);
+    }
+  });
+
+  it('holds the stylesheet as it is in the tree, as lspcolor/lspcolor.css', () => {
+    const tree = readFileSync(join(root, 'style/lspcolor.css'));
+    // Resolved through the package's exports, from an ES module and from CommonJS.
+    writeFileSync(join(project, 'where.mjs'), "process.stdout.write(import.meta.resolve('lspcolor/lspcolor.css'));");
+    const fromModule = fileURLToPath(execFileSync('node', ['where.mjs'], { cwd: project, encoding: 'utf8' }));
+    writeFileSync(join(commonjs, 'where.js'), "process.stdout.write(require.resolve('lspcolor/lspcolor.css'));");
+    const fromCommonjs = execFileSync('node', ['where.js'], { cwd: commonjs, encoding: 'utf8' });
+    for (const [how, path] of [['import', fromModule], ['require', fromCommonjs]]) {
+      assert.ok(readFileSync(path).equals(tree), `${how}: ${path} is style/lspcolor.css`);
     }
   });
 

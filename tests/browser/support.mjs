@@ -44,9 +44,16 @@ async function loadPlaywright() {
 /// Starts `browser` ('chromium' or 'firefox') headless. Chromium with
 /// nothing in the background that would reach for the network; Firefox as
 /// Debian ships it, through WebDriver BiDi (playwright's moz-firefox
-/// channel), not a patched build.
-export function launchBrowser(playwright, browser, executablePath) {
-  if (browser === 'firefox') return playwright.firefox.launch({ channel: 'moz-firefox', executablePath });
+/// channel), not a patched build. `colorScheme` ('light' or 'dark') is the
+/// scheme Firefox's pages see, which BiDi can't set per page (Chromium's
+/// pages take theirs from page.emulateMedia).
+export function launchBrowser(playwright, browser, executablePath, { colorScheme } = {}) {
+  if (browser === 'firefox') {
+    const firefoxUserPrefs = colorScheme
+      ? { 'layout.css.prefers-color-scheme.content-override': colorScheme === 'dark' ? 0 : 1 }
+      : undefined;
+    return playwright.firefox.launch({ channel: 'moz-firefox', executablePath, firefoxUserPrefs });
+  }
   return playwright.chromium.launch({
     executablePath,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
