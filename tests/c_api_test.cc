@@ -21,6 +21,14 @@
 namespace lspcolor::testing {
 namespace {
 
+// The default options with `change` made: rows stay right as fields are added.
+template <typename Change>
+lspcolor_options OptionsWith(Change change) {
+  lspcolor_options options = LSPCOLOR_OPTIONS_INIT;
+  change(options);
+  return options;
+}
+
 using namespace std::string_literals;
 
 struct ApiCase {
@@ -212,7 +220,7 @@ TEST(CApi, SettingsByNameAreTheCoresTable) {
   EXPECT_EQ(lspcolor_setting_name(Settings().size()), nullptr);
   EXPECT_EQ(lspcolor_setting_refusal(Settings().size()), nullptr);
 
-  const std::string text = "(SETQ s \"caf\xC3\xA9\") ; x\r\n(car \xE9)";
+  const std::string text = "(SETQ s \"caf\xC3\xA9\") ; x\r\n(car \xE9) ;| a\n(car) |; 1";
   const struct {
     const char* comment;
     std::string name;
@@ -220,10 +228,12 @@ TEST(CApi, SettingsByNameAreTheCoresTable) {
     lspcolor_status status;
     lspcolor_options same;  // what the settings must convert as
   } cases[] = {
-      {"a label", "charset", "windows-1252", LSPCOLOR_OK, {sizeof(lspcolor_options), "windows-1252", 0}},
-      {"auto", "charset", "auto", LSPCOLOR_OK, {sizeof(lspcolor_options), "auto", 0}},
-      {"keywords in any case", "keywords", "any-case", LSPCOLOR_OK, {sizeof(lspcolor_options), nullptr, 1}},
+      {"a label", "charset", "windows-1252", LSPCOLOR_OK, OptionsWith([](lspcolor_options& o) { o.charset = "windows-1252"; })},
+      {"auto", "charset", "auto", LSPCOLOR_OK, OptionsWith([](lspcolor_options& o) { o.charset = "auto"; })},
+      {"keywords in any case", "keywords", "any-case", LSPCOLOR_OK, OptionsWith([](lspcolor_options& o) { o.keywords_any_case = 1; })},
       {"keywords exact", "keywords", "exact", LSPCOLOR_OK, LSPCOLOR_OPTIONS_INIT},
+      {"block comments", "blockComments", "on", LSPCOLOR_OK,
+       OptionsWith([](lspcolor_options& o) { o.block_comments = 1; })},
       {"a refused charset", "charset", "utf 8", LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OPTIONS_INIT},
       {"a NUL in the value", "keywords", std::string("exact\0x", 7), LSPCOLOR_INVALID_ARGUMENT,
        LSPCOLOR_OPTIONS_INIT},

@@ -311,7 +311,8 @@ lspcolor_status lspcolor_tokens_with_settings(const char* text, size_t text_leng
   return Tokenize(Bytes(text, text_length), *static_cast<const Options*>(options), tokens, count);
 }
 
-// The layout of lspcolor_token here, so that its JavaScript reads the
+#if defined(__wasm__)
+// The module alone: the layout of lspcolor_token, so that its JavaScript reads the
 // tokens' array without restating it. It reads each field as a 32-bit word,
 // as it reads the out arguments: a field of another width must not build.
 static_assert(sizeof(lspcolor_token::start) == 4 && sizeof(lspcolor_token::length) == 4 &&
@@ -320,6 +321,7 @@ size_t lspcolor_token_size(void) { return sizeof(lspcolor_token); }
 size_t lspcolor_token_start_offset(void) { return offsetof(lspcolor_token, start); }
 size_t lspcolor_token_length_offset(void) { return offsetof(lspcolor_token, length); }
 size_t lspcolor_token_kind_offset(void) { return offsetof(lspcolor_token, kind); }
+#endif
 
 int lspcolor_is_valid_utf8(const char* text, size_t text_length) {
   return !Missing(text, text_length) && IsValidUtf8(Bytes(text, text_length)) ? 1 : 0;
