@@ -25,7 +25,8 @@ bool TakeKeywords(std::string_view value, Options& options) {
 }
 
 constexpr std::array<Setting, 2> kSettings = {{
-    {"charset", "LSPCOLOR_CHARSET", "neither auto nor a character set label such as utf-8 or windows-1252",
+    {"charset", "LSPCOLOR_CHARSET", "neither auto nor a character set label of the WHATWG Encoding Standard that a page of bytes can "
+     "declare, such as utf-8 or windows-1252",
      &TakeCharset},
     {"keywords", "LSPCOLOR_KEYWORDS", "neither exact nor any-case", &TakeKeywords},
 }};
