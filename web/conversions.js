@@ -15,10 +15,10 @@ function describeLoadFailure(error) {
 
 /// Starts the worker and loads the module. Returns { ready, convert }:
 /// `ready` settles once, with the page's copy of the converter
-/// (isCharsetSetting, isUtf8, largestPage) or with the reason, a phrase, why
+/// (charsetRefusal, isUtf8, isUtf16, largestPage) or with the reason, a phrase, why
 /// nothing can be converted; convert(bytes, name, settings) answers
 /// { page, declared } (bytes, and the character set the page declares or
-/// null), { status } or { error } when the module is there.
+/// null), { status, problem } or { error } when the module is there.
 export function startConversions() {
   const worker = startWorker();
   const pending = new Map();

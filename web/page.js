@@ -4,10 +4,11 @@
 // worker (worker.js, started by conversions.js), so a large file never
 // freezes the page; served.js says where the worker and the module come
 // from (the single file has its own).
-import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul } from './converter.js';
+import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_INVALID_TEXT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul }
+  from './converter.js';
 import { startConversions } from './conversions.js';
 import { readPickedFile } from './reading.js';
-import { likelyCharsets, startsAsUtf16 } from './charset_guess.js';
+import { likelyCharsets } from './charset_guess.js';
 import { charsetOffer } from './charset_offer.js';
 
 const $ = (selector) => document.querySelector(selector);
@@ -27,8 +28,9 @@ let converter = null;  // the page's copy of the module, once it has arrived
 const shown = [];  // every entry on the page, to convert again when a setting changes
 let waiting = 0;
 
-// What a status means for the person who dropped the file.
-function describeFailure(status, size) {
+// What a status means for the person who dropped the file; `problem` is
+// the converter's own word on a text it can't convert.
+function describeFailure(status, size, problem) {
   const megabytes = (size / 1048576).toFixed(1);
   if (status === LSPCOLOR_TOO_LARGE) {
     return `This file (${megabytes} MB) could make a page larger than this browser gives the converter ` +
@@ -36,16 +38,16 @@ function describeFailure(status, size) {
   }
   if (status === LSPCOLOR_OUT_OF_MEMORY) return `Out of memory converting this file (${megabytes} MB).`;
   if (status === LSPCOLOR_INVALID_ARGUMENT) return 'The character set is not a label the page can declare.';
+  if (status === LSPCOLOR_INVALID_TEXT) return `No page: this file's ${problem}.`;
   return `The converter failed (status ${status}).`;
 }
 
 // The settings as chosen, or a problem to show instead of converting. The
-// converter says which character sets it takes.
+// converter says which character sets it takes, and why not.
 function chosenSettings() {
   const charset = charsetChoice.value === 'other' ? otherCharset.value : charsetChoice.value;
-  if (!converter.isCharsetSetting(charset)) {
-    return { problem: `"${charset}" is not a character set label (such as iso-8859-2): letters, digits, "-", "_", ".", ":", and no spaces.` };
-  }
+  const refusal = converter.charsetRefusal(charset);
+  if (refusal !== null) return { problem: `"${charset}" is ${refusal}.` };
   return { options: { charset, keywords: anyCase.checked ? 'any-case' : 'exact' }, background: backgroundField.value };
 }
 
@@ -99,10 +101,9 @@ function showPage(entry, page, declared) {
   // (windows-1252 when the detector knows none). The saved bytes are the
   // page's own.
   const text = upToNul(entry.bytes);
-  // (A UTF-16 file's text, cut at its first NUL, is a byte-order mark and a
-  // letter at most: nothing to guess from; its entry says what it is.)
+  // (A UTF-16 file's page is UTF-8 and declares so: nothing to guess.)
   if (entry.likely === undefined) {
-    entry.likely = converter.isUtf8(text) ? null : startsAsUtf16(entry.bytes) ? [] : likelyCharsets(text);
+    entry.likely = converter.isUtf8(text) ? null : converter.isUtf16(entry.bytes) ? [] : likelyCharsets(text);
   }
   const previewCharset = declared ?? (entry.likely === null ? 'utf-8' : entry.likely[0]?.label ?? 'windows-1252');
   const saved = URL.createObjectURL(new Blob([page], { type: 'text/html' }));
@@ -120,7 +121,7 @@ function showPage(entry, page, declared) {
   frame.title = `The page of ${entry.name}`;
   frame.src = preview;
   entry.note.replaceChildren([...entry.remarks, `${page.byteLength.toLocaleString()} bytes.`].join(' '));
-  if (declared === null && text.some((byte) => byte > 0x7f) && !startsAsUtf16(entry.bytes)) {
+  if (declared === null && text.some((byte) => byte > 0x7f)) {
     entry.note.append(' ', charsetOffer(text, entry.likely, (charset) => {
       entry.charset = charset;
       convertEntry(entry);
@@ -145,7 +146,7 @@ async function convertEntry(entry) {
   if (result.error) {
     fail(entry, `The converter failed: ${result.error}.`);
   } else if (!result.page) {
-    fail(entry, describeFailure(result.status, entry.bytes.length));
+    fail(entry, describeFailure(result.status, entry.bytes.length, result.problem));
   } else {
     showPage(entry, new Uint8Array(result.page), result.declared);
   }
@@ -171,9 +172,8 @@ const convertFile = async (file) => {
     return;
   }
   entry.bytes = read.bytes;
-  if (startsAsUtf16(entry.bytes)) {
-    entry.remarks.push('This file is UTF-16 (Notepad\'s "Unicode"): only its first bytes, up to the first NUL, ' +
-      'are converted. Save it as UTF-8 or ANSI and pick it again.');
+  if (converter.isUtf16(entry.bytes)) {
+    entry.remarks.push('This file is UTF-16 (Notepad\'s "Unicode"): its page is in UTF-8, and declares so.');
   }
   shown.push(entry);
   await convertEntry(entry);

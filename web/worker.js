@@ -3,7 +3,7 @@
 // each { id, text, name, background, options } (bytes, and the settings as
 // loadConverter takes them) is answered with { id, page, declared } (bytes, and
 // the character set the page declares or null),
-// { id, status } or { id, error }, once the module is there, whatever the
+// { id, status, problem } or { id, error }, once the module is there, whatever the
 // order the messages came in.
 import { LSPCOLOR_OK, loadConverter } from './converter.js';
 
@@ -17,11 +17,11 @@ self.onmessage = async ({ data }) => {
   }
   const { id, text, name, background, options } = data;
   try {
-    const { status, bytes, declared } = (await converter).page(new Uint8Array(text), name, background, options);
+    const { status, bytes, declared, problem } = (await converter).page(new Uint8Array(text), name, background, options);
     if (status === LSPCOLOR_OK) {
       self.postMessage({ id, page: bytes.buffer, declared }, [bytes.buffer]);
     } else {
-      self.postMessage({ id, status });
+      self.postMessage({ id, status, problem });
     }
   } catch (error) {
     self.postMessage({ id, error: error.message });
