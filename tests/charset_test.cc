@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver/charset.h"
 #include "driver/encoding_labels.h"
@@ -38,8 +39,12 @@ TEST(IsCharsetLabel, TakesTheLabelsOfTheEncodingStandardInAnyCase) {
 }
 
 TEST(EncodingOfLabel, NamesTheEncodingOfEveryLabelInAnyCase) {
-  EXPECT_EQ(EncodingLabels().size(), 228u);
-  for (const EncodingLabel& known : EncodingLabels()) {
+  std::vector<EncodingLabel> labels;
+  ForEachEncodingLabel([&labels](const EncodingLabel& label) { labels.push_back(label); });
+  EXPECT_EQ(labels.size(), 228u);
+  EXPECT_EQ(labels.front().label, "unicode-1-1-utf-8");
+  EXPECT_EQ(labels.back().label, "x-user-defined");
+  for (const EncodingLabel& known : labels) {
     std::string upper(known.label);
     for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     EXPECT_EQ(EncodingOfLabel(known.label), known.encoding) << known.label;

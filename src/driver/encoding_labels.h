@@ -3,7 +3,7 @@
 // declaration. Kept as data, in this one place.
 #pragma once
 
-#include <span>
+#include <functional>
 #include <string_view>
 
 namespace lspcolor {
@@ -13,8 +13,8 @@ struct EncodingLabel {
   std::string_view encoding;  // the encoding's name: "utf-8", "windows-1252", "replacement"...
 };
 
-/// Every label of the standard (228), in its order.
-std::span<const EncodingLabel> EncodingLabels();
+/// Calls `take` for every label of the standard (228), in its order.
+void ForEachEncodingLabel(const std::function<void(const EncodingLabel&)>& take);
 
 /// The name of the encoding that `label` stands for, the label compared in
 /// any ASCII letter case and otherwise exactly (no blank trimmed); empty
