@@ -68,6 +68,7 @@ int Convert(platform::SourceFile file, const platform::Arguments& arguments, con
     failure = {Problem::notText, 0, sourceFile, nullptr, problem};
     return kFailure;
   }
+  if (text.fromUtf16) bytes = ByteBuffer{};  // its UTF-8 is the text now: memory holds one of the two
   const PageNames names = NamesFor(arguments, WritesNamesAsLetters(options, text));
   return WritePage(names.sourceFile, names.background, options, text, output) ? kSuccess : kFailure;
 }
