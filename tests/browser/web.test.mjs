@@ -47,6 +47,15 @@ const programTakes = (charset) => {
     return false;
   }
 };
+// What the program says of a charset it refuses: the text after "which is ".
+const programRefusal = (charset) => {
+  try {
+    execFileSync(program, ['gridlbl.lsp'], { cwd: join(root, 'examples'), env: commandEnvironment({ charset }), stdio: 'pipe' });
+  } catch (error) {
+    return error.stderr.toString().replace(/^[^]*?', which is /, '').trim();
+  }
+  return null;
+};
 // The program's page, with the web page's settings as its environment.
 const nativePage = (file, background, { charset = '', anyCase = false } = {}) =>
   execFileSync(program, background ? [basename(file), background] : [basename(file)], {
@@ -475,8 +484,8 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     await choose({});
   });
 
-  it('says that a UTF-16 file converts only up to its first NUL, and converts it as the program does', async () => {
-    const text = '(princ "r\u00e9sum\u00e9")\r\n';
+  it('converts a UTF-16 file to a UTF-8 page as the program does, and says why broken UTF-16 is not', async () => {
+    const text = '(princ "r\u00e9sum\u00e9 \u6279")\r\n';
     const cases = [
       ['little-endian.lsp', Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')])],
       ['big-endian.lsp', Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.from(text, 'utf16le').swap16()])],
@@ -488,10 +497,24 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     await convert(files);
     const shown = await readEntries();
     cases.forEach(([name], i) => {
-      assert.match(shown[i].note, /UTF-16.*only its first bytes.*Save it as UTF-8 or ANSI/, name);
+      assert.match(shown[i].note, /UTF-16.*its page is in UTF-8, and declares so/, name);
       assert.deepEqual(shown[i].offers, [], `${name}: nothing to declare`);
-      assert.ok(shown[i].page.equals(nativePage(files[i])), `${name}: converted as before`);
+      assert.ok(shown[i].page.equals(nativePage(files[i])), `${name}: the program's page`);
+      assert.match(shown[i].page.toString('utf8'), /charset=utf-8">[^]*r\u00e9sum\u00e9 \u6279/, name);
     });
+    const broken = join(work, 'odd.lsp');
+    writeFileSync(broken, Buffer.concat([cases[0][1], Buffer.from([0x0a])]));
+    const [refused] = await convert([broken]);
+    const said = (() => {
+      try {
+        nativePage(broken);
+      } catch (error) {
+        return error.stderr.toString().replace(/^lspcolor: 'odd\.lsp' /, '').trim();
+      }
+      return 'the program converted it';
+    })();
+    assert.equal(refused.hash, null);
+    assert.equal(refused.note, `No page: this file's ${said}.`);
   });
 
   // Chromium's own guess of an undeclared page's set, read from disk, is
@@ -612,7 +635,8 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   // typed, and say in the file's entry why a file is not converted.
   it('takes a character set label exactly where the program does, and says why a file waits', async () => {
     const example = join(root, 'examples/gridlbl.lsp');
-    for (const charset of [' utf-8 ', 'utf-8 ', 'utf 8', 'x'.repeat(41), 'utf-8"><b>', 'iso-8859-2', 'x'.repeat(40)]) {
+    for (const charset of [' utf-8 ', 'utf-8 ', 'utf 8', 'x'.repeat(41), 'utf-8"><b>', 'iso-8859-2', 'x'.repeat(40),
+      'AUTO', 'Shift_JIS', 'none', '-', 'utf-16le']) {
       const takes = programTakes(charset);
       const [shown] = await convert([example], { settings: { charset } });
       await tab.waitForSelector(takes ? '#charset-problem[hidden]' : '#charset-problem:not([hidden])',
@@ -620,8 +644,11 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
       if (takes) {
         assert.equal(shown.hash, sha256(nativePage(example, '', { charset })), JSON.stringify(charset));
       } else {
+        // The program's own words for the refusal, as the page shows them.
+        const refusal = programRefusal(charset);
         assert.equal(shown.hash, null, JSON.stringify(charset));
-        assert.match(shown.note, /^Not converted: .* is not a character set label/, JSON.stringify(charset));
+        assert.equal(shown.note, `Not converted: "${charset}" is ${refusal}.`, JSON.stringify(charset));
+        assert.equal(await tab.textContent('#charset-problem'), `"${charset}" is ${refusal}.`);
       }
     }
     assert.ok(!programTakes(' utf-8 ') && programTakes('utf-8'), 'the program refuses what the page once trimmed');
