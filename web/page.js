@@ -4,8 +4,7 @@
 // worker (worker.js, started by conversions.js), so a large file never
 // freezes the page; served.js says where the worker and the module come
 // from (the single file has its own).
-import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_INVALID_TEXT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul }
-  from './converter.js';
+import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_INVALID_TEXT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul } from './converter.js';
 import { startConversions } from './conversions.js';
 import { readPickedFile } from './reading.js';
 import { likelyCharsets } from './charset_guess.js';
@@ -38,7 +37,7 @@ function describeFailure(status, size, problem) {
   }
   if (status === LSPCOLOR_OUT_OF_MEMORY) return `Out of memory converting this file (${megabytes} MB).`;
   if (status === LSPCOLOR_INVALID_ARGUMENT) return 'The character set is not a label the page can declare.';
-  if (status === LSPCOLOR_INVALID_TEXT) return `No page: this file's ${problem}.`;
+  if (status === LSPCOLOR_INVALID_TEXT) return `No page: its ${problem}.`;
   return `The converter failed (status ${status}).`;
 }
 

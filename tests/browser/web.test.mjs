@@ -514,7 +514,8 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
       return 'the program converted it';
     })();
     assert.equal(refused.hash, null);
-    assert.equal(refused.note, `No page: this file's ${said}.`);
+    assert.match(refused.note, /^This file is UTF-16/);
+    assert.ok(refused.note.endsWith(` No page: its text ${said}.`), refused.note);
   });
 
   // Chromium's own guess of an undeclared page's set, read from disk, is
@@ -648,7 +649,8 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
         const refusal = programRefusal(charset);
         assert.equal(shown.hash, null, JSON.stringify(charset));
         assert.equal(shown.note, `Not converted: "${charset}" is ${refusal}.`, JSON.stringify(charset));
-        assert.equal(await tab.textContent('#charset-problem'), `"${charset}" is ${refusal}.`);
+        await tab.waitForFunction((said) => document.querySelector('#charset-problem').textContent === said,
+          `"${charset}" is ${refusal}.`, { timeout: 5000 });
       }
     }
     assert.ok(!programTakes(' utf-8 ') && programTakes('utf-8'), 'the program refuses what the page once trimmed');
