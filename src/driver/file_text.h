@@ -20,7 +20,7 @@ struct FileText {
   FileText(const Bytes& text) : bytes(text) {}
   FileText(std::string_view text, bool utf16) : bytes(text), fromUtf16(utf16) {}
 
-  std::string_view bytes;  // cut as MakeSourceText says (first NUL, final end-of-file mark)
+  std::string_view bytes;  // which MakeSourceText cuts (first NUL, final end-of-file mark)
   bool fromUtf16 = false;  // the UTF-8 of a UTF-16 file: its page declares utf-8, whatever the setting
 };
 
