@@ -370,6 +370,13 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   }
 
   const upToNul = (bytes) => (bytes.indexOf(0) < 0 ? bytes : bytes.subarray(0, bytes.indexOf(0)));
+  // The text a page shows: up to the first NUL, and before a DOS end-of-file
+  // mark that only line ends and further marks follow.
+  const sourceText = (bytes) => {
+    const text = upToNul(bytes);
+    const mark = /\x1a(?:\r\n|\n|\x1a)*$/.exec(Buffer.from(text).toString('latin1'));
+    return mark ? text.subarray(0, mark.index) : text;
+  };
   const isUtf8 = (bytes) => {
     try {
       new TextDecoder('utf-8', { fatal: true }).decode(bytes);
@@ -540,7 +547,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
         const batch = files.slice(start, start + 50);
         await convert(batch);
         const before = await readEntries();
-        const texts = batch.map((file, i) => [upToNul(readFileSync(file)), before[i].offers[0] ?? 'windows-1252']);
+        const texts = batch.map((file, i) => [sourceText(readFileSync(file)), before[i].offers[0] ?? 'windows-1252']);
         const expected = (await decodeInBrowser(texts)).map(lettersOf);
         for (const [i, file] of batch.entries()) {
           const [label] = before[i].offers;
