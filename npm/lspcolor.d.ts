@@ -1,4 +1,4 @@
-/** AutoLISP source: a string (encoded as UTF-8) or bytes (any 8-bit code page, as they are). */
+/** AutoLISP source: a string (encoded as UTF-8) or bytes (any 8-bit code page, as they are; UTF-16 with its byte-order mark, converted to UTF-8). */
 export type Source = string | Uint8Array;
 
 /**
@@ -6,7 +6,7 @@ export type Source = string | Uint8Array;
  * no setting throws a RangeError, a value of another type a TypeError.
  */
 export interface LinesOptions {
-  /** The character set the page declares: "" (none), "auto" ("utf-8" when the text is valid UTF-8), or a label such as "windows-1252". Checked for the lines too, though they declare nothing. */
+  /** The character set the page declares: "" (none), "auto" in any case ("utf-8" when the text is valid UTF-8), or a label of the WHATWG Encoding Standard such as "windows-1252", declared as given. With one, a name and background beyond ASCII are written as letters (numeric references on a page that does not declare UTF-8). Checked for the lines too, though they declare nothing. */
   charset?: string;
   /** "exact" (the built-in names as listed) or "any-case" (in any letter case: SETQ, Command). */
   keywords?: 'exact' | 'any-case';
@@ -24,9 +24,10 @@ export interface PageOptions extends LinesOptions {
 /**
  * Why a conversion failed, numbered as in lspcolor.h: 1 out of memory,
  * 2 an option it cannot use, 3 a result (page, lines or tokens) that might
- * not fit in the memory the converter may have.
+ * not fit in the memory the converter may have, 4 bytes that start as UTF-16
+ * but have an odd number of bytes or a lone surrogate.
  */
-export type Status = 1 | 2 | 3;
+export type Status = 1 | 2 | 3 | 4;
 
 /**
  * What `page`, `lines` and `tokens` throw when they can't convert: a RangeError
@@ -39,7 +40,7 @@ export interface ConversionError extends Error {
 /** A token's kind: the colour the page gives its text, or the line end (a line feed, with a carriage return right before it). */
 export type TokenKind = 'plain' | 'keyword' | 'hash' | 'comment' | 'string' | 'number' | 'operator' | 'line-end';
 
-/** A run of the source of one kind: `source.slice(start, end)` is its text (offsets in UTF-16 code units for a string, bytes for bytes). */
+/** A run of the source of one kind: `source.slice(start, end)` is its text (offsets in UTF-16 code units for a string, bytes for bytes; for UTF-16 bytes, bytes of the UTF-8 they are converted to). */
 export interface Token {
   readonly kind: TokenKind;
   readonly start: number;
@@ -58,7 +59,7 @@ export interface Converter {
   lines(source: Uint8Array, options?: LinesOptions): Uint8Array;
   lines(source: Source, options?: LinesOptions): Source;
   /**
-   * The page's classification as data: the tokens of the source up to its first NUL, in order, covering it once.
+   * The page's classification as data: the tokens of the source up to its first NUL (and before a final end-of-file mark, 0x1A), in order, covering it once.
    * Neighbours of one kind on a line are merged; each line end is a token of its own and no other token crosses one.
    */
   tokens(source: Source, options?: LinesOptions): Token[];

@@ -2,7 +2,7 @@
 // or just its highlighted lines, byte for byte what the lspcolor command
 // writes. The converter is WebAssembly (lspcolor.wasm beside this file);
 // it runs in Node.js 18 and later and in browsers, with no bundler.
-import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OK, LSPCOLOR_TOO_LARGE, loadConverter } from './converter.js';
+import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_INVALID_TEXT, LSPCOLOR_OK, LSPCOLOR_TOO_LARGE, loadConverter } from './converter.js';
 
 // The module's bytes: from disk in Node.js, fetched beside this file in a
 // browser.
@@ -59,6 +59,11 @@ function wrap(converter) {
   const checked = ({ status, problem }, result) => {
     if (status === LSPCOLOR_INVALID_ARGUMENT) {
       const error = new RangeError(`lspcolor: ${problem ?? 'an option it cannot use'}`);
+      error.status = status;
+      throw error;
+    }
+    if (status === LSPCOLOR_INVALID_TEXT) {
+      const error = new Error(`lspcolor: ${problem}`);
       error.status = status;
       throw error;
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/source_text.h"
 #include "driver/tokens.h"
 #include "lib/lspcolor.h"
 #include "support/temp_dir.h"
@@ -161,7 +162,8 @@ TEST(BlockComments, RealAutoLispFiles) {
     ASSERT_EQ(TokensProblem(text, on, tokens), "") << entry.path();
     std::vector<TokenKind> kinds;
     for (const Token& token : tokens) kinds.insert(kinds.end(), token.length, token.kind);
-    const auto found = BlockCommentsOf(text);
+    // The text the page shows: up to a NUL or a final end-of-file mark.
+    const auto found = BlockCommentsOf(MakeSourceText(text).bytes);
     bool longBlock = false;
     for (const auto& [from, to] : found) {
       for (std::size_t at = from; at < to; ++at) {

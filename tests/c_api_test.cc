@@ -174,7 +174,6 @@ TEST(CApi, KeywordsInAnyCaseReachTheLines) {
 // The check a front end asks before converting gives what the conversion
 // does, byte for byte: nothing trimmed, nothing after a NUL let through.
 TEST(CApi, ChecksACharsetSettingAsTheConversionTakesIt) {
-  const std::string longest(40, 'x');
   const struct {
     std::string value;
     bool usable;
@@ -182,11 +181,12 @@ TEST(CApi, ChecksACharsetSettingAsTheConversionTakesIt) {
       {"", true},
       {"auto", true},
       {"utf-8", true},
-      {"AUTO", true},  // a label, declared as it stands
+      {"AUTO", true},  // auto in any case
       {"iso-8859-2", true},
-      {"x-mac-roman.a_b:c", true},
-      {longest, true},
-      {longest + "x", false},
+      {"ISO_8859-2:1987", true},
+      {"x-mac-roman.a_b:c", false},  // shaped like a label, known to no browser
+      {"none", false},
+      {"utf-16", false},
       {" utf-8 ", false},
       {"utf-8 ", false},
       {"utf 8", false},

@@ -1,29 +1,80 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "driver/charset.h"
+#include "driver/encoding_labels.h"
 
 namespace lspcolor {
 namespace {
 
 using namespace std::string_literals;
 
-TEST(IsCharsetLabel, TakesPlainLabelsOnly) {
+TEST(IsCharsetLabel, TakesTheLabelsOfTheEncodingStandardInAnyCase) {
   const struct {
     std::string label;
-    bool plain;
+    bool taken;
   } cases[] = {
-      {"utf-8", true}, {"UTF-8", true}, {"windows-1252", true}, {"gbk", true}, {"iso-8859-1", true},
-      {"shift_jis", true}, {"x-mac-roman", true}, {"ms:kanji", true}, {"a.b", true},
-      {std::string(40, 'a'), true}, {std::string(41, 'a'), false}, {"", false}, {"utf 8", false},
-      {"utf-8\">", false}, {"a\"b", false}, {"a<b", false}, {"utf-8;", false}, {"\xC3\xA9", false},
-      {"utf-8\n", false}, {"a\0b"s, false},
-      // Each end of each range, and the byte just past it.
-      {"HZ-GB-2312", true}, {"hz-gb-2312", true}, {"azAZ09-_.:", true}, {"Z", true}, {"z", true},
-      {"a@", false}, {"a[", false}, {"a`", false}, {"a{", false}, {"a/", false}, {"a;", false}, {"a,", false},
+      {"utf-8", true}, {"UTF-8", true}, {"utf8", true}, {"Unicode-1-1-UTF-8", true}, {"windows-1252", true},
+      {"WINDOWS-1252", true}, {"cp1252", true}, {"latin1", true}, {"us-ascii", true}, {"gbk", true},
+      {"GB2312", true}, {"gb18030", true}, {"big5", true}, {"shift_jis", true}, {"Shift-JIS", true},
+      {"sjis", true}, {"euc-kr", true}, {"windows-1251", true}, {"iso_8859-1:1987", true}, {"866", true},
+      {"x-mac-roman", true}, {"x-user-defined", true}, {"koi8-ru", true},
+      // Shaped like labels, known to no browser.
+      {"none", false}, {"x", false}, {"-", false}, {"auto", false}, {"utf-9", false}, {"windows-1252x", false},
+      {"ms:kanji", false}, {"latin", false}, {"", false},
+      // A label exactly: nothing trimmed, nothing else around it.
+      {" gbk", false}, {"gbk ", false}, {"utf 8", false}, {"utf-8\">", false}, {"utf-8;", false},
+      {"utf-8\n", false}, {"utf-8\0"s, false}, {"\xC3\xA9", false}, {"g\xC2\xA0" "bk", false},
+      // Letters whose lower case is no ASCII letter's: compared byte for byte.
+      {"\xC4\xB0so-8859-2", false}, {"gb\xE2\x84\xAA", false},
+      // UTF-16: a page of bytes is never in it.
+      {"utf-16", false}, {"utf-16le", false}, {"UTF-16BE", false}, {"unicode", false}, {"ucs-2", false},
+      {"unicodefffe", false},
+      // The replacement encoding: a browser shows such a page as one U+FFFD.
+      {"iso-2022-kr", false}, {"HZ-GB-2312", false}, {"iso-2022-cn", false}, {"replacement", false},
   };
-  for (const auto& row : cases) EXPECT_EQ(IsCharsetLabel(row.label), row.plain) << row.label;
+  for (const auto& row : cases) EXPECT_EQ(IsCharsetLabel(row.label), row.taken) << row.label;
+}
+
+TEST(EncodingOfLabel, NamesTheEncodingOfEveryLabelInAnyCase) {
+  std::vector<EncodingLabel> labels;
+  ForEachEncodingLabel([&labels](const EncodingLabel& label) { labels.push_back(label); });
+  EXPECT_EQ(labels.size(), 228u);
+  EXPECT_EQ(labels.front().label, "unicode-1-1-utf-8");
+  EXPECT_EQ(labels.back().label, "x-user-defined");
+  for (const EncodingLabel& known : labels) {
+    std::string upper(known.label);
+    for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    EXPECT_EQ(EncodingOfLabel(known.label), known.encoding) << known.label;
+    EXPECT_EQ(EncodingOfLabel(upper), known.encoding) << upper;
+    EXPECT_EQ(EncodingOfLabel(std::string(known.label) + " "), "") << known.label;
+    EXPECT_EQ(EncodingOfLabel(known.label.substr(1)), "") << known.label;  // none is the tail of another
+  }
+  EXPECT_EQ(EncodingOfLabel("ASCII"), "windows-1252");
+  EXPECT_EQ(EncodingOfLabel("gb2312"), "gbk");
+  EXPECT_EQ(EncodingOfLabel("ms932"), "shift_jis");
+  EXPECT_EQ(EncodingOfLabel("csiso2022kr"), "replacement");
+  EXPECT_EQ(EncodingOfLabel("unicodefeff"), "utf-16le");
+}
+
+TEST(IsCharsetSetting, TakesNothingAutoInAnyCaseOrALabel) {
+  const struct {
+    std::string value;
+    bool taken;
+  } cases[] = {
+      {"", true}, {"auto", true}, {"AUTO", true}, {"Auto", true}, {"aUtO", true}, {"gbk", true},
+      {"auto ", false}, {" auto", false}, {"autos", false}, {"aut", false}, {"none", false}, {"utf-16le", false},
+  };
+  for (const auto& row : cases) EXPECT_EQ(IsCharsetSetting(row.value), row.taken) << row.value;
+}
+
+TEST(IsUtf8Label, IsTrueForEveryLabelOfUtf8Only) {
+  for (const char* label : {"utf-8", "UTF8", "unicode-1-1-utf-8", "unicode11utf8", "x-unicode20utf8"}) {
+    EXPECT_TRUE(IsUtf8Label(label)) << label;
+  }
+  for (const char* label : {"", "auto", "windows-1252", "utf-16", "utf-88", "utf"}) EXPECT_FALSE(IsUtf8Label(label)) << label;
 }
 
 TEST(IsValidUtf8, AcceptsWhatABrowserDecodesWithoutAReplacement) {
@@ -95,6 +146,9 @@ TEST(DeclaredCharset, AutoDeclaresUtf8OnlyForValidUtf8) {
   EXPECT_EQ(DeclaredCharset("auto", "plain ASCII"), "utf-8");
   EXPECT_EQ(DeclaredCharset("auto", "caf\xE9"), "");
   EXPECT_EQ(DeclaredCharset("windows-1252", "caf\xC3\xA9"), "windows-1252");
+  EXPECT_EQ(DeclaredCharset("AUTO", "caf\xC3\xA9"), "utf-8");
+  EXPECT_EQ(DeclaredCharset("Auto", "caf\xE9"), "");
+  EXPECT_EQ(DeclaredCharset("GBK", "\xC5\xFA"), "GBK");
 }
 
 }  // namespace

@@ -43,6 +43,14 @@ TEST(ReadTextWith, ReadsUpToTheFirstNulOrTheEnd) {
       {"a size that can't be had falls back to growing", SIZE_MAX - 1, {{"ab"}}, 0, "ab", 2},
       {"a size past the address space falls back too", UINT64_MAX, {{"ab"}}, 0, "ab", 2},
       {"an empty source", 0, {}, 0, "", 1},
+      // UTF-16 ends at its first U+0000, two NUL bytes at an even offset.
+      {"UTF-16 reads past its NUL bytes", 0, {{"\xFF\xFE" "a\0"s}, {"b\0"s}}, 0, "\xFF\xFE" "a\0" "b\0"s, 3},
+      {"UTF-16 ends at its first U+0000", 0, {{"\xFF\xFE" "a\0\0\0b\0"s}, {"never"}}, 0, "\xFF\xFE" "a\0"s, 1},
+      {"big-endian UTF-16 too", 0, {{"\xFE\xFF\0" "a"s}, {"\0\0"s}, {"never"}}, 0, "\xFE\xFF\0" "a"s, 2},
+      {"no U+0000 across an odd offset", 0, {{"\xFF\xFE" "a"s}, {"\0\0" "b\0"s}}, 0, "\xFF\xFE" "a\0\0" "b\0"s, 3},
+      {"a U+0000 that spans two reads", 0, {{"\xFF\xFE" "a\0\0"s}, {"\0never"s}}, 0, "\xFF\xFE" "a\0"s, 2},
+      {"the mark in reads of one byte", 0, {{"\xFF"}, {"\xFE"}, {"\0"s}, {"\0"s}, {"never"}}, 0, "\xFF\xFE", 4},
+      {"no mark, NUL rule", 0, {{"\xFF"}, {"\0\xFE"s}, {"never"}}, 0, "\xFF", 2},
   };
   for (const ReadCase& row : cases) {
     SCOPED_TRACE(row.comment);

@@ -18,7 +18,8 @@ struct WrittenPrologue {
   std::size_t largestWrite = 0;
 };
 
-WrittenPrologue Written(std::string_view sourceFile, std::string_view background, std::string_view charset = {}) {
+WrittenPrologue Written(std::string_view sourceFile, std::string_view background, std::string_view charset = {},
+                        NameForm names = NameForm::asGiven) {
   static std::string bytes;
   static std::size_t writes, largestWrite;
   bytes.clear();
@@ -30,7 +31,7 @@ WrittenPrologue Written(std::string_view sourceFile, std::string_view background
     largestWrite = std::max(largestWrite, part.size());
     return 0;
   };
-  EXPECT_TRUE(WritePrologue(sourceFile, background, charset, output));
+  EXPECT_TRUE(WritePrologue(sourceFile, background, charset, names, output));
   WrittenPrologue result{{}, writes, largestWrite};
   for (std::size_t start = 0; start < bytes.size();) {
     const std::size_t end = bytes.find('\n', start);
@@ -101,6 +102,44 @@ TEST(PageFrame, TitleBodyAndHeading) {
     EXPECT_EQ(written.lines[2], row.title);
     EXPECT_EQ(written.lines[4], row.body);
     EXPECT_EQ(written.lines[5], row.heading);
+  }
+}
+
+// As references, a name reads right in any set: each letter beyond ASCII
+// is its code point, whatever bytes the page is read in.
+TEST(PageFrame, NamesAsReferences) {
+  // 批量 in UTF-8 (E6 89 B9, E9 87 8F), a long name of them whose pieces
+  // must end on a letter's end, and one past the three-byte forms.
+  const std::string batch = "\xE6\x89\xB9\xE9\x87\x8F";
+  std::string longName, longReferences;
+  for (int i = 0; i < 3000; ++i) {
+    longName += batch + "&";
+    longReferences += "&#x6279;&#x91CF;&amp;";
+  }
+  const struct {
+    const char* comment;
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"a Chinese name", "chhtext-" + batch + ".lsp", "chhtext-&#x6279;&#x91CF;.lsp"},
+      {"two, three and four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf&#xE9; &#x20AC; &#x1F600;"},
+      {"the reserved bytes still entities", "\xC3\xA9<\"&>.lsp", "&#xE9;&lt;&quot;&amp;&gt;.lsp"},
+      {"ASCII unchanged", "demo.lsp", "demo.lsp"},
+      {"U+0080 and U+10FFFF", "\xC2\x80\xF4\x8F\xBF\xBF", "&#x80;&#x10FFFF;"},
+      {"not UTF-8: the bytes as given", "caf\xE9<.lsp", "caf\xE9&lt;.lsp"},
+      {"UTF-8 cut short: the bytes as given", "caf\xC3", "caf\xC3"},
+      {"a long name in pieces", longName, longReferences},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    const WrittenPrologue written = Written(row.name, row.name, "windows-1252", NameForm::references);
+    ASSERT_EQ(written.lines.size(), 14u);
+    EXPECT_EQ(written.lines[3], "<TITLE>" + row.shown + "</TITLE>");
+    EXPECT_EQ(written.lines[5], "<BODY BACKGROUND=\"" + row.shown + "\">");
+    EXPECT_EQ(written.lines[6], "<CENTER><H1>" + row.shown + "</H1></CENTER>");
+    std::string given;
+    AppendEscaped(given, row.name);
+    EXPECT_EQ(Written(row.name, "", "utf-8", NameForm::asGiven).lines[3], "<TITLE>" + given + "</TITLE>");
   }
 }
 

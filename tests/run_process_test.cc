@@ -40,6 +40,11 @@ const std::string kScriptToPre =
     "<HR SIZE=5>\n"
     "<PRE>\n";
 const std::string kEpilogue = "</PRE>\n</BODY>\n</HTML>\n";
+const std::string kPrinc =
+    "<FONT COLOR=\"#800000\">(</FONT><B><FONT COLOR=\"#0000FF\">princ</FONT></B><FONT COLOR=\"#800000\">)</FONT>";
+const std::string kCharsetRefusal =
+    "neither auto nor a character set label of the WHATWG Encoding Standard that a page of bytes can declare, "
+    "such as utf-8 or windows-1252";
 
 std::string Prologue(const std::string& shownName, const std::string& bodyLine = "<BODY >") {
   return kPrologueTop + "<TITLE>" + shownName + "</TITLE>\n</HEAD>\n" + bodyLine + "\n<CENTER><H1>" +
@@ -97,6 +102,7 @@ TEST_F(RunTest, PageSettingsFromTheEnvironment) {
            "sultat&quot;</FONT><FONT COLOR=\"#800000\">)</FONT>\n" + kEpilogue;
   };
   const std::string badCharset = "utf-8\"><script>alert(1)</script>";
+  const std::string refusal = kCharsetRefusal + "\n";
   const struct {
     const char* comment;
     std::vector<std::pair<std::string, std::string>> environment;
@@ -117,17 +123,25 @@ TEST_F(RunTest, PageSettingsFromTheEnvironment) {
       {"both", {{"LSPCOLOR_CHARSET", "utf-8"}, {"LSPCOLOR_KEYWORDS", "any-case"}}, utf8, 0,
        page(meta + "utf-8\">", utf8, true), ""},
       {"a charset that is no plain label", {{"LSPCOLOR_CHARSET", badCharset}}, utf8, 1, "",
-       "lspcolor: LSPCOLOR_CHARSET is '" + badCharset +
-           "', which is neither auto nor a character set label such as utf-8 or windows-1252\n"},
+       "lspcolor: LSPCOLOR_CHARSET is '" + badCharset + "', which is " + refusal},
       {"a charset with a line feed", {{"LSPCOLOR_CHARSET", "utf-8\nx"}}, utf8, 1, "",
-       "lspcolor: LSPCOLOR_CHARSET is 'utf-8\\x0Ax', which is neither auto nor a character set label such as "
-       "utf-8 or windows-1252\n"},
+       "lspcolor: LSPCOLOR_CHARSET is 'utf-8\\x0Ax', which is " + refusal},
       {"a charset with C1 controls", {{"LSPCOLOR_CHARSET", "\x9B" "31m\xC2\x9B" "0m"}}, utf8, 1, "",
-       "lspcolor: LSPCOLOR_CHARSET is '\\x9B31m\\xC2\\x9B0m', which is neither auto nor a character set label "
-       "such as utf-8 or windows-1252\n"},
+       "lspcolor: LSPCOLOR_CHARSET is '\\x9B31m\\xC2\\x9B0m', which is " + refusal},
       {"both bad: the charset is said", {{"LSPCOLOR_CHARSET", "utf 8"}, {"LSPCOLOR_KEYWORDS", "yes"}}, utf8, 1, "",
-       "lspcolor: LSPCOLOR_CHARSET is 'utf 8', which is neither auto nor a character set label such as utf-8 or "
-       "windows-1252\n"},
+       "lspcolor: LSPCOLOR_CHARSET is 'utf 8', which is " + refusal},
+      {"auto in any case is auto", {{"LSPCOLOR_CHARSET", "AUTO"}}, utf8, 0, page(meta + "utf-8\">", utf8, false), ""},
+      {"Auto on 8-bit text declares nothing", {{"LSPCOLOR_CHARSET", "Auto"}}, latin1, 0, page("", latin1, false), ""},
+      {"a label in any case is declared as typed", {{"LSPCOLOR_CHARSET", "Windows-1252"}}, latin1, 0,
+       page(meta + "Windows-1252\">", latin1, false), ""},
+      {"none is no label", {{"LSPCOLOR_CHARSET", "none"}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_CHARSET is 'none', which is " + refusal},
+      {"x is no label", {{"LSPCOLOR_CHARSET", "x"}}, utf8, 1, "", "lspcolor: LSPCOLOR_CHARSET is 'x', which is " + refusal},
+      {"- is no label", {{"LSPCOLOR_CHARSET", "-"}}, utf8, 1, "", "lspcolor: LSPCOLOR_CHARSET is '-', which is " + refusal},
+      {"a UTF-16 label on a page of bytes", {{"LSPCOLOR_CHARSET", "utf-16le"}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_CHARSET is 'utf-16le', which is " + refusal},
+      {"a label with a blank around it", {{"LSPCOLOR_CHARSET", " gbk"}}, utf8, 1, "",
+       "lspcolor: LSPCOLOR_CHARSET is ' gbk', which is " + refusal},
       {"a keyword setting it does not know", {{"LSPCOLOR_KEYWORDS", "ANY-CASE"}}, utf8, 1, "",
        "lspcolor: LSPCOLOR_KEYWORDS is 'ANY-CASE', which is neither exact nor any-case\n"},
   };
@@ -221,10 +235,114 @@ TEST_F(RunTest, KeepsEveryLineWhateverTheLineEnds) {
 }
 
 TEST_F(RunTest, TextEndsAtTheFirstNulAndEightBitBytesPassUnchanged) {
-  dir.Write("nul.lsp", std::string("caf\xE9\r\n\x1A\0(never)\r\n", 14));
+  dir.Write("nul.lsp", std::string("caf\xE9\r\n\x1A" "a\0(never)\r\n", 15));
   ProcessResult result = Run({"nul.lsp"});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.standardOutput, Prologue("nul.lsp") + "caf\xE9\n\x1A\n" + kEpilogue);
+  EXPECT_EQ(result.standardOutput,
+            Prologue("nul.lsp") + "caf\xE9\n\x1A" "a\n" + kEpilogue);
+}
+
+// The DOS end-of-file mark ends the text where only line ends and further
+// marks follow it, as the NUL does; anywhere else it is a byte of the text.
+TEST_F(RunTest, AFinalEndOfFileMarkEndsTheText) {
+  const struct {
+    const char* comment;
+    std::string bytes;
+    std::string lines;
+  } cases[] = {
+      {"after the last line end", "(princ)\r\n\x1A", kPrinc + "\n"},
+      {"right after the last line", "(princ)\x1A", kPrinc + "\n"},
+      {"with line ends and marks after it", "(princ)\r\n\x1A\r\n\x1A\x1A\n", kPrinc + "\n"},
+      {"in a line, kept", "(princ)\x1A" "a\r\n", kPrinc + "\x1A" "a\n"},
+      {"before a blank, kept", "(princ)\r\n\x1A \r\n", kPrinc + "\n\x1A \n"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    dir.Write("mark.lsp", row.bytes);
+    ProcessResult result = Run({"mark.lsp"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, Prologue("mark.lsp") + row.lines + kEpilogue);
+  }
+}
+
+// A text with a UTF-16 byte-order mark is UTF-16: its page is its UTF-8
+// and declares so; UTF-16 that is broken is an error, with no page.
+TEST_F(RunTest, Utf16TextIsConvertedOrRefused) {
+  const std::string meta = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\n";
+  auto littleEndian = [](const std::u16string& units) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : units) bytes.append({static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)});
+    return bytes;
+  };
+  auto bigEndian = [&](const std::u16string& units) {
+    std::string bytes = littleEndian(units);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+  };
+  const std::string converted = kPrinc + "\n<FONT COLOR=\"#008000\"><I>; \xE6\x89\xB9</I></FONT>\n";
+  const std::string withMeta = Prologue("u.lsp").insert(kPrologueTop.size(), meta);
+  const struct {
+    const char* comment;
+    std::string bytes;
+    std::string charset;
+    int status;
+    std::string standardOutput;
+    std::string standardError;
+  } cases[] = {
+      {"little-endian, CR LF and an end-of-file mark", littleEndian(u"(princ)\r\n; \u6279\r\n\x1A"), "", 0,
+       withMeta + converted + kEpilogue, ""},
+      {"big-endian", bigEndian(u"(princ)\n; \u6279\n"), "", 0, withMeta + converted + kEpilogue, ""},
+      {"declared utf-8 whatever the setting", bigEndian(u"(princ)\n; \u6279\n"), "windows-1252", 0,
+       withMeta + converted + kEpilogue, ""},
+      {"ends at its first U+0000", littleEndian(u"(princ)\n; \u6279\n") + std::string("\0\0\xD8", 3), "", 0,
+       withMeta + converted + kEpilogue, ""},
+      {"an odd number of bytes", littleEndian(u"(princ)") + "\n", "", 1, "",
+       "lspcolor: 'u.lsp' starts with a UTF-16 byte-order mark but has an odd number of bytes\n"},
+      {"a lone surrogate", littleEndian(u"(princ \xD83D)"), "auto", 1, "",
+       "lspcolor: 'u.lsp' starts with a UTF-16 byte-order mark but holds a lone surrogate\n"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    dir.Write("u.lsp", row.bytes);
+    ProcessOptions options;
+    options.environment = {{"LSPCOLOR_CHARSET", row.charset}};
+    ProcessResult result = Run({"u.lsp"}, options);
+    EXPECT_EQ(result.exitStatus, row.status);
+    EXPECT_EQ(result.standardOutput, row.standardOutput);
+    EXPECT_EQ(result.standardError, row.standardError);
+  }
+}
+
+// With a charset setting, a UTF-8 name reads as the name whatever the
+// page is read in; without one it is written as given.
+TEST_F(RunTest, NamesFollowTheCharsetSetting) {
+  const std::string name = "chhtext-\xE6\x89\xB9.lsp";
+  const std::string background = "\xE7\xBA\xB8.png";  // 纸
+  dir.Write(name, "(princ \"\xC5\xFA\")\n");
+  const struct {
+    std::string charset;
+    std::string meta;
+    std::string shownName;
+    std::string shownBackground;
+  } cases[] = {
+      {"", "", name, background},
+      {"gbk", "gbk", "chhtext-&#x6279;.lsp", "&#x7EB8;.png"},
+      {"auto", "", "chhtext-&#x6279;.lsp", "&#x7EB8;.png"},
+      {"utf-8", "utf-8", name, background},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.charset);
+    ProcessOptions options;
+    options.environment = {{"LSPCOLOR_CHARSET", row.charset}};
+    ProcessResult result = Run({name, background}, options);
+    EXPECT_EQ(result.exitStatus, 0);
+    std::string prologue = Prologue(row.shownName, "<BODY BACKGROUND=\"" + row.shownBackground + "\">");
+    if (!row.meta.empty()) {
+      prologue.insert(kPrologueTop.size(),
+                      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + row.meta + "\">\n");
+    }
+    EXPECT_EQ(result.standardOutput.substr(0, prologue.size()), prologue);
+  }
 }
 
 TEST_F(RunTest, EmptyFileGivesTheFrameAlone) {
@@ -343,7 +461,7 @@ void MakeSocket(const std::filesystem::path& path) {
 // in several writes, with every byte and its line feed.
 TEST_F(RunTest, ALongMessageKeepsEveryByteAndItsLineFeed) {
   const std::string before = "lspcolor: LSPCOLOR_CHARSET is '";
-  const std::string after = "', which is neither auto nor a character set label such as utf-8 or windows-1252\n";
+  const std::string after = "', which is " + kCharsetRefusal + "\n";
   for (std::size_t total : {4095u, 4096u, 4097u, 4098u, 8193u}) {
     SCOPED_TRACE(total);
     const std::string value(total - before.size() - after.size(), '!');

@@ -188,5 +188,44 @@ TEST_F(WindowsRunTest, NamesOpenInAnyCodePageAndAreWrittenInItOrInUtf8) {
   }
 }
 
+// With a charset setting the page writes the name from the wide command
+// line, whatever the ANSI code page: in UTF-8 on a page that declares
+// UTF-8, as references on any other.
+TEST_F(WindowsRunTest, WithACharsetTheNameComesFromTheWideCommandLine) {
+  // café.lsp fits code page 1252 (E9) and 936 (A8 A6); café-批.lsp only 936.
+  const std::string cafe = "caf\xC3\xA9.lsp";
+  const std::string both = "caf\xC3\xA9-\xE6\x89\xB9.lsp";
+  for (const std::string& name : {cafe, both}) {
+    std::ofstream file(dir.path / Utf8Path(name), std::ios::binary);
+    file << "(princ \"caf\xC3\xA9\")\n";
+    ASSERT_TRUE(file) << "cannot write the file";
+  }
+  const std::string meta = "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=";
+  const struct {
+    std::string name;
+    std::string charset;
+    std::string declared;
+    std::string shown;
+  } cases[] = {
+      {cafe, "auto", meta + "utf-8\">\r\n", cafe},
+      {cafe, "windows-1252", meta + "windows-1252\">\r\n", "caf&#xE9;.lsp"},
+      {both, "auto", meta + "utf-8\">\r\n", both},
+      {both, "gbk", meta + "gbk\">\r\n", "caf&#xE9;-&#x6279;.lsp"},
+      {both, "windows-1252", meta + "windows-1252\">\r\n", "caf&#xE9;-&#x6279;.lsp"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name + " with " + row.charset);
+    const std::string& name = row.name;
+    ProcessOptions options;
+    options.environment = {{"LSPCOLOR_TRACE", "off"}, {"LSPCOLOR_CHARSET", row.charset}};
+    ProcessResult page = Run({name, name}, options);
+    EXPECT_EQ(page.exitStatus, 0);
+    EXPECT_TRUE(page.standardOutput.starts_with("<HTML>\r\n<HEAD>\r\n" + row.declared + "<TITLE>" + row.shown +
+                                                "</TITLE>\r\n</HEAD>\r\n<BODY BACKGROUND=\"" + row.shown +
+                                                "\">\r\n<CENTER><H1>" + row.shown + "</H1></CENTER>\r\n"))
+        << page.standardOutput;
+  }
+}
+
 }  // namespace
 }  // namespace lspcolor::testing

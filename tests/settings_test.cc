@@ -32,10 +32,15 @@ constexpr ValueCase kValues[] = {
     {"charset", "utf-8", true},
     {"charset", "windows-1252", true},
     {"charset", "shift_jis", true},
-    {"charset", "x-mac.roman:1", true},
-    {"charset", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", true},  // 40
-    {"charset", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", false},  // 41
-    {"charset", "AUTO", true},  // a label, declared as given
+    {"charset", "Shift_JIS", true},  // any case, declared as given
+    {"charset", "iso_8859-1:1987", true},
+    {"charset", "x-mac.roman:1", false},  // shaped like a label, known to no browser
+    {"charset", "none", false},
+    {"charset", "x", false},
+    {"charset", "-", false},
+    {"charset", "utf-16le", false},  // a page of bytes is never UTF-16
+    {"charset", "iso-2022-kr", false},  // shown as one replacement character
+    {"charset", "AUTO", true},  // auto in any case
     {"charset", "utf 8", false},
     {"charset", " utf-8", false},
     {"charset", "utf-8\"><script>", false},

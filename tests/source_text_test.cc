@@ -52,6 +52,33 @@ TEST(CutNextLine, SplitsAtLineFeedsAndDropsOnlyACarriageReturnBeforeThem) {
   }
 }
 
+// The DOS end-of-file mark ends the text only where nothing but line ends
+// and further marks follow it; anywhere else it is a byte of its line.
+TEST(MakeSourceText, EndsTheTextAtAFinalEndOfFileMarkOnly) {
+  const SplitCase cases[] = {
+      {"a mark after the last line end", "ab\r\ncd\r\n\x1A", {"ab", "cd"}},
+      {"a mark right after the last line", "ab\r\ncd\x1A", {"ab", "cd"}},
+      {"a mark followed by CR LF", "ab\x1A\r\n", {"ab"}},
+      {"a mark followed by LF and empty lines", "ab\n\x1A\n\n\n", {"ab"}},
+      {"several marks with line ends between", "ab\n\x1A\x1A\r\n\x1A\n", {"ab"}},
+      {"a mark alone", "\x1A", {}},
+      {"a mark in the middle stays", "a\x1A" "b\n", {"a\x1A" "b"}},
+      {"a mark on a line before the last stays", "a\x1A\nb\n", {"a\x1A", "b"}},
+      {"a mark followed by a blank stays", "ab\n\x1A \n", {"ab", "\x1A "}},
+      {"a mark followed by a lone CR stays", "ab\n\x1A\r", {"ab", "\x1A\r"}},
+      {"a mark after a lone CR: the CR stays", "ab\r\x1A", {"ab\r"}},
+      {"an inner mark stays, the final one goes", "a\x1A" "b\n\x1A\r\n", {"a\x1A" "b"}},
+      {"a mark at a line end before a final one goes with it", "a\x1A\n\x1A\r\n", {"a"}},
+      {"a final mark before a NUL", "ab\n\x1A\0cd\n"s, {"ab"}},
+      {"a mark after the NUL changes nothing", "ab\x1A" "c\0\x1A"s, {"ab\x1A" "c"}},
+      {"only line ends after the NUL's cut", "\x1A" "a\n\0"s, {"\x1A" "a"}},
+  };
+  for (const SplitCase& row : cases) {
+    SCOPED_TRACE(row.comment);
+    EXPECT_EQ(CutAll(row.bytes), row.lines);
+  }
+}
+
 // The line feed is searched for in steps of 16 bytes over a short line and
 // by memchr past that: every length up to well past the switch, at several
 // alignments, must cut at exactly the right byte, and a text that ends

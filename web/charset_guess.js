@@ -128,7 +128,3 @@ export function setsToOffer(ranked, text) {
   ranked.forEach(take);
   return offered;
 }
-
-/// Whether `bytes` start with a UTF-16 byte-order mark (Notepad's "Unicode").
-export const startsAsUtf16 = (bytes) =>
-  bytes.length >= 2 && ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff));

@@ -17,10 +17,11 @@ function describeLoadFailure(error) {
 
 /// Starts the worker and loads the module. Returns { ready, convert }:
 /// `ready` settles once, with the page's instance of the converter (for
-/// refusal and largestPage) or with the reason, a phrase, why nothing can
-/// be converted; convert(bytes, name, settings) answers { page, declared,
-/// utf8 } (bytes, the character set the page declares or null, whether the
-/// text is UTF-8), { status, problem } or { error } when the module is there.
+/// refusal, isUtf16 and largestPage) or with the reason, a phrase, why
+/// nothing can be converted; convert(bytes, name, settings) answers
+/// { page, declared, utf8 } (bytes, the character set the page declares or
+/// null, whether the text is UTF-8), { status, problem } or { error } when
+/// the module is there.
 export function startConversions() {
   const worker = startWorker();
   const pending = new Map();

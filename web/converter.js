@@ -1,12 +1,13 @@
 // lspcolor's converter for JavaScript: lspcolor.wasm (the command line's
 // converter compiled to WebAssembly) behind two functions, for browsers,
-// workers and Node.js alike. Bytes in, bytes out: nothing is decoded, so
-// 8-bit code pages survive as they do on the command line.
+// workers and Node.js alike. Bytes in, bytes out: no 8-bit text is
+// decoded, so code pages survive as they do on the command line.
 
 export const LSPCOLOR_OK = 0;
 export const LSPCOLOR_OUT_OF_MEMORY = 1;
 export const LSPCOLOR_INVALID_ARGUMENT = 2;
 export const LSPCOLOR_TOO_LARGE = 3;
+export const LSPCOLOR_INVALID_TEXT = 4;
 
 /// The token kinds by their number in lspcolor.h (LSPCOLOR_TOKEN_*).
 export const TOKEN_KINDS = Object.freeze(['plain', 'keyword', 'hash', 'comment', 'string', 'number', 'operator', 'line-end']);
@@ -30,8 +31,8 @@ function wasiStubs(module) {
   return stubs;
 }
 
-/// The text as the converter takes it: `bytes` up to their first NUL, so
-/// nothing after it is copied in.
+/// The text of bytes that are not UTF-16 as the converter takes it: `bytes`
+/// up to their first NUL, so nothing after it is copied in.
 export const upToNul = (bytes) => {
   const nul = bytes.indexOf(0);
   return nul < 0 ? bytes : bytes.subarray(0, nul);
@@ -62,7 +63,7 @@ function cString(api, at) {
 /// Compiles lspcolor.wasm from its bytes, or takes it compiled (a
 /// WebAssembly.Module, as a page hands it to its worker). Returns
 /// { version, settings, page, lines, tokens, isCharsetSetting, refusal,
-/// isUtf8, largestPage }:
+/// isUtf8, isUtf16, largestPage }:
 /// page(text, name, background, options) and lines(text, options) take
 /// Uint8Arrays and return { status, bytes }, bytes a Uint8Array on status
 /// LSPCOLOR_OK; a page also has `declared`, the character set it declares
@@ -73,8 +74,11 @@ function cString(api, at) {
 /// A status that is not OK leaves the converter as good as new. `options`
 /// (all optional) are the settings for publishing, named as the module
 /// names them (`settings`), each a string:
-///   charset: '' (no declaration, the default), 'auto' ('utf-8' when the
-///            text is valid UTF-8) or a label such as 'windows-1252'
+///   charset: '' (no declaration, the default), 'auto' in any case ('utf-8'
+///            when the text is valid UTF-8) or a label of the WHATWG
+///            Encoding Standard such as 'windows-1252'; with one, a name
+///            and background beyond ASCII are written as letters (as
+///            references on a page that does not declare UTF-8)
 ///   keywords: 'exact' (the default) or 'any-case' (built-in names in any
 ///            letter case)
 ///   blockComments: 'off' (the default) or 'on' (";|" opens a comment that
@@ -86,8 +90,12 @@ function cString(api, at) {
 /// it stands; refusal(name, value) is null when the setting `name` takes
 /// `value`, else the module's words for why not ("neither exact nor
 /// any-case"); isUtf8(bytes) is the module's judgement of valid UTF-8 (the
-/// one 'auto' declares by); largestPage is the most bytes a page can have
+/// one 'auto' declares by); isUtf16(bytes) whether it reads them as UTF-16 (a
+/// byte-order mark first), which it converts to UTF-8 and declares so; a
+/// UTF-16 text that is broken is LSPCOLOR_INVALID_TEXT, with `problem`
+/// saying why; largestPage is the most bytes a page can have
 /// (past it: LSPCOLOR_TOO_LARGE), so no text longer than that converts.
+/// Tokens of UTF-16 count their offsets in the UTF-8 it is converted to.
 export async function loadConverter(wasm) {
   const encoder = new TextEncoder();
   const module = wasm instanceof WebAssembly.Module ? wasm : await WebAssembly.compile(wasm);
@@ -213,6 +221,9 @@ export async function loadConverter(wasm) {
         const status = convert === 'page' ? api.lspcolor_page_with_settings(...args, made.at, ...outs)
           : convert === 'tokens' ? api.lspcolor_tokens_with_settings(...args, made.at, ...outs)
           : api.lspcolor_lines_with_settings(...args, made.at, ...outs);
+        if (status === LSPCOLOR_INVALID_TEXT) {
+          return { status, problem: `text ${cString(api, api.lspcolor_text_problem(placed[0], inputs[0].length) >>> 0)}` };
+        }
         if (status !== LSPCOLOR_OK) return { status };
         const view = new DataView(api.memory.buffer);
         const at = view.getUint32(result, true);
@@ -263,6 +274,22 @@ export async function loadConverter(wasm) {
     }) === true;
   };
 
+  // Whether the module reads `bytes` as UTF-16; it looks at the mark alone,
+  // so only that much is copied in.
+  const isUtf16 = (bytes) => {
+    checkBytes(bytes, 'bytes');
+    const mark = bytes.subarray(0, 2);
+    return withModule((api, place) => {
+      const at = place(mark);
+      return at >= 0 && api.lspcolor_starts_as_utf16(at, mark.length) !== 0;
+    }) === true;
+  };
+
+  // The bytes the module converts: UTF-16 whole (its end is its first
+  // U+0000, which the module finds), anything else only up to its first NUL,
+  // so that nothing after it is copied in.
+  const textOf = (bytes) => (isUtf16(bytes) ? bytes : upToNul(bytes));
+
   const versionAt = first.lspcolor_version() >>> 0;
   return {
     version: cString(first, versionAt),
@@ -270,20 +297,21 @@ export async function loadConverter(wasm) {
     isCharsetSetting: (value) => takes('charset', String(value)),
     refusal,
     isUtf8,
+    isUtf16,
     largestPage: first.lspcolor_largest_page() >>> 0,
     page: (text, name, background, options) => {
       checkBytes(text, 'text');
       checkBytes(name, 'name');
       checkBytes(background, 'background');
-      return call('page', [upToNul(text), name, background], options);
+      return call('page', [textOf(text), name, background], options);
     },
     lines: (text, options) => {
       checkBytes(text, 'text');
-      return call('lines', [upToNul(text)], options);
+      return call('lines', [textOf(text)], options);
     },
     tokens: (text, options) => {
       checkBytes(text, 'text');
-      return call('tokens', [upToNul(text)], options);
+      return call('tokens', [textOf(text)], options);
     },
   };
 }

@@ -4,10 +4,10 @@
 // worker (worker.js, started by conversions.js), so a large file never
 // freezes the page; served.js says where the worker and the module come
 // from (the single file has its own).
-import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul } from './converter.js';
+import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_INVALID_TEXT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul } from './converter.js';
 import { startConversions } from './conversions.js';
 import { readPickedFile } from './reading.js';
-import { likelyCharsets, startsAsUtf16 } from './charset_guess.js';
+import { likelyCharsets } from './charset_guess.js';
 import { charsetOffer } from './charset_offer.js';
 
 const $ = (selector) => document.querySelector(selector);
@@ -29,7 +29,7 @@ const shown = [];  // every entry on the page, to convert again when a setting c
 let waiting = 0;
 
 // What a status means for the person who dropped the file; `problem` is the
-// converter's word on a setting it refused.
+// converter's own word on a setting it refused or a text it can't convert.
 function describeFailure(status, size, problem) {
   const megabytes = (size / 1048576).toFixed(1);
   if (status === LSPCOLOR_TOO_LARGE) {
@@ -38,6 +38,7 @@ function describeFailure(status, size, problem) {
   }
   if (status === LSPCOLOR_OUT_OF_MEMORY) return `Out of memory converting this file (${megabytes} MB).`;
   if (status === LSPCOLOR_INVALID_ARGUMENT) return `Not converted: ${problem}.`;
+  if (status === LSPCOLOR_INVALID_TEXT) return `No page: its ${problem}.`;
   return `The converter failed (status ${status}).`;
 }
 
@@ -103,8 +104,7 @@ function showPage(entry, page, declared, utf8) {
   // (windows-1252 when the detector knows none). The saved bytes are the
   // page's own.
   const text = upToNul(entry.bytes);
-  // (A UTF-16 file's text, cut at its first NUL, is a byte-order mark and a
-  // letter at most: nothing to guess from; its entry says what it is.)
+  // (A UTF-16 file's page is UTF-8 and declares so: nothing to guess.)
   if (entry.likely === undefined) {
     entry.likely = utf8 ? null : entry.utf16 ? [] : likelyCharsets(text);
   }
@@ -175,10 +175,9 @@ const convertFile = async (file) => {
     return;
   }
   entry.bytes = read.bytes;
-  entry.utf16 = startsAsUtf16(entry.bytes);
+  entry.utf16 = converter.isUtf16(entry.bytes);
   if (entry.utf16) {
-    entry.remarks.push('This file is UTF-16 (Notepad\'s "Unicode"): only its first bytes, up to the first NUL, ' +
-      'are converted. Save it as UTF-8 or ANSI and pick it again.');
+    entry.remarks.push('This file is UTF-16 (Notepad\'s "Unicode"): its page is in UTF-8, and declares so.');
   }
   shown.push(entry);
   await convertEntry(entry);

@@ -18,7 +18,9 @@ __all__ = ["AutoLispLexer", "TOKEN_TYPES"]
 
 # The lexer's kinds (finer than the page's, each within one page kind) and
 # their types. "after-nul" is the text from a NUL on, which the page does
-# not show (its text ends there) but Pygments must be given back.
+# not show (its text ends there) but Pygments must be given back;
+# "after-end-mark" the final DOS end-of-file mark (Ctrl-Z) with any line
+# ends after it, which the page drops too: layout, not code, so no error.
 TOKEN_TYPES = {
     "name": Name,
     "whitespace": Whitespace,
@@ -32,6 +34,7 @@ TOKEN_TYPES = {
     "punctuation": Punctuation,
     "line-end": Whitespace,
     "after-nul": Error,
+    "after-end-mark": Whitespace,
 }
 _TYPES = tuple(TOKEN_TYPES[kind] for kind in LEX_KINDS)
 

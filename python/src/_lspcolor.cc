@@ -43,11 +43,12 @@ enum LexKind : int {
   lexPunctuation,
   lexLineEnd,
   lexAfterNul,
+  lexAfterEndMark,
   lexKindCount
 };
 constexpr const char* kLexKindNames[] = {"name",   "whitespace", "keyword",  "hash",        "comment-single",
                                          "comment-multiline", "string", "number", "operator", "punctuation",
-                                         "line-end", "after-nul"};
+                                         "line-end", "after-nul", "after-end-mark"};
 static_assert(sizeof kLexKindNames / sizeof kLexKindNames[0] == lexKindCount);
 
 // A settings value of the library, released when it goes out of scope.
@@ -483,11 +484,13 @@ PyObject* LexTokensNext(PyObject* self) {
     const Py_ssize_t last = lex->offsets.At(to);
     if (last > first) return LexTuple(lex, kind, first, last);
   }
-  // From the NUL on: the rest, which the page does not show.
+  // From a NUL, or a final DOS end-of-file mark, on: the rest, which the
+  // page does not show.
   const size_t covered = lex->count > 0 ? lex->tokens[lex->count - 1].start + lex->tokens[lex->count - 1].length : 0;
   if (!lex->restGiven && covered < lex->length) {
     lex->restGiven = true;
-    return LexTuple(lex, lexAfterNul, lex->offsets.At(covered), PyUnicode_GET_LENGTH(lex->text));
+    const LexKind rest = lex->bytes[covered] == '\0' ? lexAfterNul : lexAfterEndMark;
+    return LexTuple(lex, rest, lex->offsets.At(covered), PyUnicode_GET_LENGTH(lex->text));
   }
   return nullptr;
 }
@@ -507,7 +510,8 @@ PyType_Spec kLexTokensSpec = {"lspcolor._LexTokens", sizeof(LexTokens), 0,
 // yields for `text` (a str), as an iterator of (index, type, value) with
 // `types[k]` the type of lexer kind k (LEX_KINDS). The values joined are
 // `text` itself: from a NUL on, where the page ends, the rest is one token
-// of the kind "after-nul". Lone surrogates go through as the bytes
+// of the kind "after-nul"; from a final end-of-file mark on (the mark and
+// the line ends after it), one of the kind "after-end-mark". Lone surrogates go through as the bytes
 // "surrogatepass" gives them, which the core reads as any other bytes.
 PyObject* Lex(PyObject* module, PyObject* args) {
   PyObject* text = nullptr;

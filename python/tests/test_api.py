@@ -247,13 +247,15 @@ class AnyThreadMayCall(unittest.TestCase):
         # pause in its loop comes near the time the conversion takes.
         # (Long texts of few tokens, so that making the result is short.)
         text = b'(setq a "' + b"x" * (64 << 20) + b'")'
-        comment = b"; " + b"x" * (64 << 20)
+        # A string of escaped quotes: the tokens, which go through a comment
+        # at memory speed, take long enough here for a pause to tell.
+        escaped = b'"' + b'\\"x' * (21 << 20) + b'"'
         old_interval = sys.getswitchinterval()
         sys.setswitchinterval(0.001)
         try:
             for name, convert in [("lines", lambda: lspcolor.lines(text)),
                                   ("page", lambda: lspcolor.page(text, name=b"x")),
-                                  ("tokens", lambda: lspcolor.tokens(comment))]:
+                                  ("tokens", lambda: lspcolor.tokens(escaped))]:
                 with self.subTest(name):
                     # The best of three, as a busy machine may stop any thread a while.
                     trials = [self.pause_while(convert) for _ in range(3)]

@@ -65,12 +65,14 @@ class ValuesAndKinds(unittest.TestCase):
             self.assertNotEqual(value, "")
             at += len(value)
         kinds = page_kinds(text, **settings)
-        nul = text.find("\0")
+        # Where the page's text ends: at a NUL (the rest an Error token) or
+        # before a final end-of-file mark (the rest whitespace).
+        cut = len(kinds)
+        rest_type = Error if text[cut:cut + 1] == "\0" else Whitespace
         at = 0
         for index, token_type, value in tokens:
-            if nul >= 0 and index >= nul:
-                # From the NUL on the page has nothing: one Error token, the rest.
-                self.assertEqual((index, token_type, value), (nul, Error, text[nul:]))
+            if index >= cut:
+                self.assertEqual((index, token_type, value), (cut, rest_type, text[cut:]))
                 continue
             for offset, character in enumerate(value):
                 kind = kinds[index + offset]
@@ -80,8 +82,26 @@ class ValuesAndKinds(unittest.TestCase):
                     continue
                 self.assertIn(token_type, KIND_OF_TYPE, repr(value))
                 self.assertIn(kind, KIND_OF_TYPE[token_type], (token_type, value))
-        self.assertEqual(tokens[-1][1] == Error if tokens else False, nul >= 0)
+        self.assertEqual(tokens[-1][0] == cut if tokens else False, cut < len(text))
         return tokens
+
+    def test_what_the_page_leaves_out_comes_back_whole(self):
+        # (text, the rest's start and type, or None when the page shows it all)
+        cases = [
+            ("(car x)\n\x1a", (8, Whitespace)),
+            ("(car x)\x1a\r\n\x1a\n", (7, Whitespace)),
+            ("(car x)\0(cdr y)\x1a", (7, Error)),
+            ("(car \x1a x)\n", None),
+            ("(car x)\x1a\r", None),
+        ]
+        for text, rest in cases:
+            with self.subTest(text=text):
+                tokens = self.check(text)
+                if rest is None:
+                    self.assertNotIn(tokens[-1][1], (Error,), tokens)
+                    self.assertEqual(len(page_kinds(text)), len(text))
+                else:
+                    self.assertEqual(tokens[-1], (rest[0], rest[1], text[rest[0]:]))
 
     def test_every_corpus_file(self):
         for path in corpus_files():

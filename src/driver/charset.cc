@@ -3,21 +3,28 @@
 #include <cstdint>
 #include <cstring>
 
+#include "driver/encoding_labels.h"
+
 namespace lspcolor {
 
-bool IsCharsetLabel(std::string_view label) {
-  constexpr std::size_t kLongestLabel = 40;
-  if (label.empty() || label.size() > kLongestLabel) return false;
-  for (char c : label) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '_' || c == '.' || c == ':';
-    if (!allowed) return false;
+bool IsCharsetAuto(std::string_view value) {
+  if (value.size() != kCharsetAuto.size()) return false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kCharsetAuto[i]) return false;
   }
   return true;
 }
 
+bool IsCharsetLabel(std::string_view label) {
+  const std::string_view encoding = EncodingOfLabel(label);
+  return !encoding.empty() && encoding != "utf-16le" && encoding != "utf-16be" && encoding != "replacement";
+}
+
+bool IsUtf8Label(std::string_view label) { return EncodingOfLabel(label) == "utf-8"; }
+
 bool IsCharsetSetting(std::string_view value) {
-  return value.empty() || value == kCharsetAuto || IsCharsetLabel(value);
+  return value.empty() || IsCharsetAuto(value) || IsCharsetLabel(value);
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -45,7 +52,7 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string_view DeclaredCharset(std::string_view charset, std::string_view text) {
-  if (charset != kCharsetAuto) return charset;
+  if (!IsCharsetAuto(charset)) return charset;
   return IsValidUtf8(text) ? std::string_view("utf-8") : std::string_view();
 }
 

@@ -12,15 +12,17 @@
 #include <string_view>
 
 #include "driver/byte_buffer.h"
+#include "driver/file_text.h"
 
 namespace lspcolor::platform {
 
-/// The most one read asks for: after the read that finds the first NUL, no
-/// more is read, so a huge tail behind a short text is never touched.
+/// The most one read asks for: after the read that finds where the text
+/// ends (TextEnd: its first NUL, for UTF-16 its first U+0000), no more is
+/// read, so a huge tail behind a short text is never touched.
 inline constexpr std::size_t kReadSize = 256 * 1024;
 
-/// Fills `buffer` with what `read` gives, up to the first NUL byte or the
-/// end, whichever comes first: the text ends at its first NUL.
+/// Fills `buffer` with what `read` gives, up to where the text ends
+/// (TextEnd) or the end, whichever comes first.
 /// `sizeHint` (0 when unknown) is the size the source reports. One byte more
 /// is asked for at once, untouched until read into, so a correct size
 /// finishes without growing; when that much can't be had (a sparse file far
@@ -53,11 +55,13 @@ int ReadTextWith(std::uint64_t sizeHint, ByteBuffer& buffer, Read read, Allocate
       return error;
     }
     if (got == 0) return 0;
-    if (const void* nul = std::memchr(into, '\0', got)) {
-      buffer.size += static_cast<std::size_t>(static_cast<const char*>(nul) - into);
+    const std::size_t searched = buffer.size;
+    buffer.size += got;
+    const std::size_t end = TextEnd(buffer.view(), searched);
+    if (end < buffer.size) {
+      buffer.size = end;
       return 0;
     }
-    buffer.size += got;
   }
 }
 

@@ -97,7 +97,7 @@ std::string FailureLine(std::string_view sourceFile) {
   return line;
 }
 
-void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting) {
+void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting, TextProblem text) {
   if (problem == Problem::none) return;
   const std::string_view name = subject != nullptr ? subject : "";
   ErrorLine line;
@@ -117,6 +117,12 @@ void ReportProblem(Problem problem, int error, const char* subject, const Settin
       PutSafe(line, name);
       Put(line, "': ");
       Put(line, platform::DescribeError(error));
+      break;
+    case Problem::notText:
+      Put(line, "'");
+      PutSafe(line, name);
+      Put(line, "' ");
+      Put(line, DescribeTextProblem(text));
       break;
     case Problem::outOfMemory:
       Put(line, "out of memory");

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/file_text.h"
 #include "driver/settings.h"
 
 namespace lspcolor {
@@ -25,17 +26,19 @@ std::string OneLineSafe(std::string_view text);
 std::string FailureLine(std::string_view sourceFile);
 
 /// What went wrong, other than a failed open.
-enum class Problem { none, badSetting, reading, outOfMemory, tooLarge, writing };
+enum class Problem { none, badSetting, reading, notText, outOfMemory, tooLarge, writing };
 
 /// Writes the line that reports `problem` to standard error, `subject`
 /// being the setting's value or the file's name: "lspcolor: VARIABLE is
 /// 'VALUE', which is REFUSAL" (of `setting`), "lspcolor: error reading 'NAME':
-/// REASON", "lspcolor: out of memory converting 'NAME'", "lspcolor: 'NAME'
+/// REASON", "lspcolor: 'NAME' WHY" (DescribeTextProblem of `text`),
+/// "lspcolor: out of memory converting 'NAME'", "lspcolor: 'NAME'
 /// is too large to convert" or "lspcolor: error writing output: REASON",
 /// REASON being the system's text for `error`. Without a name (`subject`
 /// null) the out-of-memory line is "lspcolor: out of memory". Takes no
 /// memory, so it works right after memory ran out.
-void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting = nullptr);
+void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting = nullptr,
+                   TextProblem text = TextProblem::none);
 
 /// Writes "lspcolor: out of memory" to standard error and ends the process
 /// with status 1 at once: for when memory is too short even to unwind.

@@ -15,7 +15,7 @@ namespace lspcolor {
 /// settings. The views point into the caller's storage. The names and the
 /// values each member may take are those of Settings() (settings.h).
 struct Options {
-  std::string_view charset;  // empty (no declaration), kCharsetAuto or a label (IsCharsetLabel)
+  std::string_view charset;  // empty (no declaration), auto in any case (IsCharsetAuto) or a label (IsCharsetLabel)
   KeywordCase keywordCase = KeywordCase::exact;
   bool blockComments = false;  // ";|" opens a comment that runs to the next "|;"
 };

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kPartEnough = kOutputBlockSize - kMostPastEnough;
 
 // The page, or its lines alone when `sourceFile` is null, into `result`.
-bool ConvertInMemory(std::string_view text, const std::string_view* sourceFile, std::string_view background,
+bool ConvertInMemory(const FileText& text, const std::string_view* sourceFile, std::string_view background,
                      const Options& options, ByteBuffer& result) {
   Output output;
   output.capture = &result;
@@ -46,40 +46,53 @@ bool WriteLines(SourceText& source, const KeywordTable& keywords, const Options&
 
 }  // namespace
 
-bool WritePage(std::string_view name, std::string_view background, const Options& options, std::string_view text,
+std::string_view PageCharset(const Options& options, const FileText& text) {
+  return text.fromUtf16 ? std::string_view("utf-8") : DeclaredCharset(options.charset, MakeSourceText(text.bytes).bytes);
+}
+
+bool WritesNamesAsLetters(const Options& options, const FileText& text) {
+  return !options.charset.empty() || text.fromUtf16;
+}
+
+bool WritePage(std::string_view name, std::string_view background, const Options& options, const FileText& text,
                Output& output) {
   // The keywords are had before the first line, so memory that runs out
   // for them leaves no page begun.
   KeywordTable keywords;
   LoadKeywords(keywords, options.keywordCase);
-  SourceText source = MakeSourceText(text);
-  return WritePrologue(name, background, DeclaredCharset(options.charset, source.bytes), output) &&
-         WriteLines(source, keywords, options, output) && WriteEpilogue(output);
+  SourceText source = MakeSourceText(text.bytes);
+  const std::string_view charset = PageCharset(options, text);
+  const NameForm names = !WritesNamesAsLetters(options, text) || IsUtf8Label(charset) ? NameForm::asGiven
+                                                                                     : NameForm::references;
+  return WritePrologue(name, background, charset, names, output) && WriteLines(source, keywords, options, output) &&
+         WriteEpilogue(output);
 }
 
-bool WritePageLines(const Options& options, std::string_view text, Output& output) {
-  SourceText source = MakeSourceText(text);
+bool WritePageLines(const Options& options, const FileText& text, Output& output) {
+  SourceText source = MakeSourceText(text.bytes);
   KeywordTable keywords;
   LoadKeywords(keywords, options.keywordCase);
   return WriteLines(source, keywords, options, output);
 }
 
-bool PageInMemory(std::string_view text, std::string_view sourceFile, std::string_view background,
+bool PageInMemory(const FileText& text, std::string_view sourceFile, std::string_view background,
                   const Options& options, ByteBuffer& page) {
   return ConvertInMemory(text, &sourceFile, background, options, page);
 }
 
-bool LinesInMemory(std::string_view text, const Options& options, ByteBuffer& lines) {
+bool LinesInMemory(const FileText& text, const Options& options, ByteBuffer& lines) {
   return ConvertInMemory(text, nullptr, {}, options, lines);
 }
 
-std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourceFile, std::string_view background,
+std::uint64_t PageSizeBound(const FileText& text, const std::string_view* sourceFile, std::string_view background,
                             const Options& options) {
-  const std::uint64_t lines = LinesSizeBound(MakeSourceText(text).bytes, options.blockComments);
+  const std::uint64_t lines = LinesSizeBound(MakeSourceText(text.bytes).bytes, options.blockComments);
   if (sourceFile == nullptr) return lines;
-  // The names are counted below, at their longest; a label needs no entity.
-  // For kCharsetAuto the longest declaration, "utf-8", is counted.
-  const std::string_view declared = options.charset == kCharsetAuto ? "utf-8" : options.charset;
+  // The names are counted below, at their longest (a reference, at most 10
+  // bytes for 4, is shorter than an entity a byte); a label needs no
+  // entity. For kCharsetAuto the longest declaration, "utf-8", is counted.
+  const std::string_view declared =
+      IsCharsetAuto(options.charset) || text.fromUtf16 ? std::string_view("utf-8") : options.charset;
   std::uint64_t frame = declared.size();
   for (const FrameLine& line : PrologueLines({}, background, declared)) {
     frame += line.before.size() + line.after.size() + 1;

@@ -5,40 +5,56 @@
 #include <string_view>
 
 #include "driver/byte_buffer.h"
+#include "driver/file_text.h"
 #include "driver/options.h"
 #include "driver/output.h"
 
 namespace lspcolor {
 
-/// The page of `text` (up to its first NUL), the one page writer of the
-/// command and the library: the prologue with `name` as title and heading,
-/// `background` (when not empty) as the background image and the
-/// declaration of DeclaredCharset(options.charset, text); one highlighted
-/// line per line of the text (all through one highlighter state, with the
-/// keywords as `options` say); the epilogue; all to `output`. False when a
-/// write failed (`output.error` says why); nothing is written after that.
-bool WritePage(std::string_view name, std::string_view background, const Options& options, std::string_view text,
+/// The character set the page of `text` declares: utf-8 for the UTF-8 of a
+/// UTF-16 file, whatever the setting (the page is in the set it was
+/// converted to); else DeclaredCharset(options.charset, text).
+std::string_view PageCharset(const Options& options, const FileText& text);
+
+/// True when the page of `text` writes its name and background as letters
+/// rather than as the bytes given: with a charset setting (a label or
+/// auto), or for the UTF-8 of a UTF-16 file. A front end whose names come
+/// in two forms (Windows' ANSI and wide command lines) then gives the UTF-8
+/// one. Without a setting the page keeps the bytes as given.
+bool WritesNamesAsLetters(const Options& options, const FileText& text);
+
+/// The page of `text` (as MakeSourceText cuts it), the one page writer of
+/// the command and the library: the prologue with `name` as title and
+/// heading, `background` (when not empty) as the background image and the
+/// declaration of PageCharset(options, text); one highlighted line per line
+/// of the text (all through one highlighter state, with the keywords as
+/// `options` say); the epilogue; all to `output`. Where WritesNamesAsLetters,
+/// a name or background that is valid UTF-8 is written as it is on a page
+/// that declares UTF-8, and with each letter beyond ASCII as a numeric
+/// character reference (&#x6279;) on any other, which reads right whatever
+/// set the page declares or the browser detects. False when a write failed
+/// (`output.error` says why); nothing is written after that.
+bool WritePage(std::string_view name, std::string_view background, const Options& options, const FileText& text,
                Output& output);
 
 /// Writes only the highlighted lines of `text`, as they stand between the
 /// prologue and the epilogue of its page. False when a write failed.
-bool WritePageLines(const Options& options, std::string_view text, Output& output);
+bool WritePageLines(const Options& options, const FileText& text, Output& output);
 
-/// The whole conversion in memory: the page of `text` (up to its first NUL)
-/// that a run on a file of those bytes named `sourceFile` writes, with the
-/// settings `options`, "\n" line ends, appended to `page`. False when memory
-/// for it ran out.
-bool PageInMemory(std::string_view text, std::string_view sourceFile, std::string_view background,
+/// The whole conversion in memory: the page of `text` that a run on a file
+/// of that text named `sourceFile` writes, with the settings `options`,
+/// "\n" line ends, appended to `page`. False when memory for it ran out.
+bool PageInMemory(const FileText& text, std::string_view sourceFile, std::string_view background,
                   const Options& options, ByteBuffer& page);
 
 /// The same for the highlighted lines alone.
-bool LinesInMemory(std::string_view text, const Options& options, ByteBuffer& lines);
+bool LinesInMemory(const FileText& text, const Options& options, ByteBuffer& lines);
 
 /// At least the bytes that PageInMemory appends for these arguments (or,
 /// with `sourceFile` null, LinesInMemory): the frame with every byte of the
-/// names at its longest entity, and LinesSizeBound of the text up to its
-/// first NUL.
-std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourceFile, std::string_view background,
+/// names at its longest entity, and LinesSizeBound of the text as
+/// MakeSourceText cuts it.
+std::uint64_t PageSizeBound(const FileText& text, const std::string_view* sourceFile, std::string_view background,
                             const Options& options);
 
 }  // namespace lspcolor

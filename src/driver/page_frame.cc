@@ -1,7 +1,9 @@
 #include "driver/page_frame.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "driver/charset.h"
 #include "highlight/entities.h"
 
 namespace lspcolor {
@@ -9,13 +11,55 @@ namespace {
 
 constexpr std::size_t kEscapePiece = 4 * 1024;
 
-// Appends `text` escaped to the current line a piece at a time, writing the
-// line out in blocks whenever the next piece could take it past a block.
-bool AppendEscapedInBlocks(Output& output, std::string_view text) {
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Appends valid UTF-8 with each character beyond ASCII as a reference.
+void AppendReferences(std::string& out, std::string_view text) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::size_t ascii = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    AppendEscaped(out, text.substr(ascii, at - ascii));
+    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t point = lead & (0x7F >> length);
+    for (std::size_t next = 1; next < length; ++next) point = point << 6 | (text[at + next] & 0x3F);
+    char digits[8];
+    std::size_t count = 0;
+    do {
+      digits[count++] = kHexDigits[point & 0xF];
+      point >>= 4;
+    } while (point != 0);
+    out.append("&#x");
+    while (count > 0) out.push_back(digits[--count]);
+    out.push_back(';');
+    at += length;
+    ascii = at;
+  }
+  AppendEscaped(out, text.substr(ascii));
+}
+
+// Appends `text` as `form` says to the current line a piece at a time,
+// writing the line out in blocks whenever the next piece could take it past
+// a block (a reference, at most 10 bytes for 4, is shorter than an entity a
+// byte). Pieces of a text written as references end at a character's end.
+bool AppendNameInBlocks(Output& output, std::string_view text, NameForm form) {
+  if (form == NameForm::references && !IsValidUtf8(text)) form = NameForm::asGiven;
   while (!text.empty()) {
-    const std::string_view piece = text.substr(0, std::min(text.size(), kEscapePiece));
+    std::size_t size = std::min(text.size(), kEscapePiece);
+    if (form == NameForm::references) {
+      while (size < text.size() && IsContinuationByte(text[size])) ++size;
+    }
+    const std::string_view piece = text.substr(0, size);
     if (output.line.size() + kLongestEntity * piece.size() > kOutputBlockSize && !WriteLinePart(output)) return false;
-    AppendEscaped(output.line, piece);
+    if (form == NameForm::references) {
+      AppendReferences(output.line, piece);
+    } else {
+      AppendEscaped(output.line, piece);
+    }
     text.remove_prefix(piece.size());
   }
   return true;
@@ -55,10 +99,10 @@ const std::array<std::string_view, 3>& EpilogueLines() {
 }
 
 bool WritePrologue(std::string_view sourceFile, std::string_view background, std::string_view charset,
-                   Output& output) {
+                   NameForm names, Output& output) {
   for (const FrameLine& line : PrologueLines(sourceFile, background, charset)) {
     output.line.append(line.before);
-    if (!AppendEscapedInBlocks(output, line.escaped)) return false;
+    if (!AppendNameInBlocks(output, line.escaped, names)) return false;
     output.line.append(line.after);
     if (!EndLine(output)) return false;
   }

@@ -29,11 +29,18 @@ std::vector<FrameLine> PrologueLines(std::string_view sourceFile, std::string_vi
 /// The 3 lines after the source lines.
 const std::array<std::string_view, 3>& EpilogueLines();
 
-/// Writes the prologue lines to `output`. A name too long to escape into
-/// one block goes out in blocks, so memory never follows its length. False
-/// when a write failed.
+/// How the name and the background are written into the page.
+enum class NameForm {
+  asGiven,     // their bytes as they are (the reserved four as entities)
+  references,  // a text that is valid UTF-8 with each letter beyond ASCII as &#xHEX;
+               // (any other text as given: its letters are in no set known)
+};
+
+/// Writes the prologue lines to `output`, the name and the background in
+/// the form `names`. A name too long to escape into one block goes out in
+/// blocks, so memory never follows its length. False when a write failed.
 bool WritePrologue(std::string_view sourceFile, std::string_view background, std::string_view charset,
-                   Output& output);
+                   NameForm names, Output& output);
 
 /// Writes the epilogue lines to `output`. False when a write failed.
 bool WriteEpilogue(Output& output);

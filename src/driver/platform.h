@@ -73,8 +73,9 @@ Arguments ReadArguments(int argc, char* argv[]);
 /// `path` is in the form of Arguments::opened.
 OpenResult OpenExclusive(const char* path);
 
-/// Reads `file` from its current position into `text`, up to its first NUL
-/// byte or its end: nothing after the read that finds a NUL is asked for.
+/// Reads `file` from its current position into `text`, up to where its
+/// text ends (TextEnd: its first NUL byte, for UTF-16 its first U+0000) or
+/// its end: nothing after the read that finds that end is asked for.
 /// The reported size is only a hint, so pipes and files whose size reads 0
 /// come in whole. Returns 0 or a system error code; throws std::bad_alloc
 /// when the text does not fit in memory.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/byte_buffer.h"
+#include "driver/file_text.h"
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/page.h"
@@ -32,12 +33,26 @@ struct Failure {
   int error = 0;                  // the system's error code, for reading and writing
   const char* subject = nullptr;  // the file's name or the setting's value
   const Setting* setting = nullptr;  // the setting refused, for badSetting
+  TextProblem text = TextProblem::none;  // why the file is no text, for notText
 };
+
+// The name and the background as the page writes them: the UTF-8 forms
+// (Arguments::opened) when it writes them as letters, else as shown.
+struct PageNames {
+  const char* sourceFile;
+  std::string_view background;
+};
+
+PageNames NamesFor(const platform::Arguments& arguments, bool asLetters) {
+  const char* const* names = asLetters ? arguments.opened : arguments.shown;
+  return {names[1], arguments.count >= 3 ? names[2] : ""};
+}
 
 // Reads the held source and writes its page. Returns the status; a failure
 // other than a failed write (which `output` keeps) is put in `failure`.
-int Convert(platform::SourceFile file, const char* sourceFile, std::string_view background,
-            const Options& options, Output& output, Failure& failure) {
+int Convert(platform::SourceFile file, const platform::Arguments& arguments, const Options& options,
+            Output& output, Failure& failure) {
+  const char* const sourceFile = arguments.shown[1];
   // Read before the first page line, so a file that can't be read gives no
   // page at all rather than a prologue with nothing after it.
   ByteBuffer bytes;
@@ -45,7 +60,17 @@ int Convert(platform::SourceFile file, const char* sourceFile, std::string_view 
     failure = {Problem::reading, error, sourceFile};
     return kFailure;
   }
-  return WritePage(sourceFile, background, options, bytes.view(), output) ? kSuccess : kFailure;
+  ByteBuffer converted;
+  FileText text(std::string_view{});
+  const TextProblem problem = DecodeFileText(bytes.view(), converted, text);
+  if (problem == TextProblem::outOfMemory) throw std::bad_alloc();
+  if (problem != TextProblem::none) {
+    failure = {Problem::notText, 0, sourceFile, nullptr, problem};
+    return kFailure;
+  }
+  if (text.fromUtf16) bytes = ByteBuffer{};  // its UTF-8 is the text now: memory holds one of the two
+  const PageNames names = NamesFor(arguments, WritesNamesAsLetters(options, text));
+  return WritePage(names.sourceFile, names.background, options, text, output) ? kSuccess : kFailure;
 }
 
 // Everything up to and including the last output line. Memory may run out
@@ -76,8 +101,7 @@ int Execute(const platform::Arguments& arguments, const TraceSettings& trace, co
   }
 
   HeldSource held(opened.file);
-  const std::string_view background = arguments.count >= 3 ? arguments.shown[2] : "";
-  return Convert(held.file, sourceFile, background, settings.options, output, failure);
+  return Convert(held.file, arguments, settings.options, output, failure);
 }
 
 }  // namespace
@@ -101,7 +125,7 @@ int Run(const platform::Arguments& arguments, const TraceSettings& trace, const 
   const bool delivered = CloseOutput(output);
   if (failure.problem == Problem::none && !delivered) failure = {Problem::writing, output.error, nullptr};
   if (failure.problem == Problem::none) return status;
-  ReportProblem(failure.problem, failure.error, failure.subject, failure.setting);
+  ReportProblem(failure.problem, failure.error, failure.subject, failure.setting, failure.text);
   return kFailure;
 }
 

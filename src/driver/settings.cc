@@ -36,7 +36,8 @@ bool TakeBlockComments(std::string_view value, Options& options) {
 }
 
 constexpr std::array<Setting, 3> kSettings = {{
-    {"charset", "LSPCOLOR_CHARSET", "neither auto nor a character set label such as utf-8 or windows-1252",
+    {"charset", "LSPCOLOR_CHARSET", "neither auto nor a character set label of the WHATWG Encoding Standard that a page of bytes can "
+     "declare, such as utf-8 or windows-1252",
      &TakeCharset},
     {"keywords", "LSPCOLOR_KEYWORDS", "neither exact nor any-case", &TakeKeywords},
     {"blockComments", "LSPCOLOR_BLOCK_COMMENTS", "neither off nor on", &TakeBlockComments},

@@ -7,12 +7,31 @@
 
 namespace lspcolor {
 
+namespace {
+
+// `bytes` without a final end-of-file mark: the tail of marks, line feeds
+// and carriage returns right before a line feed is walked back over, and
+// the text ends at the first mark in it.
+std::string_view WithoutEndOfFileMark(std::string_view bytes) {
+  std::size_t tail = bytes.size();
+  while (tail > 0) {
+    const char before = bytes[tail - 1];
+    const bool lineEnd = before == '\n' || (before == '\r' && tail < bytes.size() && bytes[tail] == '\n');
+    if (before != kEndOfFileMark && !lineEnd) break;
+    --tail;
+  }
+  const std::size_t mark = bytes.find(kEndOfFileMark, tail);
+  return mark == std::string_view::npos ? bytes : bytes.substr(0, mark);
+}
+
+}  // namespace
+
 SourceText MakeSourceText(std::string_view bytes) {
   if (bytes.empty()) return SourceText{};  // memchr may not be given a null pointer, even for nothing
   if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
     bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
   }
-  return SourceText{bytes, 0};
+  return SourceText{WithoutEndOfFileMark(bytes), 0};
 }
 
 namespace {

@@ -14,8 +14,13 @@ struct SourceText {
   std::size_t next = 0;  // start of the first line not yet cut
 };
 
+/// The DOS end-of-file mark (Ctrl-Z), which editors of that age append.
+inline constexpr char kEndOfFileMark = '\x1A';
+
 /// The text of a file's bytes: everything up to, not including, the first
-/// NUL byte. Nothing else is converted.
+/// NUL byte, and of that everything before an end-of-file mark that is
+/// followed by nothing but line ends (LF, CR LF) and further marks. A mark
+/// anywhere else is a byte of the text. Nothing else is converted.
 SourceText MakeSourceText(std::string_view bytes);
 
 /// True while lines are left to cut.

@@ -16,7 +16,7 @@ namespace lspcolor {
 /// The most tokens a text can have: one a byte.
 inline std::size_t MostTokens(std::string_view text) { return MakeSourceText(text).bytes.size(); }
 
-/// Calls `add(token)` for each token of `text` (up to its first NUL) with
+/// Calls `add(token)` for each token of `text` (as MakeSourceText cuts it) with
 /// `options`: in order, covering every byte exactly once, each of the kind
 /// the page colours its bytes as. Adjacent bytes of one kind on one line are
 /// merged into one token, so no two neighbours on a line share a kind. Each

@@ -11,6 +11,7 @@
 
 #include "driver/byte_buffer.h"
 #include "driver/charset.h"
+#include "driver/file_text.h"
 #include "driver/page.h"
 #include "driver/settings.h"
 #include "driver/source_text.h"
@@ -87,9 +88,27 @@ bool ReadOptions(const lspcolor_options* given, Options& options) {
   return true;
 }
 
-lspcolor_status Convert(std::string_view text, const std::string_view* name, std::string_view background,
+// The text of a caller's bytes (UTF-16 made UTF-8 into `storage`), or the
+// status that says why there is none.
+lspcolor_status TextOf(std::string_view bytes, ByteBuffer& storage, FileText& text) {
+  switch (DecodeFileText(bytes, storage, text)) {
+    case TextProblem::none:
+      return LSPCOLOR_OK;
+    case TextProblem::outOfMemory:
+      return LSPCOLOR_OUT_OF_MEMORY;
+    case TextProblem::oddUtf16:
+    case TextProblem::loneSurrogate:
+      break;
+  }
+  return LSPCOLOR_INVALID_TEXT;
+}
+
+lspcolor_status Convert(std::string_view bytes, const std::string_view* name, std::string_view background,
                         const Options& options, char** result, size_t* resultLength) {
   if (result == nullptr || resultLength == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  ByteBuffer storage;
+  FileText text(std::string_view{});
+  if (const lspcolor_status status = TextOf(bytes, storage, text); status != LSPCOLOR_OK) return status;
   ByteBuffer converted;
 #if !defined(__cpp_exceptions) && defined(__wasm__)
   if (!HaveAllTheMemory(PageSizeBound(text, name, background, options) + 1, converted)) return LSPCOLOR_TOO_LARGE;
@@ -145,8 +164,12 @@ void ClearTokens(lspcolor_token** tokens, size_t* count) {
   if (count != nullptr) *count = 0;
 }
 
-lspcolor_status Tokenize(std::string_view text, const Options& options, lspcolor_token** tokens, size_t* count) {
+lspcolor_status Tokenize(std::string_view bytes, const Options& options, lspcolor_token** tokens, size_t* count) {
   if (tokens == nullptr || count == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  ByteBuffer storage;
+  FileText decoded(std::string_view{});
+  if (const lspcolor_status status = TextOf(bytes, storage, decoded); status != LSPCOLOR_OK) return status;
+  const std::string_view text = decoded.bytes;
   const std::size_t most = MostTokens(text);
   if (most == 0) return LSPCOLOR_OK;
   // The array is had at its largest before the walk, which then can't fail
@@ -288,9 +311,12 @@ lspcolor_status lspcolor_page_with_settings(const char* text, size_t text_length
   const std::string_view shownName = Bytes(name, name_length);
   const lspcolor_status status = Convert(Bytes(text, text_length), &shownName,
                                          Bytes(background, background_length), read, page, page_length);
-  const std::string_view label = status == LSPCOLOR_OK
-                                     ? DeclaredCharset(read.charset, MakeSourceText(Bytes(text, text_length)).bytes)
-                                     : std::string_view();
+  // A UTF-16 text is decoded a second time here: only its declaration is
+  // wanted, and that needs no memory for the UTF-8.
+  const std::string_view bytes = Bytes(text, text_length);
+  const std::string_view label =
+      status != LSPCOLOR_OK ? std::string_view() : StartsAsUtf16(bytes) ? PageCharset(read, FileText({}, true))
+                                                                         : PageCharset(read, FileText(bytes));
   *declared = label.data();
   *declared_length = label.size();
   return status;
@@ -325,6 +351,18 @@ size_t lspcolor_token_kind_offset(void) { return offsetof(lspcolor_token, kind);
 
 int lspcolor_is_valid_utf8(const char* text, size_t text_length) {
   return !Missing(text, text_length) && IsValidUtf8(Bytes(text, text_length)) ? 1 : 0;
+}
+
+// Whether the text is UTF-16 (a byte-order mark first), which the page
+// converts to UTF-8; and why such a text is none (a NUL-ended phrase that
+// follows the file's name, "" when it converts), for a front end to say.
+int lspcolor_starts_as_utf16(const char* text, size_t text_length) {
+  return !Missing(text, text_length) && StartsAsUtf16(Bytes(text, text_length)) ? 1 : 0;
+}
+
+const char* lspcolor_text_problem(const char* text, size_t text_length) {
+  const TextProblem problem = Missing(text, text_length) ? TextProblem::none : FileTextProblem(Bytes(text, text_length));
+  return problem == TextProblem::none ? "" : DescribeTextProblem(problem).data();
 }
 
 void lspcolor_free(void* block) { std::free(block); }

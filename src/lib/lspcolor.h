@@ -2,10 +2,15 @@
  * lspcolor: AutoLISP source text as a syntax-coloured HTML page, the same
  * page as the lspcolor command writes, from a program of one's own.
  *
- * Bytes in, bytes out: no character set is converted, and the text ends at
- * its first NUL byte. Lines end at a line feed (a carriage return right
- * before it is dropped); the result's lines end in a line feed. Nothing is
- * shared between calls, so any thread may call any function at any time.
+ * Bytes in, bytes out: no 8-bit character set is converted, and the text
+ * ends at its first NUL byte, and before a DOS end-of-file mark (0x1A)
+ * that only line ends and further marks follow. A text that starts with a
+ * UTF-16 byte-order mark (FF FE or FE FF) is UTF-16: up to its first
+ * U+0000, it is converted to UTF-8, which its page declares (utf-8,
+ * whatever the charset option); token offsets are then offsets into that
+ * UTF-8. Lines end at a line feed (a carriage return right before it is
+ * dropped); the result's lines end in a line feed. Nothing is shared
+ * between calls, so any thread may call any function at any time.
  *
  * Link with -llspcolor (pkg-config lspcolor, or CMake's
  * find_package(lspcolor) and the target lspcolor::lspcolor).
@@ -26,8 +31,10 @@ typedef enum lspcolor_status {
   LSPCOLOR_OUT_OF_MEMORY = 1,    /* the memory for the result could not be had */
   LSPCOLOR_INVALID_ARGUMENT = 2, /* NULL for a result, or for bytes of nonzero length; an
                                     option that can't be used */
-  LSPCOLOR_TOO_LARGE = 3         /* WebAssembly only: the page might outgrow the memory
+  LSPCOLOR_TOO_LARGE = 3,        /* WebAssembly only: the page might outgrow the memory
                                     the module can have, so nothing was tried */
+  LSPCOLOR_INVALID_TEXT = 4      /* the text starts with a UTF-16 byte-order mark but has an
+                                    odd number of bytes or a lone surrogate */
 } lspcolor_status;
 
 /* Converts the `text_length` bytes at `text` into the whole page: the
@@ -52,10 +59,15 @@ lspcolor_status lspcolor_lines(const char *text, size_t text_length, char **line
  * program built against this header keeps working. */
 typedef struct lspcolor_options {
   size_t size;           /* sizeof(lspcolor_options) */
-  const char *charset;   /* NULL or "": no declaration, the default; "auto": "utf-8" when the
-                            text is valid UTF-8, else none; or a label such as "utf-8",
-                            "windows-1252", "gbk" (1 to 40 ASCII letters, digits, "-_.:"),
-                            declared by a META line right after "<HEAD>" */
+  const char *charset;   /* NULL or "": no declaration, the default; "auto" in any letter case:
+                            "utf-8" when the text is valid UTF-8, else none; or a label of
+                            the WHATWG Encoding Standard in any case, such as "utf-8",
+                            "windows-1252", "gbk", declared as given by a META line right
+                            after "<HEAD>" (not those of UTF-16 or of the replacement
+                            encoding: a page of bytes is in neither). With a charset, the
+                            name and background, when valid UTF-8, are written in UTF-8 on
+                            a page that declares UTF-8 and with each letter beyond ASCII as
+                            a numeric character reference (&#x6279;) on any other */
   int keywords_any_case; /* nonzero: built-in names in any ASCII letter case ("SETQ", "Command")
                             are keywords too, each keeping its own bytes; 0: exact, the default */
   int block_comments;    /* nonzero: a ";" that opens a comment and is followed by "|" opens a
@@ -66,7 +78,7 @@ typedef struct lspcolor_options {
 #define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0, 0 }
 
 /* lspcolor_page with `options` (NULL: the defaults, the same as
- * lspcolor_page). A charset that is not "auto" or a label, or a `size`
+ * lspcolor_page). A charset that is not "auto" or such a label, or a `size`
  * smaller than that of its first member, is LSPCOLOR_INVALID_ARGUMENT. */
 lspcolor_status lspcolor_page_with_options(const char *text, size_t text_length, const char *name,
                                            size_t name_length, const char *background, size_t background_length,
@@ -98,8 +110,9 @@ typedef struct lspcolor_token {
 #define LSPCOLOR_TOKEN_LINE_END 7
 
 /* The page's classification of `text` with `options` (NULL: the defaults)
- * as tokens: in order, covering the text up to its first NUL exactly once,
- * none crossing a line end. Adjacent bytes of one kind on one line are
+ * as tokens: in order, covering the text (up to its first NUL, before a
+ * final end-of-file mark; for UTF-16, the UTF-8 it is converted to, which
+ * the offsets then count in) exactly once, none crossing a line end. Adjacent bytes of one kind on one line are
  * merged: no two neighbouring tokens of a line have the same kind; each
  * line end is a token of its own. On LSPCOLOR_OK, `*tokens` is a new array
  * of `*count` tokens (NULL when there are none), released by
@@ -152,6 +165,16 @@ lspcolor_status lspcolor_tokens_with_settings(const char *text, size_t text_leng
 /* Nonzero when the `text_length` bytes at `text` are valid UTF-8: the
  * judgement the charset "auto" declares by. */
 int lspcolor_is_valid_utf8(const char *text, size_t text_length);
+
+/* Nonzero when the text starts with a UTF-16 byte-order mark (FF FE or
+ * FE FF): the conversions read it as UTF-16 and give UTF-8. */
+int lspcolor_starts_as_utf16(const char *text, size_t text_length);
+
+/* Why the text cannot be converted (a phrase that follows the file's name,
+ * as the command says it: "starts with a UTF-16 byte-order mark but has an
+ * odd number of bytes"), or "" when it can; the reason behind
+ * LSPCOLOR_INVALID_TEXT. A constant: never released. */
+const char *lspcolor_text_problem(const char *text, size_t text_length);
 
 /* Releases a result of the functions above, or a block from
  * lspcolor_alloc. NULL is ignored. */

@@ -28,12 +28,16 @@ const { browserPath, playwright, skipReason } = await browserSetup(program);
 if (skipReason) console.log(`browser suite skipped: ${skipReason}`);
 
 // What a browser must show for a file's bytes: the text up to its first
-// NUL, split at line feeds, a CR right before a line feed dropped, each line
+// NUL (and before a final end-of-file mark), split at line feeds, a CR right before a line feed dropped, each line
 // followed by a line feed. Returned as bytes; the page decodes them (see
 // shownAndExpected).
 function expectedBytes(bytes) {
   const nul = bytes.indexOf(0);
-  const text = nul < 0 ? bytes : bytes.subarray(0, nul);
+  let text = nul < 0 ? bytes : bytes.subarray(0, nul);
+  // A DOS end-of-file mark that only line ends and further marks follow
+  // ends the text too.
+  const mark = /\x1a(?:\r\n|\n|\x1a)*$/.exec(Buffer.from(text).toString('latin1'));
+  if (mark) text = text.subarray(0, mark.index);
   const lines = [];
   let start = 0;
   while (start < text.length) {
@@ -215,6 +219,52 @@ describe('pages in Chromium', { skip: skipReason }, () => {
       }
       const garbled = await shown('utf8', '');
       assert.notEqual(garbled.text.trimEnd(), garbled.expected.trimEnd(), 'the server must send no charset of its own');
+    } finally {
+      server.close();
+    }
+  });
+
+  // A name in UTF-8 beside a text in another set: with a charset setting,
+  // title and heading read as the name whether the page declares its set or
+  // is left to the browser's detection, served without a charset.
+  it('shows a name beyond ASCII as the name, declared or not, once a charset is set', async () => {
+    const pages = new Map();
+    const server = createServer((request, response) => {
+      const page = pages.get(decodeURIComponent(request.url));
+      if (!page) return response.writeHead(404).end();
+      response.writeHead(200, { 'Content-Type': 'text/html' }).end(page);
+    });
+    await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    try {
+      const gbk = Buffer.from('(princ "\xc5\xfa\xc1\xbf\xb8\xc4\xd7\xd6\xb8\xdf") ; \xc5\xfa\xc1\xbf\r\n', 'latin1');
+      const french = Buffer.from('(princ "Personnalis\xe9 \xe0 la carte, d\xe9j\xe0 fait") ; r\xe9sultat\r\n', 'latin1');
+      const utf8 = Buffer.from('(princ "\u6279\u91cf") ; \u00e9\r\n');
+      const cases = [
+        ['chhtext-\u6279\u91cf\u6539\u5b57\u9ad8.lsp', gbk, 'gbk'],
+        ['chhtext-\u6279\u91cf\u6539\u5b57\u9ad8.lsp', gbk, 'auto'],
+        ['LispImportPersonnalis\u00e9.lsp', french, 'auto'],
+        ['LispImportPersonnalis\u00e9.lsp', french, 'windows-1252'],
+        ['caf\u00e9-\u6279.lsp', utf8, 'auto'],
+        ['caf\u00e9-\u6279.lsp', utf8, 'UTF-8'],
+      ];
+      const shownName = async (name, bytes, charset, url) => {
+        writeFileSync(join(work, name), bytes);
+        pages.set(url, execFileSync(program, [name], { cwd: work, env: commandEnvironment({ charset }) }));
+        await tab.goto(`${origin}${encodeURI(url)}`, { waitUntil: 'domcontentloaded' });
+        return tab.evaluate(() => ({ title: document.title, heading: document.querySelector('h1').textContent,
+          characterSet: document.characterSet }));
+      };
+      for (const [i, [name, bytes, charset]] of cases.entries()) {
+        const shown = await shownName(name, bytes, charset, `/named-${i}.html`);
+        assert.equal(shown.title, name, `${name} with ${charset} (${shown.characterSet})`);
+        assert.equal(shown.heading, name, `${name} with ${charset} (${shown.characterSet})`);
+      }
+      // Without a setting the bytes stay as given: read in the text's set,
+      // the UTF-8 name is garbled, as before.
+      const [name, bytes] = cases[2];
+      const unset = await shownName(name, bytes, '', '/unset.html');
+      assert.notEqual(unset.title, name, `read as ${unset.characterSet}`);
     } finally {
       server.close();
     }

@@ -35,6 +35,7 @@ export function why(error: unknown): string {
     case 1: return 'out of memory';
     case 2: return 'an option it cannot use';
     case 3: return 'a result too large';
+    case 4: return 'broken UTF-16';
     default: {
       const none: never = status;
       return none;
@@ -58,7 +59,7 @@ lspcolor.lines('(princ)', { charset: true });
 export const noSuchKind: TokenKind = 'bracket';
 // @ts-expect-error tokens take no page settings
 lspcolor.tokens('(princ)', { name: 'demo.lsp' });
-// @ts-expect-error no status 4
-export const noSuchStatus: Status = 4;
+// @ts-expect-error no status 5
+export const noSuchStatus: Status = 5;
 // @ts-expect-error the source is text or bytes
 lspcolor.page(42);

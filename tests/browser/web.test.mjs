@@ -366,6 +366,13 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   }
 
   const upToNul = (bytes) => (bytes.indexOf(0) < 0 ? bytes : bytes.subarray(0, bytes.indexOf(0)));
+  // The text a page shows: up to the first NUL, and before a DOS end-of-file
+  // mark that only line ends and further marks follow.
+  const sourceText = (bytes) => {
+    const text = upToNul(bytes);
+    const mark = /\x1a(?:\r\n|\n|\x1a)*$/.exec(Buffer.from(text).toString('latin1'));
+    return mark ? text.subarray(0, mark.index) : text;
+  };
   const isUtf8 = (bytes) => {
     try {
       new TextDecoder('utf-8', { fatal: true }).decode(bytes);
@@ -480,8 +487,8 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     await choose({});
   });
 
-  it('says that a UTF-16 file converts only up to its first NUL, and converts it as the program does', async () => {
-    const text = '(princ "r\u00e9sum\u00e9")\r\n';
+  it('converts a UTF-16 file to a UTF-8 page as the program does, and says why broken UTF-16 is not', async () => {
+    const text = '(princ "r\u00e9sum\u00e9 \u6279")\r\n';
     const cases = [
       ['little-endian.lsp', Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(text, 'utf16le')])],
       ['big-endian.lsp', Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.from(text, 'utf16le').swap16()])],
@@ -493,10 +500,25 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     await convert(files);
     const shown = await readEntries();
     cases.forEach(([name], i) => {
-      assert.match(shown[i].note, /UTF-16.*only its first bytes.*Save it as UTF-8 or ANSI/, name);
+      assert.match(shown[i].note, /UTF-16.*its page is in UTF-8, and declares so/, name);
       assert.deepEqual(shown[i].offers, [], `${name}: nothing to declare`);
-      assert.ok(shown[i].page.equals(nativePage(files[i])), `${name}: converted as before`);
+      assert.ok(shown[i].page.equals(nativePage(files[i])), `${name}: the program's page`);
+      assert.match(shown[i].page.toString('utf8'), /charset=utf-8">[^]*r\u00e9sum\u00e9 \u6279/, name);
     });
+    const broken = join(work, 'odd.lsp');
+    writeFileSync(broken, Buffer.concat([cases[0][1], Buffer.from([0x0a])]));
+    const [refused] = await convert([broken]);
+    const said = (() => {
+      try {
+        nativePage(broken);
+      } catch (error) {
+        return error.stderr.toString().replace(/^lspcolor: 'odd\.lsp' /, '').trim();
+      }
+      return 'the program converted it';
+    })();
+    assert.equal(refused.hash, null);
+    assert.match(refused.note, /^This file is UTF-16/);
+    assert.ok(refused.note.endsWith(` No page: its text ${said}.`), refused.note);
   });
 
   // Chromium's own guess of an undeclared page's set, read from disk, is
@@ -521,7 +543,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
         const batch = files.slice(start, start + 50);
         await convert(batch);
         const before = await readEntries();
-        const texts = batch.map((file, i) => [upToNul(readFileSync(file)), before[i].offers[0] ?? 'windows-1252']);
+        const texts = batch.map((file, i) => [sourceText(readFileSync(file)), before[i].offers[0] ?? 'windows-1252']);
         const expected = (await decodeInBrowser(texts)).map(lettersOf);
         for (const [i, file] of batch.entries()) {
           const [label] = before[i].offers;
@@ -618,7 +640,8 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   // program's words.
   it('takes a character set label exactly where the program does, and says why a file waits', async () => {
     const example = join(root, 'examples/gridlbl.lsp');
-    for (const charset of [' utf-8 ', 'utf-8 ', 'utf 8', 'x'.repeat(41), 'utf-8"><b>', 'iso-8859-2', 'x'.repeat(40)]) {
+    for (const charset of [' utf-8 ', 'utf-8 ', 'utf 8', 'x'.repeat(41), 'utf-8"><b>', 'iso-8859-2', 'x'.repeat(40),
+      'AUTO', 'Shift_JIS', 'none', '-', 'utf-16le']) {
       const refusal = programRefusal(charset);
       const takes = refusal === null;
       const [shown] = await convert([example], { settings: { charset } });
@@ -627,6 +650,8 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
       if (takes) {
         assert.equal(shown.hash, sha256(nativePage(example, '', { charset })), JSON.stringify(charset));
       } else {
+        // The program's own words for the refusal, as the page shows them.
+        const refusal = programRefusal(charset);
         assert.equal(shown.hash, null, JSON.stringify(charset));
         assert.equal(shown.note, `Not converted: "${charset}" is ${refusal}.`, JSON.stringify(charset));
         // The problem beside the field follows the typing a moment later.

@@ -32,8 +32,27 @@ std::string EscapedName(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// True when `rest` holds only LF, CR LF and the end-of-file mark.
+bool OnlyLineEndsAndMarks(std::string_view rest) {
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '\r' && i + 1 < rest.size() && rest[i + 1] == '\n') continue;
+    if (rest[i] != '\n' && rest[i] != '\x1A') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> ExpectedLines(std::string_view fileBytes) {
   std::string_view text = fileBytes.substr(0, fileBytes.find('\0'));
+  for (std::size_t mark = text.find('\x1A'); mark != std::string_view::npos; mark = text.find('\x1A', mark + 1)) {
+    if (OnlyLineEndsAndMarks(text.substr(mark + 1))) {
+      text = text.substr(0, mark);
+      break;
+    }
+  }
   std::vector<std::string> lines;
   while (!text.empty()) {
     std::size_t lineFeed = text.find('\n');

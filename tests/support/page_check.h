@@ -9,7 +9,8 @@
 namespace lspcolor::testing {
 
 /// The lines a page must show for `fileBytes`: the text up to its first
-/// NUL, split at line feeds, a CR right before a line feed dropped, and the
+/// NUL and before the first end-of-file mark (0x1A) that only line ends
+/// and further marks follow, split at line feeds, a CR right before a line feed dropped, and the
 /// bytes after the last line feed as one more line when there are any.
 std::vector<std::string> ExpectedLines(std::string_view fileBytes);
 

@@ -27,13 +27,16 @@ function looks(lines) {
 /// What is wrong with `tokens` ({ kind, start, end }) as the tokens of
 /// `text` (a string, offsets in its code units, or bytes) given the lines
 /// for the same text and settings, or '': they must follow each other from
-/// 0 to the first NUL, none empty; each line end ("\n", "\r\n") be a token
+/// 0 to the first NUL (or a final end-of-file mark before it), none empty; each line end ("\n", "\r\n") be a token
 /// of its own, no other hold a line feed; no two neighbours of a line share
 /// a kind; and each byte look as the lines show it.
 export function tokensProblem(text, tokens, lines) {
   const piece = (start, end) => (typeof text === 'string' ? text.slice(start, end) : Buffer.from(text.subarray(start, end)).toString('latin1'));
   const nul = text.indexOf(typeof text === 'string' ? '\0' : 0);
-  const length = nul < 0 ? text.length : nul;
+  // Before the NUL, a DOS end-of-file mark that only line ends and further
+  // marks follow ends the text too.
+  const mark = /\x1a(?:\r\n|\n|\x1a)*$/.exec(piece(0, nul < 0 ? text.length : nul));
+  const length = mark ? mark.index : nul < 0 ? text.length : nul;
   let next = 0;
   const kinds = [];
   for (const [i, { kind, start, end }] of tokens.entries()) {

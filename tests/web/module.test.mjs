@@ -29,6 +29,13 @@ const skipReason = !existsSync(wasmPath)
 if (skipReason) console.log(`module suite skipped: ${skipReason}`);
 
 const bytes = (text) => new TextEncoder().encode(text);
+// A string's UTF-16 code units as little-endian bytes, and those bytes with
+// the byte-order mark first (big-endian with `swap`).
+const u16 = (text) => new Uint8Array(Buffer.from(text, 'utf16le'));
+const utf16 = (units, swap = false) => {
+  const marked = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(units)]);
+  return new Uint8Array(swap ? marked.swap16() : marked);
+};
 // The program's page, with the module's options as its environment.
 const nativePage = (file, background, options = {}) =>
   execFileSync(program, background === undefined ? [basename(file)] : [basename(file), background], {
@@ -99,6 +106,60 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     expectStillWorking();
   });
 
+  // UTF-16 is converted to UTF-8 and the page declares so; broken UTF-16 is
+  // refused, saying why, as the program refuses it; a final DOS end-of-file
+  // mark goes; a name beyond ASCII follows the charset setting.
+  it('converts UTF-16, drops a final end-of-file mark and writes names as the program does', () => {
+    const text = '(princ "\u6279\u91cf")\r\n; \u{1F600}\r\n\x1a';
+    const files = [['le.lsp', utf16(u16(text))], ['be.lsp', utf16(u16(text), true)],
+      ['nul-unit.lsp', Buffer.concat([utf16(u16('(car x)\n')), Buffer.from([0, 0, 0x41])])],
+      ['mark.lsp', '(car x)\r\n\x1a\x1a\r\n'], ['inner-mark.lsp', '(car x)\x1a y\r\n'],
+      ['chhtext-\u6279\u91cf.lsp', Buffer.from('(princ "\xc5\xfa")\n', 'latin1')],
+      ['Personnalis\u00e9.lsp', Buffer.from('(princ "\xe9")\n', 'latin1')]];
+    for (const [name, bytesOfFile] of files) {
+      const file = join(work, name);
+      writeFileSync(file, bytesOfFile);
+      for (const options of [{}, { charset: 'gbk' }, { charset: 'auto' }, { charset: 'utf-8' }, { charset: 'windows-1252' }]) {
+        expectSamePage(file, '\u7eb8.png', options);
+      }
+    }
+    assert.equal(converter.isUtf16(utf16(u16('x'))), true);
+    assert.equal(converter.isUtf16(utf16(u16('x'), true)), true);
+    assert.equal(converter.isUtf16(bytes('\ufeffx')), false);
+    assert.equal(converter.isUtf16(new Uint8Array([0xff])), false);
+    const page = converter.page(utf16(u16('(princ)\n')), bytes('u.lsp'), new Uint8Array());
+    assert.match(Buffer.from(page.bytes).toString('latin1'), /^<HTML>\n<HEAD>\n<META [^\n]*charset=utf-8">\n<TITLE>u\.lsp/);
+    const broken = [[Buffer.concat([utf16(u16('(princ)')), Buffer.from([0x0a])]), 'has an odd number of bytes'],
+      [utf16(u16('a\ud83d')), 'holds a lone surrogate'], [utf16(u16('\ude00')), 'holds a lone surrogate']];
+    for (const [bad, why] of broken) {
+      for (const result of [converter.page(new Uint8Array(bad), bytes('u.lsp'), new Uint8Array()),
+        converter.lines(new Uint8Array(bad)), converter.tokens(new Uint8Array(bad))]) {
+        assert.equal(result.status, 4);
+        assert.equal(result.problem, `text starts with a UTF-16 byte-order mark but ${why}`);
+      }
+      const file = join(work, 'broken.lsp');
+      writeFileSync(file, bad);
+      assert.throws(() => nativePage(file), (error) => error.status === 1 && error.stdout.length === 0 &&
+        error.stderr.toString() === `lspcolor: 'broken.lsp' starts with a UTF-16 byte-order mark but ${why}\n`);
+    }
+    // Tokens of UTF-16 count in the UTF-8 it became: the lines' own bytes.
+    const { tokens } = converter.tokens(utf16(u16('(setq s "\u00e9")\r\n')));
+    const utf8 = bytes('(setq s "\u00e9")\r\n');
+    assert.deepEqual(tokens.map(({ kind, start, end }) => `${kind}:${Buffer.from(utf8.subarray(start, end))}`),
+      ['operator:(', 'keyword:setq', 'plain: s ', 'string:"\u00e9"', 'operator:)', 'line-end:\r\n']);
+    expectStillWorking();
+  });
+
+  // The page shows the module's own words for a charset it refuses.
+  it('says why it refuses a charset in the words of the settings table', () => {
+    const refusal = converter.refusal('charset', 'none');
+    assert.match(refusal, /^neither auto nor a character set label of the WHATWG Encoding Standard/);
+    assert.equal(converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), { charset: 'none' }).problem,
+      `options.charset is "none", which is ${refusal}`);
+    for (const taken of ['', 'auto', 'AUTO', 'gbk', 'Windows-1252']) assert.equal(converter.refusal('charset', taken), null, taken);
+    for (const refused of ['x', '-', 'utf-16le', 'iso-2022-kr', ' gbk']) assert.equal(converter.refusal('charset', refused), refusal, refused);
+  });
+
   // The check a page makes before converting is the program's own rule:
   // a value the program refuses is refused, with nothing trimmed.
   it('checks a charset setting as the program takes it', () => {
@@ -113,8 +174,8 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         return /, which is (.+)\n$/.exec(error.stderr.toString())?.[1] ?? `no refusal in: ${error.stderr}`;
       }
     };
-    for (const value of ['auto', 'utf-8', 'iso-8859-2', 'x'.repeat(40), 'x'.repeat(41), ' utf-8 ', 'utf-8\t',
-      'utf 8', 'caf\u00e9', 'utf-8"><b>']) {
+    for (const value of ['auto', 'AUTO', 'utf-8', 'iso-8859-2', 'Shift_JIS', 'x'.repeat(40), 'x'.repeat(41), ' utf-8 ',
+      'utf-8\t', 'utf 8', 'caf\u00e9', 'utf-8"><b>', 'none', 'x', '-', 'utf-16le', 'hz-gb-2312', 'x-user-defined']) {
       const refusal = programRefusal({ charset: value });
       const usable = refusal === null;
       assert.equal(converter.isCharsetSetting(value), usable, JSON.stringify(value));
@@ -191,7 +252,9 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     const latin1 = new Uint8Array(Buffer.from('(setq s "caf\xe9")\n', 'latin1'));
     const cases = [
       [utf8, {}, null], [utf8, { charset: '' }, null], [utf8, { charset: 'auto' }, 'utf-8'], [latin1, { charset: 'auto' }, null],
-      [latin1, { charset: 'windows-1252' }, 'windows-1252'], [utf8, { charset: 'x'.repeat(40) }, 'x'.repeat(40)],
+      [latin1, { charset: 'windows-1252' }, 'windows-1252'], [utf8, { charset: 'Shift_JIS' }, 'Shift_JIS'],
+      [utf8, { charset: 'AUTO' }, 'utf-8'], [latin1, { charset: 'Auto' }, null],
+      [utf16(u16('(setq s "caf\u00e9")\n')), {}, 'utf-8'], [utf16(u16('(princ)\n')), { charset: 'gbk' }, 'utf-8'],
     ];
     for (const [text, options, declared] of cases) {
       const file = join(work, 'declared.lsp');
