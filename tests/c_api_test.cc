@@ -89,13 +89,13 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
     Options expected;
   } cases[] = {
       {"every setting off", LSPCOLOR_OPTIONS_INIT, {}},
-      {"an empty charset", {sizeof(lspcolor_options), "", 0}, {}},
-      {"auto", {sizeof(lspcolor_options), "auto", 0}, {"auto", KeywordCase::exact}},
-      {"a label", {sizeof(lspcolor_options), "windows-1252", 0}, {"windows-1252", KeywordCase::exact}},
-      {"keywords in any case", {sizeof(lspcolor_options), nullptr, 1}, {"", KeywordCase::any}},
-      {"both", {sizeof(lspcolor_options), "utf-8", 7}, {"utf-8", KeywordCase::any}},
+      {"an empty charset", {sizeof(lspcolor_options), "", 0, nullptr, nullptr, 0}, {}},
+      {"auto", {sizeof(lspcolor_options), "auto", 0, nullptr, nullptr, 0}, {"auto", KeywordCase::exact}},
+      {"a label", {sizeof(lspcolor_options), "windows-1252", 0, nullptr, nullptr, 0}, {"windows-1252", KeywordCase::exact}},
+      {"keywords in any case", {sizeof(lspcolor_options), nullptr, 1, nullptr, nullptr, 0}, {"", KeywordCase::any}},
+      {"both", {sizeof(lspcolor_options), "utf-8", 7, nullptr, nullptr, 0}, {"utf-8", KeywordCase::any}},
       // A caller built when the struct ended after `charset` sets no more.
-      {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1},
+      {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1, nullptr, nullptr, 0},
        {"utf-8", KeywordCase::exact}},
   };
   for (const auto& row : cases) {
@@ -118,10 +118,10 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
   EXPECT_EQ(std::string(page, length), ConvertToPage("x", "x"));
   lspcolor_free(page);
   const lspcolor_options refused[] = {
-      {sizeof(lspcolor_options), "utf-8\"><script>", 0},
-      {sizeof(lspcolor_options), "utf 8", 0},
-      {sizeof(lspcolor_options), "AUTO!", 0},
-      {0, nullptr, 0},
+      {sizeof(lspcolor_options), "utf-8\"><script>", 0, nullptr, nullptr, 0},
+      {sizeof(lspcolor_options), "utf 8", 0, nullptr, nullptr, 0},
+      {sizeof(lspcolor_options), "AUTO!", 0, nullptr, nullptr, 0},
+      {0, nullptr, 0, nullptr, nullptr, 0},
   };
   for (const lspcolor_options& options : refused) {
     EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length),
@@ -186,7 +186,7 @@ TEST(CApi, ChecksACharsetSettingAsTheConversionTakesIt) {
     SCOPED_TRACE(row.value);
     EXPECT_EQ(lspcolor_is_charset_setting(row.value.data(), row.value.size()) != 0, row.usable);
     if (row.value.find('\0') != std::string::npos) continue;  // the options take a C string
-    const lspcolor_options options = {sizeof(lspcolor_options), row.value.c_str(), 0};
+    const lspcolor_options options = {sizeof(lspcolor_options), row.value.c_str(), 0, nullptr, nullptr, 0};
     char* page = nullptr;
     size_t length = 0;
     EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length) == LSPCOLOR_OK,

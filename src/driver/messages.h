@@ -25,7 +25,7 @@ std::string OneLineSafe(std::string_view text);
 std::string FailureLine(std::string_view sourceFile);
 
 /// What went wrong, other than a failed open.
-enum class Problem { none, badSetting, reading, outOfMemory, tooLarge, writing };
+enum class Problem { none, badSetting, conflictingSettings, reading, outOfMemory, tooLarge, writing };
 
 /// Writes the line that reports `problem` to standard error, `subject`
 /// being the setting's value or the file's name: "lspcolor: VARIABLE is
@@ -35,7 +35,8 @@ enum class Problem { none, badSetting, reading, outOfMemory, tooLarge, writing }
 /// REASON being the system's text for `error`. Without a name (`subject`
 /// null) the out-of-memory line is "lspcolor: out of memory". Takes no
 /// memory, so it works right after memory ran out.
-void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting = nullptr);
+void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting = nullptr,
+                   const Conflict* conflict = nullptr);
 
 /// Writes "lspcolor: out of memory" to standard error and ends the process
 /// with status 1 at once: for when memory is too short even to unwind.

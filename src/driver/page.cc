@@ -1,6 +1,8 @@
 #include "driver/page.h"
 
 #include "driver/charset.h"
+#include "driver/class_lines.h"
+#include "driver/class_page_frame.h"
 #include "driver/page_frame.h"
 #include "driver/source_text.h"
 #include "highlight/entities.h"
@@ -47,6 +49,11 @@ bool WriteLines(SourceText& source, const KeywordTable& keywords, Output& output
 
 bool WritePage(std::string_view name, std::string_view background, const Options& options, std::string_view text,
                Output& output) {
+  if (options.markup == Markup::classes) {
+    const std::string_view charset = DeclaredCharset(options.charset, MakeSourceText(text).bytes);
+    return WriteClassPrologue(name, background, charset, output) && WriteClassBlock(text, options, output) &&
+           WriteClassEpilogue(output);
+  }
   // The keywords are had before the first line, so memory that runs out
   // for them leaves no page begun.
   KeywordTable keywords;
@@ -57,6 +64,7 @@ bool WritePage(std::string_view name, std::string_view background, const Options
 }
 
 bool WritePageLines(const Options& options, std::string_view text, Output& output) {
+  if (options.markup == Markup::classes) return WriteClassBlock(text, options, output);
   SourceText source = MakeSourceText(text);
   KeywordTable keywords;
   LoadKeywords(keywords, options.keywordCase);
@@ -74,11 +82,16 @@ bool LinesInMemory(std::string_view text, const Options& options, ByteBuffer& li
 
 std::uint64_t PageSizeBound(std::string_view text, const std::string_view* sourceFile, std::string_view background,
                             const Options& options) {
-  const std::uint64_t lines = LinesSizeBound(MakeSourceText(text).bytes);
-  if (sourceFile == nullptr) return lines;
-  // The names are counted below, at their longest; a label needs no entity.
+  const std::string_view bytes = MakeSourceText(text).bytes;
   // For kCharsetAuto the longest declaration, "utf-8", is counted.
   const std::string_view declared = options.charset == kCharsetAuto ? "utf-8" : options.charset;
+  if (options.markup == Markup::classes) {
+    const std::uint64_t block = ClassBlockSizeBound(bytes);
+    return sourceFile == nullptr ? block : block + ClassFrameSizeBound(*sourceFile, background, declared);
+  }
+  const std::uint64_t lines = LinesSizeBound(bytes);
+  if (sourceFile == nullptr) return lines;
+  // The names are counted below, at their longest; a label needs no entity.
   std::uint64_t frame = declared.size();
   for (const FrameLine& line : PrologueLines({}, background, declared)) {
     frame += line.before.size() + line.after.size() + 1;

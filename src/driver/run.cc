@@ -32,6 +32,7 @@ struct Failure {
   int error = 0;                  // the system's error code, for reading and writing
   const char* subject = nullptr;  // the file's name or the setting's value
   const Setting* setting = nullptr;  // the setting refused, for badSetting
+  const Conflict* conflict = nullptr;  // for conflictingSettings
 };
 
 // Reads the held source and writes its page. Returns the status; a failure
@@ -63,6 +64,10 @@ int Execute(const platform::Arguments& arguments, const TraceSettings& trace, co
   // A setting that can't be used is said before anything is opened.
   if (settings.refused != nullptr) {
     failure = {Problem::badSetting, 0, settings.badValue, settings.refused};
+    return kFailure;
+  }
+  if (settings.conflict.setting != nullptr) {
+    failure = {Problem::conflictingSettings, 0, settings.conflictValue, nullptr, &settings.conflict};
     return kFailure;
   }
 
@@ -101,7 +106,7 @@ int Run(const platform::Arguments& arguments, const TraceSettings& trace, const 
   const bool delivered = CloseOutput(output);
   if (failure.problem == Problem::none && !delivered) failure = {Problem::writing, output.error, nullptr};
   if (failure.problem == Problem::none) return status;
-  ReportProblem(failure.problem, failure.error, failure.subject, failure.setting);
+  ReportProblem(failure.problem, failure.error, failure.subject, failure.setting, failure.conflict);
   return kFailure;
 }
 
