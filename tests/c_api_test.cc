@@ -131,6 +131,89 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
   }
 }
 
+// The class markup's settings reach the core as the table takes them;
+// a caller built before they existed, or one that leaves them NULL, gets
+// the default page.
+TEST(CApi, ClassMarkupPaletteAndLineNumbers) {
+  const std::string text = "(setq s \"a\nb\") ; c\r\n";
+  const auto classes = [](Palette palette, bool lineNumbers) {
+    Options options;
+    options.markup = Markup::classes;
+    options.palette = palette;
+    options.lineNumbers = lineNumbers;
+    return options;
+  };
+  const struct {
+    const char* comment;
+    lspcolor_options options;
+    Options expected;
+  } cases[] = {
+      {"NULL for each", {sizeof(lspcolor_options), nullptr, 0, nullptr, nullptr, 0}, {}},
+      {"empty for each", {sizeof(lspcolor_options), nullptr, 0, "", "", 0}, {}},
+      {"font markup, auto palette", {sizeof(lspcolor_options), nullptr, 0, "font", "auto", 0}, {}},
+      {"class markup", {sizeof(lspcolor_options), nullptr, 0, "class", nullptr, 0}, classes(Palette::automatic, false)},
+      {"class markup, dark, line numbers", {sizeof(lspcolor_options), nullptr, 0, "class", "dark", 5},
+       classes(Palette::dark, true)},
+      {"class markup, classic", {sizeof(lspcolor_options), nullptr, 0, "class", "classic", 0},
+       classes(Palette::classic, false)},
+      {"a struct that ends before markup", {offsetof(lspcolor_options, markup), nullptr, 0, "class", "dark", 1}, {}},
+      {"a struct that ends before palette", {offsetof(lspcolor_options, palette), nullptr, 0, "class", "x", 1},
+       classes(Palette::automatic, false)},
+      {"a struct that ends before line_numbers", {offsetof(lspcolor_options, line_numbers), nullptr, 0, "class", "light", 1},
+       classes(Palette::light, false)},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    char* result = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(lspcolor_page_with_options(text.data(), text.size(), "x.lsp", 5, "b.png", 5, &row.options, &result,
+                                         &length),
+              LSPCOLOR_OK);
+    EXPECT_EQ(std::string(result, length), ConvertToPage(text, "x.lsp", "b.png", row.expected));
+    lspcolor_free(result);
+    ASSERT_EQ(lspcolor_lines_with_options(text.data(), text.size(), &row.options, &result, &length), LSPCOLOR_OK);
+    ByteBuffer lines;
+    ASSERT_TRUE(LinesInMemory(text, row.expected, lines));
+    EXPECT_EQ(std::string(result, length), lines.view());
+    lspcolor_free(result);
+  }
+  // Checked against the markup itself: the options reach the block.
+  lspcolor_options options = LSPCOLOR_OPTIONS_INIT;
+  options.markup = "class";
+  options.palette = "light";
+  options.line_numbers = 1;
+  char* lines = nullptr;
+  size_t length = 0;
+  ASSERT_EQ(lspcolor_lines_with_options("#", 1, &options, &lines, &length), LSPCOLOR_OK);
+  EXPECT_EQ(std::string(lines, length),
+            "<pre class=\"lspcolor lsp-light\"><code><span class=\"lsp-line\" id=\"L1\"><a class=\"lsp-line-number\" "
+            "href=\"#L1\" data-line=\"1\" aria-label=\"Line 1\"></a><span class=\"lsp-hash\">#</span></span>\n"
+            "</code></pre>\n");
+  lspcolor_free(lines);
+
+  const struct {
+    const char* comment;
+    lspcolor_options options;
+  } refused[] = {
+      {"a markup it doesn't know", {sizeof(lspcolor_options), nullptr, 0, "classes", nullptr, 0}},
+      {"a palette it doesn't know", {sizeof(lspcolor_options), nullptr, 0, "class", "sepia", 0}},
+      {"a palette without class markup", {sizeof(lspcolor_options), nullptr, 0, nullptr, "dark", 0}},
+      {"a palette with font markup", {sizeof(lspcolor_options), nullptr, 0, "font", "classic", 0}},
+      {"line numbers without class markup", {sizeof(lspcolor_options), nullptr, 0, nullptr, nullptr, 1}},
+  };
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.comment);
+    char* page = nullptr;
+    EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &row.options, &page, &length),
+              LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(page, nullptr);
+    EXPECT_EQ(lspcolor_lines_with_options("x", 1, &row.options, &page, &length), LSPCOLOR_INVALID_ARGUMENT);
+    lspcolor_token* tokens = nullptr;
+    size_t count = 0;
+    EXPECT_EQ(lspcolor_tokens("x", 1, &row.options, &tokens, &count), LSPCOLOR_INVALID_ARGUMENT);
+  }
+}
+
 // Checked against the markup itself, not the converter the library is
 // built on: a setting lost on the way to the core shows here.
 TEST(CApi, KeywordsInAnyCaseReachTheLines) {
