@@ -112,6 +112,18 @@ for input in "${shapes[@]}"; do
 done
 
 echo
+echo "The library's lines in class markup (LSPCOLOR_MARKUP=class), without and with line numbers,"
+echo "against its default lines, in memory, $runs runs of each in alternation (median):"
+echo
+echo "| input                | MB    | lines s | class s | class / lines | numbered s | numbered / lines |"
+echo "|----------------------|-------|---------|---------|---------------|------------|------------------|"
+for input in "${shapes[@]}"; do
+  read -r l c n < <("$build/bench/bench_class_lines" "$runs" "$input")
+  awk -v i="$input" -v mb="$(mib "$input")" -v l="$l" -v c="$c" -v n="$n" \
+    'BEGIN { printf "| %-20s | %5.1f | %7.3f | %7.3f | %13.2f | %10.3f | %16.2f |\n", i, mb, l, c, c / l, n, n / l }'
+done
+
+echo
 echo "Installed highlighters on the same inputs, output to /dev/null, $peer_runs runs each (median):"
 echo
 echo "| input                | program          | seconds | / lspcolor |"

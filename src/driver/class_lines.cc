@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "driver/tokens.h"
 #include "highlight/entities.h"
@@ -35,6 +36,12 @@ constexpr std::array<std::string_view, 5> kLineStart = {
     "\"></a>"sv,
 };
 
+constexpr std::size_t kLineStartFixed = [] {
+  std::size_t size = 0;
+  for (std::string_view part : kLineStart) size += part.size();
+  return size;
+}();
+
 // A long token is escaped this much at a time, so a line grows past a
 // block by at most one piece's markup before it is written.
 constexpr std::size_t kPiece = 1024;
@@ -52,7 +59,34 @@ constexpr std::size_t kLongestSpanOpen = [] {
 // could take it past a block.
 bool MakeRoom(Output& output) { return output.line.size() < kPartEnough || WriteLinePart(output); }
 
+// Appends the span of a token of at most kPiece bytes in one step: room
+// for its longest markup is had at once, then the bytes are written in
+// place and the line cut to what was written.
+void AppendShortToken(std::string& line, std::string_view open, std::string_view text) {
+  const std::size_t start = line.size();
+  line.resize(start + open.size() + kLongestEntity * text.size() + kSpanClose.size());
+  char* at = line.data() + start;
+  auto put = [&at](std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    at += bytes.size();
+  };
+  put(open);
+  for (const char c : text) {
+    if (IsReserved(c)) {
+      put(EntityFor(c));
+    } else {
+      *at++ = c;
+    }
+  }
+  if (!open.empty()) put(kSpanClose);
+  line.resize(static_cast<std::size_t>(at - line.data()));
+}
+
 bool AppendToken(Output& output, std::string_view open, std::string_view text) {
+  if (text.size() <= kPiece) {
+    AppendShortToken(output.line, open, text);
+    return MakeRoom(output);
+  }
   output.line.append(open);
   while (text.size() > kPiece) {
     AppendEscaped(output.line, text.substr(0, kPiece));
@@ -80,11 +114,19 @@ std::string_view BlockStartFor(Palette palette) {
 
 void AppendLineStart(std::string& out, std::uint64_t number) {
   char digits[20];
-  const std::string_view shown(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
-  out.append(kLineStart[0]);
-  for (std::size_t gap = 1; gap < kLineStart.size(); ++gap) {
-    out.append(shown);
-    out.append(kLineStart[gap]);
+  const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+  // Written in place at once: a line's start is the most markup an empty
+  // line has.
+  const std::size_t start = out.size();
+  out.resize(start + kLineStartFixed + (kLineStart.size() - 1) * count);
+  char* at = out.data() + start;
+  for (std::size_t gap = 0; gap < kLineStart.size(); ++gap) {
+    if (gap > 0) {
+      std::memcpy(at, digits, count);
+      at += count;
+    }
+    std::memcpy(at, kLineStart[gap].data(), kLineStart[gap].size());
+    at += kLineStart[gap].size();
   }
 }
 
@@ -118,9 +160,7 @@ std::uint64_t ClassBlockSizeBound(std::string_view text) {
   // A byte at its longest entity in a span of its own; a line at its
   // longest start (20 digits at each gap) and end; the block's tags.
   constexpr std::uint64_t kMostPerByte = kLongestSpanOpen + kLongestEntity + kSpanClose.size();
-  std::uint64_t lineStart = 4 * 20;
-  for (std::string_view part : kLineStart) lineStart += part.size();
-  const std::uint64_t mostPerLine = lineStart + kSpanClose.size() + 1;
+  const std::uint64_t mostPerLine = kLineStartFixed + (kLineStart.size() - 1) * 20 + kSpanClose.size() + 1;
   const std::uint64_t lines = 1 + static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
   const std::uint64_t block = BlockStartFor(Palette::classic).size() + kBlockEnd.size() + 1;
   return kMostPerByte * text.size() + mostPerLine * lines + block;
