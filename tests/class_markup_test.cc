@@ -301,9 +301,9 @@ TEST(ClassMarkup, ThePageIsADocumentWithTheStylesheetInline) {
     std::vector<std::string> head;  // the lines before <style>
     std::string rule;               // the line after the stylesheet, before </style>
   } cases[] = {
-      {"plain", "demo.lsp", "", "", {"<!DOCTYPE html>", "<html>", "<head>", "<title>demo.lsp</title>"}, ""},
+      {"plain", "demo.lsp", "", "", {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<title>demo.lsp</title>"}, ""},
       {"a charset and a background", "a&<b>\".lsp", "bg \"x\".png", "utf-8",
-       {"<!DOCTYPE html>", "<html>", "<head>", "<meta charset=\"utf-8\">", "<title>a&amp;&lt;b&gt;&quot;.lsp</title>"},
+       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">", "<title>a&amp;&lt;b&gt;&quot;.lsp</title>"},
        "body { background-image: url(\"bg \\22 x\\22 .png\"); }"},
   };
   for (const auto& row : cases) {

@@ -32,7 +32,8 @@ bool AppendInBlocks(Output& output, std::string_view text, Escaper escape, std::
   return true;
 }
 
-constexpr std::array<std::string_view, 3> kHeadStart = {"<!DOCTYPE html>"sv, "<html>"sv, "<head>"sv};
+// English: the page's own words are the line numbers' labels.
+constexpr std::array<std::string_view, 3> kHeadStart = {"<!DOCTYPE html>"sv, "<html lang=\"en\">"sv, "<head>"sv};
 constexpr std::array<std::string_view, 2> kMeta = {"<meta charset=\""sv, "\">"sv};
 constexpr std::array<std::string_view, 2> kTitle = {"<title>"sv, "</title>"sv};
 constexpr std::string_view kStyleStart = "<style>";
