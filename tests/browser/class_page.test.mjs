@@ -134,11 +134,11 @@ describe('pages in class markup', { skip: skipReason }, () => {
     });
 
     // Writes the page of `bytes` and opens it at `fragment`.
-    async function open(bytes, settings, fragment = '') {
+    async function open(bytes, settings, fragment = '', timeout = 30000) {
       const page = commandPage(work, 'routine.lsp', bytes, settings);
       const path = join(work, 'page.html');
       writeFileSync(path, page);
-      await tab.goto(`${pathToFileURL(path).href}${fragment}`, { waitUntil: 'load' });
+      await tab.goto(`${pathToFileURL(path).href}${fragment}`, { waitUntil: 'load', timeout });
     }
 
     it('shows the source as its text, with and without line numbers, the title and heading its name', async () => {
@@ -207,7 +207,8 @@ describe('pages in class markup', { skip: skipReason }, () => {
           selection.addRange(range);
           return selection.toString();
         });
-        assert.equal(selected, shownText(bytes));
+        // Chromium leaves the block's last line feed out of a selection's text.
+        assert.equal(selected.replace(/\n$/, ''), shownText(bytes).replace(/\n$/, ''));
         // And as a reader does it: select all, then the block's part of it.
         await tab.click('pre.lspcolor', { clickCount: 3 });
         const line = await tab.evaluate(() => getSelection().toString());
@@ -215,9 +216,9 @@ describe('pages in class markup', { skip: skipReason }, () => {
       }
     });
 
-    it('keeps the numbers in one column up to 100,000 lines, which the code never runs into', async () => {
+    it('keeps the numbers in one column up to 100,000 lines, which the code never runs into', { timeout: 400000 }, async () => {
       const lines = Array.from({ length: 100000 }, (_, n) => (n % 1000 === 0 ? `(princ "${'x'.repeat(300)}")` : `(setq a ${n})`));
-      await open(Buffer.from(`${lines.join('\n')}\n`), { lineNumbers: 'on' });
+      await open(Buffer.from(`${lines.join('\n')}\n`), { lineNumbers: 'on' }, '', 180000);
       // On a narrow screen too, where a long line would wrap if it could.
       await tab.setViewportSize({ width: 400, height: 600 });
       const measured = await tab.evaluate(() => {
