@@ -112,6 +112,45 @@ for input in "${shapes[@]}"; do
 done
 
 echo
+echo "The program in class markup (LSPCOLOR_MARKUP=class), without and with line numbers"
+echo "(LSPCOLOR_LINE_NUMBERS=on), against its default page, $runs runs of each in alternation (median):"
+echo
+echo "| input                | output | lspcolor s | class s | class / lspcolor | numbered s | numbered / lspcolor |"
+echo "|----------------------|--------|------------|---------|------------------|------------|---------------------|"
+for input in "${shapes[@]}"; do
+  for output in null file pipe; do
+    target=$output
+    [ "$output" = file ] && target="$work/out.html"
+    fonts=() classes=() numbered=()
+    for ((i = 0; i < runs; i++)); do
+      read -r s _ _ < <("$measure" 1 --out "$target" -- "$lspcolor" "$input")
+      fonts+=("$s")
+      read -r s _ _ < <("$measure" 1 --out "$target" -- env LSPCOLOR_MARKUP=class "$lspcolor" "$input")
+      classes+=("$s")
+      read -r s _ _ < <("$measure" 1 --out "$target" -- env LSPCOLOR_MARKUP=class LSPCOLOR_LINE_NUMBERS=on "$lspcolor" "$input")
+      numbered+=("$s")
+    done
+    f=$(printf '%s\n' "${fonts[@]}" | median)
+    c=$(printf '%s\n' "${classes[@]}" | median)
+    n=$(printf '%s\n' "${numbered[@]}" | median)
+    awk -v i="$input" -v out="$output" -v f="$f" -v c="$c" -v n="$n" \
+      'BEGIN { printf "| %-20s | %-6s | %10.3f | %7.3f | %16.2f | %10.3f | %19.2f |\n", i, out, f, c, c / f, n, n / f }'
+  done
+done
+
+echo
+echo "The library's lines in class markup (LSPCOLOR_MARKUP=class), without and with line numbers,"
+echo "against its default lines, in memory, $runs runs of each in alternation (median):"
+echo
+echo "| input                | MB    | lines s | class s | class / lines | numbered s | numbered / lines |"
+echo "|----------------------|-------|---------|---------|---------------|------------|------------------|"
+for input in "${shapes[@]}"; do
+  read -r l c n < <("$build/bench/bench_class_lines" "$runs" "$input")
+  awk -v i="$input" -v mb="$(mib "$input")" -v l="$l" -v c="$c" -v n="$n" \
+    'BEGIN { printf "| %-20s | %5.1f | %7.3f | %7.3f | %13.2f | %10.3f | %16.2f |\n", i, mb, l, c, c / l, n, n / l }'
+done
+
+echo
 echo "Installed highlighters on the same inputs, output to /dev/null, $peer_runs runs each (median):"
 echo
 echo "| input                | program          | seconds | / lspcolor |"

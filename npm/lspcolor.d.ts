@@ -12,6 +12,16 @@ export interface LinesOptions {
   keywords?: 'exact' | 'any-case';
   /** "off" or "on": a ";" that opens a comment and is followed by "|" opens a block comment, which runs over line ends to the next "|;". */
   blockComments?: 'off' | 'on';
+  /**
+   * "font" (the page's FONT tags, the default) or "class": each kind a span with a class (lsp-keyword, lsp-hash,
+   * lsp-comment, lsp-string, lsp-number, lsp-operator) in `<pre class="lspcolor"><code>`, coloured by lspcolor.css;
+   * a page is then an HTML5 document with the stylesheet inline.
+   */
+  markup?: 'font' | 'class';
+  /** "auto" (light or dark by the reader's scheme, the default), or a palette fixed by the pre's class. Needs markup "class". */
+  palette?: 'auto' | 'light' | 'dark' | 'classic';
+  /** "on": each line a span with the anchor L<number> and its number's link to itself. Needs markup "class". */
+  lineNumbers?: 'off' | 'on';
 }
 
 export interface PageOptions extends LinesOptions {

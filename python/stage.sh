@@ -22,4 +22,8 @@ core_sources=$(sed -n '/^add_library(lspcolor_core STATIC/,/)/p' "$top/CMakeList
 (cd "$top" && for file in $core_sources src/lib/lspcolor.cc $(find src -name '*.h'); do
   mkdir -p "$stage/core/$(dirname "$file")" && cp "$file" "$stage/core/$file"
 done)
+# The stylesheet the class markup's pages carry, as the CMake build makes
+# it: a header beside the sources, so the sdist needs no CMake.
+cmake -DINPUT="$top/style/lspcolor.css" -DOUTPUT="$stage/core/src/lspcolor_stylesheet.h" -DNAME=kStylesheet \
+  -P "$top/cmake/embed_text.cmake"
 "$python" -m build --no-isolation --outdir "$out/dist" "$stage"

@@ -98,16 +98,16 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
     Options expected;
   } cases[] = {
       {"every setting off", LSPCOLOR_OPTIONS_INIT, {}},
-      {"an empty charset", {sizeof(lspcolor_options), "", 0, 0}, {}},
-      {"auto", {sizeof(lspcolor_options), "auto", 0, 0}, {"auto", KeywordCase::exact}},
-      {"a label", {sizeof(lspcolor_options), "windows-1252", 0, 0}, {"windows-1252", KeywordCase::exact}},
-      {"keywords in any case", {sizeof(lspcolor_options), nullptr, 1, 0}, {"", KeywordCase::any}},
-      {"block comments", {sizeof(lspcolor_options), nullptr, 0, 1}, {"", KeywordCase::exact, true}},
-      {"all three", {sizeof(lspcolor_options), "utf-8", 7, 3}, {"utf-8", KeywordCase::any, true}},
+      {"an empty charset", {sizeof(lspcolor_options), "", 0, 0, nullptr, nullptr, 0}, {}},
+      {"auto", {sizeof(lspcolor_options), "auto", 0, 0, nullptr, nullptr, 0}, {"auto", KeywordCase::exact}},
+      {"a label", {sizeof(lspcolor_options), "windows-1252", 0, 0, nullptr, nullptr, 0}, {"windows-1252", KeywordCase::exact}},
+      {"keywords in any case", {sizeof(lspcolor_options), nullptr, 1, 0, nullptr, nullptr, 0}, {"", KeywordCase::any}},
+      {"block comments", {sizeof(lspcolor_options), nullptr, 0, 1, nullptr, nullptr, 0}, {"", KeywordCase::exact, true}},
+      {"all three", {sizeof(lspcolor_options), "utf-8", 7, 3, nullptr, nullptr, 0}, {"utf-8", KeywordCase::any, true}},
       // A caller built when the struct ended after `charset` sets no more.
-      {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1, 1},
+      {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1, 1, nullptr, nullptr, 0},
        {"utf-8", KeywordCase::exact}},
-      {"a struct that ended after keywords_any_case", {offsetof(lspcolor_options, block_comments), nullptr, 1, 1},
+      {"a struct that ended after keywords_any_case", {offsetof(lspcolor_options, block_comments), nullptr, 1, 1, nullptr, nullptr, 0},
        {"", KeywordCase::any}},
   };
   for (const auto& row : cases) {
@@ -130,16 +130,99 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
   EXPECT_EQ(std::string(page, length), ConvertToPage("x", "x"));
   lspcolor_free(page);
   const lspcolor_options refused[] = {
-      {sizeof(lspcolor_options), "utf-8\"><script>", 0, 0},
-      {sizeof(lspcolor_options), "utf 8", 0, 0},
-      {sizeof(lspcolor_options), "AUTO!", 0, 0},
-      {0, nullptr, 0, 0},
+      {sizeof(lspcolor_options), "utf-8\"><script>", 0, 0, nullptr, nullptr, 0},
+      {sizeof(lspcolor_options), "utf 8", 0, 0, nullptr, nullptr, 0},
+      {sizeof(lspcolor_options), "AUTO!", 0, 0, nullptr, nullptr, 0},
+      {0, nullptr, 0, 0, nullptr, nullptr, 0},
   };
   for (const lspcolor_options& options : refused) {
     EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length),
               LSPCOLOR_INVALID_ARGUMENT);
     EXPECT_EQ(page, nullptr);
     EXPECT_EQ(lspcolor_lines_with_options("x", 1, &options, &page, &length), LSPCOLOR_INVALID_ARGUMENT);
+  }
+}
+
+// The class markup's settings reach the core as the table takes them;
+// a caller built before they existed, or one that leaves them NULL, gets
+// the default page.
+TEST(CApi, ClassMarkupPaletteAndLineNumbers) {
+  const std::string text = "(setq s \"a\nb\") ; c\r\n";
+  const auto classes = [](Palette palette, bool lineNumbers) {
+    Options options;
+    options.markup = Markup::classes;
+    options.palette = palette;
+    options.lineNumbers = lineNumbers;
+    return options;
+  };
+  const struct {
+    const char* comment;
+    lspcolor_options options;
+    Options expected;
+  } cases[] = {
+      {"NULL for each", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 0}, {}},
+      {"empty for each", {sizeof(lspcolor_options), nullptr, 0, 0, "", "", 0}, {}},
+      {"font markup, auto palette", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "auto", 0}, {}},
+      {"class markup", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 0}, classes(Palette::automatic, false)},
+      {"class markup, dark, line numbers", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "dark", 5},
+       classes(Palette::dark, true)},
+      {"class markup, classic", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "classic", 0},
+       classes(Palette::classic, false)},
+      {"a struct that ends before markup", {offsetof(lspcolor_options, markup), nullptr, 0, 0, "class", "dark", 1}, {}},
+      {"a struct that ends before palette", {offsetof(lspcolor_options, palette), nullptr, 0, 0, "class", "x", 1},
+       classes(Palette::automatic, false)},
+      {"a struct that ends before line_numbers", {offsetof(lspcolor_options, line_numbers), nullptr, 0, 0, "class", "light", 1},
+       classes(Palette::light, false)},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    char* result = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(lspcolor_page_with_options(text.data(), text.size(), "x.lsp", 5, "b.png", 5, &row.options, &result,
+                                         &length),
+              LSPCOLOR_OK);
+    EXPECT_EQ(std::string(result, length), ConvertToPage(text, "x.lsp", "b.png", row.expected));
+    lspcolor_free(result);
+    ASSERT_EQ(lspcolor_lines_with_options(text.data(), text.size(), &row.options, &result, &length), LSPCOLOR_OK);
+    ByteBuffer lines;
+    ASSERT_TRUE(LinesInMemory(text, row.expected, lines));
+    EXPECT_EQ(std::string(result, length), lines.view());
+    lspcolor_free(result);
+  }
+  // Checked against the markup itself: the options reach the block.
+  lspcolor_options options = LSPCOLOR_OPTIONS_INIT;
+  options.markup = "class";
+  options.palette = "light";
+  options.line_numbers = 1;
+  char* lines = nullptr;
+  size_t length = 0;
+  ASSERT_EQ(lspcolor_lines_with_options("#", 1, &options, &lines, &length), LSPCOLOR_OK);
+  EXPECT_EQ(std::string(lines, length),
+            "<pre class=\"lspcolor lsp-light\"><code><span class=\"lsp-line\" id=\"L1\"><a class=\"lsp-line-number\" "
+            "href=\"#L1\" data-line=\"1\" aria-label=\"Line 1\"></a><span class=\"lsp-hash\">#</span></span>\n"
+            "</code></pre>\n");
+  lspcolor_free(lines);
+
+  const struct {
+    const char* comment;
+    lspcolor_options options;
+  } refused[] = {
+      {"a markup it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "classes", nullptr, 0}},
+      {"a palette it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "sepia", 0}},
+      {"a palette without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, "dark", 0}},
+      {"a palette with font markup", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "classic", 0}},
+      {"line numbers without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 1}},
+  };
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.comment);
+    char* page = nullptr;
+    EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &row.options, &page, &length),
+              LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(page, nullptr);
+    EXPECT_EQ(lspcolor_lines_with_options("x", 1, &row.options, &page, &length), LSPCOLOR_INVALID_ARGUMENT);
+    lspcolor_token* tokens = nullptr;
+    size_t count = 0;
+    EXPECT_EQ(lspcolor_tokens("x", 1, &row.options, &tokens, &count), LSPCOLOR_INVALID_ARGUMENT);
   }
 }
 
@@ -198,7 +281,7 @@ TEST(CApi, ChecksACharsetSettingAsTheConversionTakesIt) {
     SCOPED_TRACE(row.value);
     EXPECT_EQ(lspcolor_is_charset_setting(row.value.data(), row.value.size()) != 0, row.usable);
     if (row.value.find('\0') != std::string::npos) continue;  // the options take a C string
-    const lspcolor_options options = {sizeof(lspcolor_options), row.value.c_str(), 0, 0};
+    const lspcolor_options options = {sizeof(lspcolor_options), row.value.c_str(), 0, 0, nullptr, nullptr, 0};
     char* page = nullptr;
     size_t length = 0;
     EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length) == LSPCOLOR_OK,

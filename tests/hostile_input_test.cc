@@ -264,7 +264,10 @@ TEST_F(HostileInputTest, RunningOutOfMemoryAnywhereIsTheMessage) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.comment);
     int outOfMemory = 0, enough = 0;
-    for (unsigned long limit = 1ul << 20; limit <= 12ul << 20; limit += 128ul << 10) {
+    // Fine steps: the window between a limit the loader needs and one the
+    // conversion has enough under is narrow. Past a few that suffice, more
+    // tell nothing.
+    for (unsigned long limit = 1ul << 20; limit <= 12ul << 20 && enough < 4; limit += 16ul << 10) {
       ProcessOptions options;
       options.addressSpaceLimit = limit;
       ProcessResult result = Convert(row.name, options);

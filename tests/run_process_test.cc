@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "support/convert.h"
 #include "support/page_check.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -200,6 +201,65 @@ TEST_F(RunTest, BlockCommentsFromTheEnvironment) {
     EXPECT_EQ(result.standardOutput, row.standardOutput);
     EXPECT_EQ(result.standardError, row.standardError);
   }
+}
+
+// Class markup, its palette and line numbers from the environment: the
+// page of the core for those options (checked against its markup by the
+// core's own tests), and the cross-setting rule said before the open.
+TEST_F(RunTest, ClassMarkupSettingsFromTheEnvironment) {
+  const std::string text = "(setq s \"a\r\nb\") ; c\r\n";
+  const auto classes = [](Palette palette, bool lineNumbers) {
+    Options options;
+    options.markup = Markup::classes;
+    options.palette = palette;
+    options.lineNumbers = lineNumbers;
+    return options;
+  };
+  const std::string needs = "which needs LSPCOLOR_MARKUP=class\n";
+  const struct {
+    const char* comment;
+    std::vector<std::pair<std::string, std::string>> environment;
+    int status;
+    std::optional<Options> page;  // the page's options; none: no page
+    std::string standardError;
+  } cases[] = {
+      {"font markup said so: the default page", {{"LSPCOLOR_MARKUP", "font"}, {"LSPCOLOR_PALETTE", "auto"},
+       {"LSPCOLOR_LINE_NUMBERS", "off"}}, 0, Options{}, ""},
+      {"class markup", {{"LSPCOLOR_MARKUP", "class"}}, 0, classes(Palette::automatic, false), ""},
+      {"class markup, dark, with line numbers",
+       {{"LSPCOLOR_MARKUP", "class"}, {"LSPCOLOR_PALETTE", "dark"}, {"LSPCOLOR_LINE_NUMBERS", "on"}}, 0,
+       classes(Palette::dark, true), ""},
+      {"a palette alone", {{"LSPCOLOR_PALETTE", "classic"}}, 1, std::nullopt,
+       "lspcolor: LSPCOLOR_PALETTE is 'classic', " + needs},
+      {"line numbers with font markup", {{"LSPCOLOR_MARKUP", "font"}, {"LSPCOLOR_LINE_NUMBERS", "on"}}, 1,
+       std::nullopt, "lspcolor: LSPCOLOR_LINE_NUMBERS is 'on', " + needs},
+      {"a markup it does not know", {{"LSPCOLOR_MARKUP", "CLASS"}}, 1, std::nullopt,
+       "lspcolor: LSPCOLOR_MARKUP is 'CLASS', which is neither font nor class\n"},
+      {"a palette it does not know", {{"LSPCOLOR_MARKUP", "class"}, {"LSPCOLOR_PALETTE", "sepia"}}, 1, std::nullopt,
+       "lspcolor: LSPCOLOR_PALETTE is 'sepia', which is none of auto, light, dark and classic\n"},
+      {"line numbers it does not know", {{"LSPCOLOR_MARKUP", "class"}, {"LSPCOLOR_LINE_NUMBERS", "1"}}, 1,
+       std::nullopt, "lspcolor: LSPCOLOR_LINE_NUMBERS is '1', which is neither off nor on\n"},
+  };
+  dir.Write("x.lsp", text);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    ProcessOptions options;
+    options.environment = row.environment;
+    ProcessResult result = Run({"x.lsp", "a\"b.png"}, options);
+    EXPECT_EQ(result.exitStatus, row.status);
+    EXPECT_EQ(result.standardOutput, row.page ? ConvertToPage(text, "x.lsp", "a\"b.png", *row.page) : "");
+    EXPECT_EQ(result.standardError, row.standardError);
+  }
+  // The markup itself, not only the core's: the first line of the block.
+  ProcessOptions options;
+  options.environment = {{"LSPCOLOR_MARKUP", "class"}, {"LSPCOLOR_LINE_NUMBERS", "on"}};
+  const std::string page = Run({"x.lsp"}, options).standardOutput;
+  EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n")) << page.substr(0, 100);
+  EXPECT_NE(page.find("\n<pre class=\"lspcolor\"><code><span class=\"lsp-line\" id=\"L1\"><a class=\"lsp-line-number\" "
+                      "href=\"#L1\" data-line=\"1\" aria-label=\"Line 1\"></a><span class=\"lsp-operator\">(</span>"
+                      "<span class=\"lsp-keyword\">setq</span> s <span class=\"lsp-string\">&quot;a</span></span>\n"),
+            std::string::npos);
+  EXPECT_EQ(page.find("body { background-image"), std::string::npos) << "no background given";
 }
 
 TEST_F(RunTest, SecondArgumentIsTheBackgroundAndLaterOnesAreIgnored) {

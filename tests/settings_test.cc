@@ -60,26 +60,63 @@ constexpr ValueCase kValues[] = {
     {"blockComments", "1", false},
     {"blockComments", "on ", false},
     {"blockComments", "", false},
+    {"markup", "font", true},
+    {"markup", "class", true},
+    {"markup", "CLASS", false},
+    {"markup", "classes", false},
+    {"markup", "class ", false},
+    {"markup", "", false},
+    {"palette", "auto", true},
+    {"palette", "light", true},
+    {"palette", "dark", true},
+    {"palette", "classic", true},
+    {"palette", "Dark", false},
+    {"palette", "darker", false},
+    {"palette", "dark\0x"sv, false},
+    {"lineNumbers", "off", true},
+    {"lineNumbers", "on", true},
+    {"lineNumbers", "yes", false},
+    {"lineNumbers", "1", false},
+    {"lineNumbers", "ON", false},
 };
 
+// The environment variable of a setting: LSPCOLOR_ and its name in
+// capitals, a word break of the name as "_" (lineNumbers:
+// LSPCOLOR_LINE_NUMBERS), as the tests' environment helper makes it.
+std::string VariableOf(std::string_view name) {
+  std::string variable = "LSPCOLOR_";
+  for (char c : name) {
+    if (std::isupper(static_cast<unsigned char>(c))) variable.push_back('_');
+    variable.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  return variable;
+}
+
+// Each setting's member of the options, as text, to compare options whole.
+std::string Shown(const Options& options) {
+  return std::string(options.charset) + "|" + std::to_string(static_cast<int>(options.keywordCase)) + "|" +
+         std::to_string(options.blockComments) + "|" + std::to_string(static_cast<int>(options.markup)) + "|" + std::to_string(static_cast<int>(options.palette)) +
+         "|" + std::to_string(options.lineNumbers);
+}
+
 TEST(Settings, AreNamedOnceWithTheCommandsVariables) {
-  ASSERT_EQ(Settings().size(), 3u);
+  ASSERT_EQ(Settings().size(), 6u);
   EXPECT_STREQ(Settings()[0].name, "charset");  // checked first by the command
   EXPECT_STREQ(Settings()[1].name, "keywords");
   EXPECT_STREQ(Settings()[2].name, "blockComments");
+  EXPECT_STREQ(Settings()[3].name, "markup");
+  EXPECT_STREQ(Settings()[4].name, "palette");
+  EXPECT_STREQ(Settings()[5].name, "lineNumbers");
+  EXPECT_EQ(VariableOf("lineNumbers"), "LSPCOLOR_LINE_NUMBERS");
+  EXPECT_EQ(VariableOf("blockComments"), "LSPCOLOR_BLOCK_COMMENTS");
   for (const Setting& setting : Settings()) {
-    // The tests' environment helper derives the variable from the name so:
-    // capitals, a "_" before each capital of the name.
-    std::string variable = "LSPCOLOR_";
-    for (const char* c = setting.name; *c != '\0'; ++c) {
-      if (std::isupper(static_cast<unsigned char>(*c))) variable.push_back('_');
-      variable.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(*c))));
-    }
-    EXPECT_EQ(setting.variable, variable);
+    EXPECT_EQ(setting.variable, VariableOf(setting.name));
     EXPECT_EQ(FindSetting(setting.name), &setting);
-    EXPECT_NE(std::string_view(setting.refusal).find("neither "), std::string_view::npos);
+    const std::string_view refusal = setting.refusal;
+    EXPECT_TRUE(refusal.starts_with("neither ") || refusal.starts_with("none of ")) << refusal;
   }
-  for (std::string_view unknown : {"charSet"sv, "keyword"sv, ""sv, "charset "sv, "LSPCOLOR_CHARSET"sv}) {
+  for (std::string_view unknown :
+       {"charSet"sv, "keyword"sv, ""sv, "charset "sv, "LSPCOLOR_CHARSET"sv, "linenumbers"sv, "line-numbers"sv}) {
     EXPECT_EQ(FindSetting(unknown), nullptr) << unknown;
   }
 }
@@ -88,19 +125,62 @@ TEST(Settings, TakeWhatTheyAllowAndLeaveTheOptionsAloneOtherwise) {
   for (const ValueCase& row : kValues) {
     SCOPED_TRACE(std::string(row.setting) + " = '" + std::string(row.value) + "'");
     for (const bool blockCommentsBefore : {false, true}) {
-      const Options before{"windows-1252", KeywordCase::any, blockCommentsBefore};
-      Options options = before;
-      EXPECT_EQ(FindSetting(row.setting)->take(row.value, options), row.taken);
-      Options expected = before;
-      if (row.taken && row.setting == "charset"sv) expected.charset = row.value;
-      if (row.taken && row.setting == "keywords"sv) {
-        expected.keywordCase = row.value == "any-case" ? KeywordCase::any : KeywordCase::exact;
+    const Options before{"windows-1252", KeywordCase::any, blockCommentsBefore, Markup::classes, Palette::classic, true};
+    Options options = before;
+    EXPECT_EQ(FindSetting(row.setting)->take(row.value, options), row.taken);
+    Options expected = before;
+    if (row.taken) {
+      const std::string_view setting = row.setting;
+      if (setting == "charset") expected.charset = row.value;
+      if (setting == "keywords") expected.keywordCase = row.value == "any-case" ? KeywordCase::any : KeywordCase::exact;
+      if (setting == "blockComments") expected.blockComments = row.value == "on";
+      if (setting == "markup") expected.markup = row.value == "class" ? Markup::classes : Markup::font;
+      if (setting == "palette") {
+        expected.palette = row.value == "light"  ? Palette::light
+                           : row.value == "dark" ? Palette::dark
+                           : row.value == "classic" ? Palette::classic
+                                                    : Palette::automatic;
       }
-      if (row.taken && row.setting == "blockComments"sv) expected.blockComments = row.value == "on";
-      EXPECT_EQ(options.charset, expected.charset);
-      EXPECT_EQ(options.keywordCase, expected.keywordCase);
-      EXPECT_EQ(options.blockComments, expected.blockComments);
+      if (setting == "lineNumbers") expected.lineNumbers = row.value == "on";
     }
+    EXPECT_EQ(Shown(options), Shown(expected));
+    }
+  }
+}
+
+// A palette other than auto and line numbers need class markup; every
+// other combination goes together.
+TEST(Settings, ConflictWhenAPaletteOrLineNumbersLackClassMarkup) {
+  const struct {
+    Markup markup;
+    Palette palette;
+    bool lineNumbers;
+    const char* conflicting;  // null: none
+  } cases[] = {
+      {Markup::font, Palette::automatic, false, nullptr},
+      {Markup::font, Palette::light, false, "palette"},
+      {Markup::font, Palette::dark, false, "palette"},
+      {Markup::font, Palette::classic, false, "palette"},
+      {Markup::font, Palette::automatic, true, "lineNumbers"},
+      {Markup::font, Palette::dark, true, "palette"},  // the first the command reads
+      {Markup::classes, Palette::automatic, false, nullptr},
+      {Markup::classes, Palette::dark, false, nullptr},
+      {Markup::classes, Palette::classic, true, nullptr},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(Shown({"", KeywordCase::exact, false, row.markup, row.palette, row.lineNumbers}));
+    const Conflict conflict = FindConflict({"", KeywordCase::exact, false, row.markup, row.palette, row.lineNumbers});
+    if (row.conflicting == nullptr) {
+      EXPECT_EQ(conflict.setting, nullptr);
+      continue;
+    }
+    EXPECT_EQ(conflict.setting, FindSetting(row.conflicting));
+    EXPECT_EQ(conflict.needs, FindSetting("markup"));
+    ASSERT_NE(conflict.neededValue, nullptr);
+    // The value it needs is one the needed setting takes, and it lifts the conflict.
+    Options fixed{"", KeywordCase::exact, false, row.markup, row.palette, row.lineNumbers};
+    ASSERT_TRUE(conflict.needs->take(conflict.neededValue, fixed));
+    EXPECT_EQ(FindConflict(fixed).setting, nullptr);
   }
 }
 
@@ -113,7 +193,7 @@ TEST(Settings, AreTheCInterfacesCharsets) {
     EXPECT_EQ(lspcolor_is_charset_setting(row.value.data(), row.value.size()) != 0, row.taken);
     if (row.value.find('\0') != std::string_view::npos) continue;  // a C string can't hold it
     const std::string value(row.value);
-    const lspcolor_options options = {sizeof(lspcolor_options), value.c_str(), 0, 0};
+    const lspcolor_options options = {sizeof(lspcolor_options), value.c_str(), 0, 0, nullptr, nullptr, 0};
     char* page = nullptr;
     size_t length = 0;
     const lspcolor_status status = lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length);
@@ -156,17 +236,23 @@ TEST(Settings, AreWhatTheCommandReadsFromItsEnvironment) {
     const Setting* const setting = FindSetting(row.setting);
     ScopedVariable charset("LSPCOLOR_CHARSET", std::nullopt);
     ScopedVariable keywords("LSPCOLOR_KEYWORDS", std::nullopt);
-    ScopedVariable blockComments("LSPCOLOR_BLOCK_COMMENTS", std::nullopt);
+    // Class markup, so that a palette or line numbers alone go through.
+    ScopedVariable markup("LSPCOLOR_MARKUP", "class");
+    ScopedVariable palette("LSPCOLOR_PALETTE", std::nullopt);
+    ScopedVariable lineNumbers("LSPCOLOR_LINE_NUMBERS", std::nullopt);
     ScopedVariable given(setting->variable, std::string(row.value));
     const PageSettings read = ReadPageSettings();
     EXPECT_EQ(read.refused, row.taken ? nullptr : setting);
+    // Read in the table's order up to the first refusal: markup is class
+    // unless the row's own value for it stands in its place.
     Options expected;
-    if (row.taken) {
-      setting->take(row.value, expected);
+    for (const Setting& each : Settings()) {
+      if (&each == setting) {
+        if (!each.take(row.value, expected)) break;
+      } else if (each.name == "markup"sv) {
+        each.take("class", expected);
+      }
     }
-    EXPECT_EQ(read.options.charset, expected.charset);
-    EXPECT_EQ(read.options.keywordCase, expected.keywordCase);
-    EXPECT_EQ(read.options.blockComments, expected.blockComments);
     if (!row.taken) {
       EXPECT_EQ(std::string_view(read.badValue), row.value);
     }
@@ -186,6 +272,22 @@ TEST(Settings, AreReadInTheirOrderAndEmptyIsUnset) {
     EXPECT_EQ(read.refused, nullptr);
     EXPECT_TRUE(read.options.charset.empty());
     EXPECT_EQ(read.options.keywordCase, KeywordCase::exact);
+  }
+  {
+    // A refused value is said before the settings are checked together.
+    ScopedVariable palette("LSPCOLOR_PALETTE", "dark");
+    ScopedVariable lineNumbers("LSPCOLOR_LINE_NUMBERS", "yes");
+    const PageSettings read = ReadPageSettings();
+    EXPECT_EQ(read.refused, FindSetting("lineNumbers"));
+    EXPECT_EQ(read.conflict.setting, nullptr);
+  }
+  {
+    ScopedVariable markup("LSPCOLOR_MARKUP", "");
+    ScopedVariable palette("LSPCOLOR_PALETTE", "light");
+    const PageSettings read = ReadPageSettings();
+    EXPECT_EQ(read.refused, nullptr);
+    EXPECT_EQ(read.conflict.setting, FindSetting("palette"));
+    EXPECT_STREQ(read.conflictValue, "light");
   }
 }
 

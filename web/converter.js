@@ -83,8 +83,16 @@ function cString(api, at) {
 ///            letter case)
 ///   blockComments: 'off' (the default) or 'on' (";|" opens a comment that
 ///            runs to the next "|;", over line ends)
-/// A value the module refuses is LSPCOLOR_INVALID_ARGUMENT, with `problem`
-/// saying which and why. An argument of the wrong type, or an option that
+///   markup: 'font' (the default page) or 'class' (a span with a class
+///            per kind in <pre class="lspcolor"><code>; the page an HTML5
+///            document with lspcolor.css inline)
+///   palette: 'auto' (the default), 'light', 'dark' or 'classic': the
+///            pre's palette class (class markup only)
+///   lineNumbers: 'off' (the default) or 'on': each line a span with the
+///            anchor L<number> and its number's link (class markup only)
+/// A value the module refuses, or one the other settings rule out (a
+/// palette or line numbers without class markup), is
+/// LSPCOLOR_INVALID_ARGUMENT, with `problem` saying which and why. An argument of the wrong type, or an option that
 /// is no setting, throws a TypeError or a RangeError that names it.
 /// isCharsetSetting(value) is true for a charset the conversions take, as
 /// it stands; refusal(name, value) is null when the setting `name` takes
@@ -183,7 +191,7 @@ export async function loadConverter(wasm) {
 
   // The module's options value for `pairs`: { status, at } (`at` the
   // value to free, 0 for none), with `problem` for the first it refuses.
-  const moduleOptions = (api, place, pairs) => {
+  const moduleOptions = (api, place, room, pairs) => {
     const at = api.lspcolor_options_new() >>> 0;
     if (at === 0) return { status: LSPCOLOR_OUT_OF_MEMORY, at };
     for (const [{ name, refusal }, value] of pairs) {
@@ -197,6 +205,21 @@ export async function loadConverter(wasm) {
         return { status, at, problem: `options.${name} is ${JSON.stringify(value)}, which is ${refusal}` };
       }
     }
+    // The settings together, by the module's one rule between them.
+    const outs = room(8);
+    if (outs === 0) return { status: LSPCOLOR_OUT_OF_MEMORY, at };
+    const conflicting = api.lspcolor_options_conflict(at, outs, outs + 4);
+    if (conflicting >= 0) {
+      const view = new DataView(api.memory.buffer);
+      const { name } = settings[conflicting];
+      const needs = settings[view.getUint32(outs, true)].name;
+      const needed = cString(api, view.getUint32(outs + 4, true));
+      const value = pairs.find(([setting]) => setting.name === name)[1];
+      return {
+        status: LSPCOLOR_INVALID_ARGUMENT, at,
+        problem: `options.${name} is ${JSON.stringify(value)}, which needs options.${needs} ${JSON.stringify(needed)}`,
+      };
+    }
     return { status: LSPCOLOR_OK, at };
   };
 
@@ -209,7 +232,7 @@ export async function loadConverter(wasm) {
         if (at < 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
         placed.push(at);
       }
-      const made = moduleOptions(api, place, pairs);
+      const made = moduleOptions(api, place, room, pairs);
       try {
         if (made.status !== LSPCOLOR_OK) return made.problem ? { status: made.status, problem: made.problem } : { status: made.status };
         // The result's pointer and length, then (for a page) the declared
@@ -254,8 +277,8 @@ export async function loadConverter(wasm) {
 
   // Whether the setting `name` takes `value`, asked of the module with the
   // value's own bytes (a NUL in it included).
-  const takes = (name, value) => withModule((api, place) => {
-    const made = moduleOptions(api, place, [[settings.find((setting) => setting.name === name), value]]);
+  const takes = (name, value) => withModule((api, place, room) => {
+    const made = moduleOptions(api, place, room, [[settings.find((setting) => setting.name === name), value]]);
     if (made.at) api.lspcolor_free(made.at);
     return made.status === LSPCOLOR_OK;
   }) === true;

@@ -9,6 +9,7 @@ import { startConversions } from './conversions.js';
 import { readPickedFile } from './reading.js';
 import { likelyCharsets } from './charset_guess.js';
 import { charsetOffer } from './charset_offer.js';
+import { previewBytes } from './preview_scheme.js';
 
 const $ = (selector) => document.querySelector(selector);
 const picker = $('#files');
@@ -19,6 +20,10 @@ const otherCharset = $('#charset-other');
 const charsetProblem = $('#charset-problem');
 const anyCase = $('#any-case');
 const blockComments = $('#block-comments');
+const markupChoice = $('#markup');
+const paletteChoice = $('#palette');
+const lineNumbers = $('#line-numbers');
+const previewScheme = $('#preview-scheme');
 const results = $('#results');
 const busy = $('#busy');
 const converterProblem = $('#converter-problem');
@@ -48,10 +53,17 @@ function chosenSettings() {
   const charset = charsetChoice.value === 'other' ? otherCharset.value : charsetChoice.value;
   const refusal = converter.refusal('charset', charset);
   if (refusal !== null) return { problem: `"${charset}" is ${refusal}.` };
-  return {
-    options: { charset, keywords: anyCase.checked ? 'any-case' : 'exact', blockComments: blockComments.checked ? 'on' : 'off' },
-    background: backgroundField.value,
+  const options = {
+    charset, keywords: anyCase.checked ? 'any-case' : 'exact', blockComments: blockComments.checked ? 'on' : 'off',
+    markup: markupChoice.value,
   };
+  // A palette and line numbers are for class markup only: the converter
+  // refuses them with FONT markup.
+  if (options.markup === 'class') {
+    options.palette = paletteChoice.value;
+    options.lineNumbers = lineNumbers.checked ? 'on' : 'off';
+  }
+  return { options, background: backgroundField.value };
 }
 
 // The settings for one entry: the chosen ones, with the character set that
@@ -110,7 +122,10 @@ function showPage(entry, page, declared, utf8) {
   }
   const previewCharset = declared ?? (entry.likely === null ? 'utf-8' : entry.likely[0]?.label ?? 'windows-1252');
   const saved = URL.createObjectURL(new Blob([page], { type: 'text/html' }));
-  const preview = URL.createObjectURL(new Blob([page], { type: `text/html; charset=${previewCharset}` }));
+  const preview = URL.createObjectURL(new Blob([previewBytes(page, previewScheme.value)],
+    { type: `text/html; charset=${previewCharset}` }));
+  entry.page = page;
+  entry.declared = declared;
   entry.urls = [saved, preview];
   const save = document.createElement('a');
   save.href = saved;
@@ -189,6 +204,8 @@ const convertAll = (files) => Promise.all([...files].map(convertFile));
 // with other settings is converted again.
 function settingsChanged() {
   otherCharset.hidden = charsetChoice.value !== 'other';
+  // The palette, line numbers and the preview's scheme are class markup's.
+  paletteChoice.disabled = lineNumbers.disabled = previewScheme.disabled = markupChoice.value !== 'class';
   if (converter === null) return;  // checked once it has arrived
   const settings = chosenSettings();
   charsetProblem.hidden = !settings.problem;
@@ -208,6 +225,11 @@ const settingsTyped = () => {
 charsetChoice.addEventListener('change', settingsChanged);
 anyCase.addEventListener('change', settingsChanged);
 blockComments.addEventListener('change', settingsChanged);
+for (const control of [markupChoice, paletteChoice, lineNumbers]) control.addEventListener('change', settingsChanged);
+// The scheme changes the preview only: each page shown is shown again.
+previewScheme.addEventListener('change', () => {
+  for (const entry of shown) if (entry.page && entry.element.isConnected) showPage(entry, entry.page, entry.declared);
+});
 otherCharset.addEventListener('input', settingsTyped);
 backgroundField.addEventListener('input', settingsTyped);
 

@@ -58,6 +58,7 @@ read_as_script(conversions.js conversions)
 read_as_script(reading.js reading)
 read_as_script(charset_guess.js charset_guess)
 read_as_script(charset_offer.js charset_offer)
+read_as_script(preview_scheme.js preview_scheme)
 read_as_script(page.js page)
 file(READ "${CHARDET}" chardet)
 if(chardet MATCHES "</script")
@@ -90,6 +91,7 @@ ${conversions}
 ${reading}
 ${charset_guess}
 ${charset_offer}
+${preview_scheme}
 ${page}
 })();
 </script>

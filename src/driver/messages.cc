@@ -97,7 +97,8 @@ std::string FailureLine(std::string_view sourceFile) {
   return line;
 }
 
-void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting, TextProblem text) {
+void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting,
+                   const Conflict* conflict, TextProblem text) {
   if (problem == Problem::none) return;
   const std::string_view name = subject != nullptr ? subject : "";
   ErrorLine line;
@@ -111,6 +112,19 @@ void ReportProblem(Problem problem, int error, const char* subject, const Settin
       PutSafe(line, name);
       Put(line, "', which is ");
       Put(line, setting != nullptr ? setting->refusal : "not a value it takes");
+      break;
+    case Problem::conflictingSettings:
+      if (conflict == nullptr || conflict->setting == nullptr) {
+        Put(line, "the settings don't go together");
+        break;
+      }
+      Put(line, conflict->setting->variable);
+      Put(line, " is '");
+      PutSafe(line, name);
+      Put(line, "', which needs ");
+      Put(line, conflict->needs->variable);
+      Put(line, "=");
+      Put(line, conflict->neededValue);
       break;
     case Problem::reading:
       Put(line, "error reading '");

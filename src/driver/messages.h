@@ -26,7 +26,7 @@ std::string OneLineSafe(std::string_view text);
 std::string FailureLine(std::string_view sourceFile);
 
 /// What went wrong, other than a failed open.
-enum class Problem { none, badSetting, reading, notText, outOfMemory, tooLarge, writing };
+enum class Problem { none, badSetting, conflictingSettings, reading, notText, outOfMemory, tooLarge, writing };
 
 /// Writes the line that reports `problem` to standard error, `subject`
 /// being the setting's value or the file's name: "lspcolor: VARIABLE is
@@ -38,7 +38,7 @@ enum class Problem { none, badSetting, reading, notText, outOfMemory, tooLarge, 
 /// null) the out-of-memory line is "lspcolor: out of memory". Takes no
 /// memory, so it works right after memory ran out.
 void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting = nullptr,
-                   TextProblem text = TextProblem::none);
+                   const Conflict* conflict = nullptr, TextProblem text = TextProblem::none);
 
 /// Writes "lspcolor: out of memory" to standard error and ends the process
 /// with status 1 at once: for when memory is too short even to unwind.

@@ -10,6 +10,14 @@
 
 namespace lspcolor {
 
+/// How the lines are marked: the page's FONT tags, or a span with a class
+/// per kind inside <pre class="lspcolor"><code>, coloured by the stylesheet.
+enum class Markup { font, classes };
+
+/// Which palette of the stylesheet a class markup block asks for: by the
+/// reader's scheme (no class), or fixed by a class on the pre.
+enum class Palette { automatic, light, dark, classic };
+
 /// What a page holds beyond the default page, for publishing: with every
 /// member at its default it is the page that the command writes without
 /// settings. The views point into the caller's storage. The names and the
@@ -18,6 +26,9 @@ struct Options {
   std::string_view charset;  // empty (no declaration), auto in any case (IsCharsetAuto) or a label (IsCharsetLabel)
   KeywordCase keywordCase = KeywordCase::exact;
   bool blockComments = false;  // ";|" opens a comment that runs to the next "|;"
+  Markup markup = Markup::font;
+  Palette palette = Palette::automatic;  // only with Markup::classes (FindConflict)
+  bool lineNumbers = false;              // only with Markup::classes
 };
 
 }  // namespace lspcolor

@@ -1,6 +1,8 @@
 #include "driver/page.h"
 
 #include "driver/charset.h"
+#include "driver/class_lines.h"
+#include "driver/class_page_frame.h"
 #include "driver/page_frame.h"
 #include "driver/source_text.h"
 #include "highlight/entities.h"
@@ -56,19 +58,24 @@ bool WritesNamesAsLetters(const Options& options, const FileText& text) {
 
 bool WritePage(std::string_view name, std::string_view background, const Options& options, const FileText& text,
                Output& output) {
+  const std::string_view charset = PageCharset(options, text);
+  const NameForm names = !WritesNamesAsLetters(options, text) || IsUtf8Label(charset) ? NameForm::asGiven
+                                                                                     : NameForm::references;
+  if (options.markup == Markup::classes) {
+    return WriteClassPrologue(name, background, charset, names, output) &&
+           WriteClassBlock(text.bytes, options, output) && WriteClassEpilogue(output);
+  }
   // The keywords are had before the first line, so memory that runs out
   // for them leaves no page begun.
   KeywordTable keywords;
   LoadKeywords(keywords, options.keywordCase);
   SourceText source = MakeSourceText(text.bytes);
-  const std::string_view charset = PageCharset(options, text);
-  const NameForm names = !WritesNamesAsLetters(options, text) || IsUtf8Label(charset) ? NameForm::asGiven
-                                                                                     : NameForm::references;
   return WritePrologue(name, background, charset, names, output) && WriteLines(source, keywords, options, output) &&
          WriteEpilogue(output);
 }
 
 bool WritePageLines(const Options& options, const FileText& text, Output& output) {
+  if (options.markup == Markup::classes) return WriteClassBlock(text.bytes, options, output);
   SourceText source = MakeSourceText(text.bytes);
   KeywordTable keywords;
   LoadKeywords(keywords, options.keywordCase);
@@ -86,13 +93,18 @@ bool LinesInMemory(const FileText& text, const Options& options, ByteBuffer& lin
 
 std::uint64_t PageSizeBound(const FileText& text, const std::string_view* sourceFile, std::string_view background,
                             const Options& options) {
-  const std::uint64_t lines = LinesSizeBound(MakeSourceText(text.bytes).bytes, options.blockComments);
-  if (sourceFile == nullptr) return lines;
-  // The names are counted below, at their longest (a reference, at most 10
-  // bytes for 4, is shorter than an entity a byte); a label needs no
-  // entity. For kCharsetAuto the longest declaration, "utf-8", is counted.
+  const std::string_view bytes = MakeSourceText(text.bytes).bytes;
+  // For kCharsetAuto the longest declaration, "utf-8", is counted; the
+  // names at their longest (a reference, at most 10 bytes for 4, is shorter
+  // than an entity a byte); a label needs no entity.
   const std::string_view declared =
       IsCharsetAuto(options.charset) || text.fromUtf16 ? std::string_view("utf-8") : options.charset;
+  if (options.markup == Markup::classes) {
+    const std::uint64_t block = ClassBlockSizeBound(bytes);
+    return sourceFile == nullptr ? block : block + ClassFrameSizeBound(*sourceFile, background, declared);
+  }
+  const std::uint64_t lines = LinesSizeBound(bytes, options.blockComments);
+  if (sourceFile == nullptr) return lines;
   std::uint64_t frame = declared.size();
   for (const FrameLine& line : PrologueLines({}, background, declared)) {
     frame += line.before.size() + line.after.size() + 1;

@@ -42,6 +42,8 @@ void AppendReferences(std::string& out, std::string_view text) {
   AppendEscaped(out, text.substr(ascii));
 }
 
+}  // namespace
+
 // Appends `text` as `form` says to the current line a piece at a time,
 // writing the line out in blocks whenever the next piece could take it past
 // a block (a reference, at most 10 bytes for 4, is shorter than an entity a
@@ -65,7 +67,6 @@ bool AppendNameInBlocks(Output& output, std::string_view text, NameForm form) {
   return true;
 }
 
-}  // namespace
 
 std::vector<FrameLine> PrologueLines(std::string_view sourceFile, std::string_view background,
                                      std::string_view charset) {

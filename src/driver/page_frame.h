@@ -36,6 +36,11 @@ enum class NameForm {
                // (any other text as given: its letters are in no set known)
 };
 
+/// Appends `text` (a name or a background) in the form `form` to the
+/// current line of `output`, in blocks: memory never follows its length.
+/// False when a write failed.
+bool AppendNameInBlocks(Output& output, std::string_view text, NameForm form);
+
 /// Writes the prologue lines to `output`, the name and the background in
 /// the form `names`. A name too long to escape into one block goes out in
 /// blocks, so memory never follows its length. False when a write failed.

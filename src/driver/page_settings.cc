@@ -12,9 +12,11 @@ PageSettings ReadPageSettings() {
     if (!setting.take(value, settings.options)) {
       settings.refused = &setting;
       settings.badValue = value;
-      break;
+      return settings;
     }
   }
+  settings.conflict = FindConflict(settings.options);
+  if (settings.conflict.setting != nullptr) settings.conflictValue = std::getenv(settings.conflict.setting->variable);
   return settings;
 }
 

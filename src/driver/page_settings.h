@@ -13,10 +13,13 @@ struct PageSettings {
   Options options;
   const Setting* refused = nullptr;  // the setting whose value can't be used, if any
   const char* badValue = nullptr;    // that value
+  Conflict conflict;                 // or, all values taken, the one the others rule out
+  const char* conflictValue = nullptr;  // that value
 };
 
 /// Reads the settings in the order of Settings(), stopping at the first
-/// value that can't be used. Unset or empty, each keeps the default page.
+/// value that can't be used, then checks them together (FindConflict).
+/// Unset or empty, each keeps the default page.
 /// Copies nothing: the options point into the environment.
 PageSettings ReadPageSettings();
 

@@ -34,6 +34,7 @@ struct Failure {
   const char* subject = nullptr;  // the file's name or the setting's value
   const Setting* setting = nullptr;  // the setting refused, for badSetting
   TextProblem text = TextProblem::none;  // why the file is no text, for notText
+  const Conflict* conflict = nullptr;  // for conflictingSettings
 };
 
 // The name and the background as the page writes them: the UTF-8 forms
@@ -90,6 +91,10 @@ int Execute(const platform::Arguments& arguments, const TraceSettings& trace, co
     failure = {Problem::badSetting, 0, settings.badValue, settings.refused};
     return kFailure;
   }
+  if (settings.conflict.setting != nullptr) {
+    failure = {Problem::conflictingSettings, 0, settings.conflictValue, nullptr, TextProblem::none, &settings.conflict};
+    return kFailure;
+  }
 
   const char* const sourceFile = arguments.shown[1];
   const platform::OpenResult opened = platform::OpenExclusive(arguments.opened[1]);
@@ -125,7 +130,7 @@ int Run(const platform::Arguments& arguments, const TraceSettings& trace, const 
   const bool delivered = CloseOutput(output);
   if (failure.problem == Problem::none && !delivered) failure = {Problem::writing, output.error, nullptr};
   if (failure.problem == Problem::none) return status;
-  ReportProblem(failure.problem, failure.error, failure.subject, failure.setting, failure.text);
+  ReportProblem(failure.problem, failure.error, failure.subject, failure.setting, failure.conflict, failure.text);
   return kFailure;
 }
 

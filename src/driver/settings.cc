@@ -35,12 +35,52 @@ bool TakeBlockComments(std::string_view value, Options& options) {
   return true;
 }
 
-constexpr std::array<Setting, 3> kSettings = {{
+bool TakeMarkup(std::string_view value, Options& options) {
+  if (value == "font") {
+    options.markup = Markup::font;
+  } else if (value == "class") {
+    options.markup = Markup::classes;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TakePalette(std::string_view value, Options& options) {
+  if (value == "auto") {
+    options.palette = Palette::automatic;
+  } else if (value == "light") {
+    options.palette = Palette::light;
+  } else if (value == "dark") {
+    options.palette = Palette::dark;
+  } else if (value == "classic") {
+    options.palette = Palette::classic;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TakeLineNumbers(std::string_view value, Options& options) {
+  if (value == "off") {
+    options.lineNumbers = false;
+  } else if (value == "on") {
+    options.lineNumbers = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+constexpr std::array<Setting, 6> kSettings = {{
     {"charset", "LSPCOLOR_CHARSET", "neither auto nor a character set label of the WHATWG Encoding Standard that a page of bytes can "
      "declare, such as utf-8 or windows-1252",
      &TakeCharset},
     {"keywords", "LSPCOLOR_KEYWORDS", "neither exact nor any-case", &TakeKeywords},
     {"blockComments", "LSPCOLOR_BLOCK_COMMENTS", "neither off nor on", &TakeBlockComments},
+    {"markup", "LSPCOLOR_MARKUP", "neither font nor class", &TakeMarkup},
+    {"palette", "LSPCOLOR_PALETTE", "none of auto, light, dark and classic", &TakePalette},
+    {"lineNumbers", "LSPCOLOR_LINE_NUMBERS", "neither off nor on", &TakeLineNumbers},
 }};
 
 }  // namespace
@@ -52,6 +92,14 @@ const Setting* FindSetting(std::string_view name) {
     if (setting.name == name) return &setting;
   }
   return nullptr;
+}
+
+Conflict FindConflict(const Options& options) {
+  if (options.markup == Markup::classes) return {};
+  const Setting* const markup = FindSetting("markup");
+  if (options.palette != Palette::automatic) return {FindSetting("palette"), markup, "class"};
+  if (options.lineNumbers) return {FindSetting("lineNumbers"), markup, "class"};
+  return {};
 }
 
 }  // namespace lspcolor

@@ -25,4 +25,17 @@ std::span<const Setting> Settings();
 /// The setting named `name` (Setting::name, as it is), or null.
 const Setting* FindSetting(std::string_view name);
 
+/// A value that the other settings rule out: `setting` can't have its
+/// value unless `needs` has `neededValue`.
+struct Conflict {
+  const Setting* setting = nullptr;  // null: the settings go together
+  const Setting* needs = nullptr;
+  const char* neededValue = nullptr;
+};
+
+/// The one rule between settings: a palette other than auto and line
+/// numbers are for class markup only. Options with a conflict are refused
+/// by every front end, never converted.
+Conflict FindConflict(const Options& options);
+
 }  // namespace lspcolor

@@ -85,7 +85,21 @@ bool ReadOptions(const lspcolor_options* given, Options& options) {
       given->block_comments != 0) {
     take("blockComments", "on");
   }
-  return true;
+  // NULL or "" leaves a setting at its default, as an unset variable does.
+  // A member is read only once the size says the caller has it.
+  auto takeText = [&](const char* name, std::size_t offset, const char* const lspcolor_options::*member) {
+    if (!has(offset, sizeof(const char*))) return true;
+    const char* const value = given->*member;
+    return value == nullptr || *value == '\0' || take(name, value);
+  };
+  if (!takeText("markup", offsetof(lspcolor_options, markup), &lspcolor_options::markup) ||
+      !takeText("palette", offsetof(lspcolor_options, palette), &lspcolor_options::palette)) {
+    return false;
+  }
+  if (has(offsetof(lspcolor_options, line_numbers), sizeof given->line_numbers) && given->line_numbers != 0) {
+    take("lineNumbers", "on");
+  }
+  return FindConflict(options).setting == nullptr;
 }
 
 // The text of a caller's bytes (UTF-16 made UTF-8 into `storage`), or the
@@ -295,6 +309,18 @@ lspcolor_status lspcolor_options_set(void* options, const char* name, size_t nam
                                                                                      : LSPCOLOR_INVALID_ARGUMENT;
 }
 
+// The setting, by its index in the table, whose value the others rule out
+// (FindConflict), the index of the one it needs at `*needs` and that one's
+// value at `*needed`; -1 when they go together.
+int lspcolor_options_conflict(const void* options, size_t* needs, const char** needed) {
+  if (options == nullptr || needs == nullptr || needed == nullptr) return -1;
+  const Conflict conflict = FindConflict(*static_cast<const Options*>(options));
+  if (conflict.setting == nullptr) return -1;
+  *needs = static_cast<size_t>(conflict.needs - Settings().data());
+  *needed = conflict.neededValue;
+  return static_cast<int>(conflict.setting - Settings().data());
+}
+
 // lspcolor_page_with_options with such an options value, and the charset
 // the page declares (a view into the value given, or a fixed text; empty:
 // none) at `*declared`, `*declared_length`.
@@ -308,6 +334,7 @@ lspcolor_status lspcolor_page_with_settings(const char* text, size_t text_length
     return LSPCOLOR_INVALID_ARGUMENT;
   }
   const Options& read = *static_cast<const Options*>(options);
+  if (FindConflict(read).setting != nullptr) return LSPCOLOR_INVALID_ARGUMENT;
   const std::string_view shownName = Bytes(name, name_length);
   const lspcolor_status status = Convert(Bytes(text, text_length), &shownName,
                                          Bytes(background, background_length), read, page, page_length);
@@ -326,7 +353,9 @@ lspcolor_status lspcolor_lines_with_settings(const char* text, size_t text_lengt
                                              char** lines, size_t* lines_length) {
   Clear(lines, lines_length);
   if (Missing(text, text_length) || options == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
-  return Convert(Bytes(text, text_length), nullptr, {}, *static_cast<const Options*>(options), lines, lines_length);
+  const Options& read = *static_cast<const Options*>(options);
+  if (FindConflict(read).setting != nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  return Convert(Bytes(text, text_length), nullptr, {}, read, lines, lines_length);
 }
 
 // lspcolor_tokens with such an options value.

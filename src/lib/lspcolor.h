@@ -73,19 +73,31 @@ typedef struct lspcolor_options {
   int block_comments;    /* nonzero: a ";" that opens a comment and is followed by "|" opens a
                             block comment, which runs over line ends to the next "|;"; 0: off,
                             the default */
+  const char *markup;    /* NULL, "" or "font": the page's FONT markup, the default; "class": each
+                            kind a span with a class (lsp-keyword, lsp-hash, lsp-comment,
+                            lsp-string, lsp-number, lsp-operator) inside
+                            <pre class="lspcolor"><code>, coloured by lspcolor.css; the page is
+                            then an HTML5 document with the stylesheet inlined */
+  const char *palette;   /* NULL, "" or "auto": light or dark by the reader's scheme; "light",
+                            "dark", "classic": fixed by a class on the pre (class markup only) */
+  int line_numbers;      /* nonzero: each line a span with the anchor "L<number>" and its number's
+                            link (class markup only); 0: none, the default */
 } lspcolor_options;
 
-#define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0, 0 }
+#define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0, 0, NULL, NULL, 0 }
 
 /* lspcolor_page with `options` (NULL: the defaults, the same as
- * lspcolor_page). A charset that is not "auto" or such a label, or a `size`
- * smaller than that of its first member, is LSPCOLOR_INVALID_ARGUMENT. */
+ * lspcolor_page). A charset that is not "auto" or a label, a markup or
+ * palette that is none of its values, a palette other than auto or line
+ * numbers without markup "class", or a `size` smaller than that of its
+ * first member, is LSPCOLOR_INVALID_ARGUMENT. */
 lspcolor_status lspcolor_page_with_options(const char *text, size_t text_length, const char *name,
                                            size_t name_length, const char *background, size_t background_length,
                                            const lspcolor_options *options, char **page, size_t *page_length);
 
-/* lspcolor_lines with `options` (only keywords_any_case and block_comments change lines; the
- * charset is checked all the same). */
+/* lspcolor_lines with `options` (all but the charset change lines, which
+ * in class markup are the block <pre class="lspcolor"><code>...
+ * </code></pre>; the charset is checked all the same). */
 lspcolor_status lspcolor_lines_with_options(const char *text, size_t text_length, const lspcolor_options *options,
                                             char **lines, size_t *lines_length);
 

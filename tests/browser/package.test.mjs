@@ -12,8 +12,8 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync }
-  from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, symlinkSync,
+  writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -229,6 +229,25 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     assert.throws(() => lspcolor.page('x', { charset: 'utf 8' }), (error) => error.status === 2);
   });
 
+  // The README's class markup recipe run as written, with markdown-it
+  // linked into the project: the block is the command's, as it stands.
+  it('renders an autolisp block in class markup through the README\'s markdown-it recipe', () => {
+    const modules = join(project, 'node_modules/markdown-it');
+    if (!existsSync(modules)) symlinkSync(join(here, 'node_modules/markdown-it'), modules, 'dir');
+    const recipe = readmeSnippet(project, 'js', "markup: 'class'");
+    writeFileSync(join(project, 'recipe.mjs'),
+      `const markdown = (await import('node:fs')).readFileSync(process.argv[2], 'utf8');\n${recipe}\nprocess.stdout.write(html);\n`);
+    const block = source.toString('utf8').replace(/\r\n/g, '\n');
+    writeFileSync(join(work, 'routine.md'), `# A routine\n\n\`\`\`autolisp\n${block}\`\`\`\n\nAnd some text.\n`);
+    const html = execFileSync('node', ['recipe.mjs', join(work, 'routine.md')], { cwd: project, encoding: 'utf8' });
+    const { page } = commandOutput(work, 'block.lsp', Buffer.from(block), { keywords: 'any-case', markup: 'class', lineNumbers: 'on' });
+    const text = page.toString('utf8');
+    const start = text.indexOf('<pre class="lspcolor"><code>', text.indexOf('\n<body>\n'));
+    const expected = text.slice(start, text.indexOf('</code></pre>\n', start) + 14);
+    assert.ok(expected.includes('<span class="lsp-line" id="L1">'), expected);
+    assert.equal(html, `<h1>A routine</h1>\n${expected}\n<p>And some text.</p>\n`);
+  });
+
   // Wrong input is an error naming the argument, of one kind whatever the
   // way in: the package's own arguments and the converter's settings.
   it('refuses input of the wrong kind with an error that names it', async () => {
@@ -257,10 +276,14 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
         /^lspcolor: options\.keywords is "ANY", which is neither exact nor any-case$/],
       ['block comments it does not know', () => lspcolor.lines(new Uint8Array(1), { blockComments: 'yes' }), RangeError,
         /^lspcolor: options\.blockComments is "yes", which is neither off nor on$/],
+      ['line numbers without class markup', () => lspcolor.lines('x', { lineNumbers: 'on' }), RangeError,
+        /^lspcolor: options\.lineNumbers is "on", which needs options\.markup "class"$/],
+      ['a palette without class markup', () => lspcolor.page('x', { name: 'x.lsp', palette: 'dark' }), RangeError,
+        /^lspcolor: options\.palette is "dark", which needs options\.markup "class"$/],
     ];
     for (const [label, convert, type, message] of cases) {
       assert.throws(convert, (error) => error instanceof type && message.test(error.message) &&
-        (type === RangeError && /which is/.test(error.message) ? error.status === 2 : error.status === undefined), label);
+        (type === RangeError && /which (is|needs)/.test(error.message) ? error.status === 2 : error.status === undefined), label);
     }
     assert.equal(lspcolor.lines('(princ)', { charset: 'auto' }), lspcolor.lines('(princ)'));
   });

@@ -11,6 +11,9 @@ export const version: string = lspcolor.version;
 
 const settings: PageOptions = { name: 'demo.lsp', background: 'paper.png', charset: 'auto', keywords: 'any-case' };
 const lineSettings: LinesOptions = { keywords: 'exact', charset: 'auto' };
+const classSettings: PageOptions = { name: 'demo.lsp', markup: 'class', palette: 'dark', lineNumbers: 'on' };
+export const classPage: string = lspcolor.page('(princ)\r\n', classSettings);
+export const classLines: string = lspcolor.lines('(princ)\r\n', { markup: 'class', palette: 'auto', lineNumbers: 'off' });
 
 // A string gives a string, bytes give bytes.
 export const lines: string = lspcolor.lines('(setq x (getpoint "\\nPoint: ")) ; ask\r\n');
@@ -49,6 +52,12 @@ export const notBytes: Uint8Array = lspcolor.lines('(princ)');
 export const notString: string = highlight('(princ)');
 // @ts-expect-error keywords are 'exact' or 'any-case'
 lspcolor.lines('(princ)', { keywords: 'ANY' });
+// @ts-expect-error markup is 'font' or 'class'
+lspcolor.lines('(princ)', { markup: 'classes' });
+// @ts-expect-error a palette is one of four
+lspcolor.lines('(princ)', { markup: 'class', palette: 'sepia' });
+// @ts-expect-error line numbers are 'off' or 'on', not a boolean
+lspcolor.lines('(princ)', { markup: 'class', lineNumbers: true });
 // @ts-expect-error lines take no page settings
 lspcolor.lines('(princ)', { name: 'demo.lsp' });
 // @ts-expect-error an option that is no setting

@@ -50,12 +50,12 @@ const programRefusal = (charset) => {
 };
 const programTakes = (charset) => programRefusal(charset) === null;
 // The program's page, with the web page's settings as its environment.
-const nativePage = (file, background, { charset = '', anyCase = false, blockComments = false } = {}) =>
+const nativePage = (file, background, { charset = '', anyCase = false, blockComments = false, markup, palette, lineNumbers } = {}) =>
   execFileSync(program, background ? [basename(file), background] : [basename(file)], {
     cwd: dirname(file),
-    env: commandEnvironment({
-      charset, keywords: anyCase ? 'any-case' : undefined, blockComments: blockComments ? 'on' : undefined,
-    }),
+    env: commandEnvironment({ charset, keywords: anyCase ? 'any-case' : undefined,
+      blockComments: blockComments ? 'on' : undefined, markup, palette,
+      lineNumbers: lineNumbers === undefined ? undefined : lineNumbers ? 'on' : 'off' }),
     maxBuffer: 1 << 30,
   });
 
@@ -134,12 +134,18 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   // in the files' order, what each entry shows: its note, and the SHA-256
   // of the bytes its save link holds (null when it failed).
   // The settings through the page's own controls.
-  async function choose({ charset = '', anyCase = false, blockComments = false } = {}) {
+  async function choose({ charset = '', anyCase = false, blockComments = false, markup = 'font', palette = 'auto', lineNumbers = false } = {}) {
     const listed = await tab.$$eval('#charset option', (options) => options.map((option) => option.value));
     await tab.selectOption('#charset', listed.includes(charset) ? charset : 'other');
     if (!listed.includes(charset)) await tab.fill('#charset-other', charset);
     await tab.setChecked('#any-case', anyCase);
     await tab.setChecked('#block-comments', blockComments);
+    await tab.selectOption('#markup', markup);
+    // A palette and line numbers are offered with class markup only.
+    if (markup === 'class') {
+      await tab.selectOption('#palette', palette);
+      await tab.setChecked('#line-numbers', lineNumbers);
+    }
   }
 
   async function convert(files, { background = '', timeout = 120000, settings } = {}) {
@@ -602,6 +608,45 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     await tab.fill('#background', '');
   });
 
+  it('saves the page in class markup with the palette and line numbers chosen, and previews it light or dark', async () => {
+    const example = join(root, 'examples/gridlbl.lsp');
+    assert.equal(await tab.isDisabled('#palette'), true, 'no palette for FONT markup');
+    assert.equal(await tab.isDisabled('#line-numbers'), true, 'no line numbers for FONT markup');
+    const chosen = [
+      { markup: 'class' },
+      { markup: 'class', palette: 'dark', lineNumbers: true },
+      { markup: 'class', palette: 'classic', lineNumbers: false, anyCase: true },
+    ];
+    for (const settings of chosen) {
+      const [shown] = await convert([example], { background: 'paper.gif', settings });
+      assert.equal(shown.hash, sha256(nativePage(example, 'paper.gif', settings)), JSON.stringify(settings));
+    }
+    // The preview's scheme: the frame's page gets the theme switch, the
+    // saved page stays the converter's.
+    const [shown] = await convert([example], { settings: { markup: 'class', lineNumbers: true } });
+    const frameTheme = async () => {
+      const element = await tab.waitForSelector('#results iframe');
+      const frame = await element.contentFrame();
+      await frame.waitForSelector('pre.lspcolor');
+      return frame.evaluate(() => document.documentElement.getAttribute('data-theme'));
+    };
+    for (const scheme of ['dark', 'light', 'dark']) {
+      await tab.selectOption('#preview-scheme', scheme);
+      assert.equal(await frameTheme(), scheme);
+    }
+    const savedNow = await tab.evaluate(async () => {
+      const digest = await crypto.subtle.digest('SHA-256', await (await fetch(document.querySelector('#results a.save').href)).arrayBuffer());
+      return [...new Uint8Array(digest)].map((b) => b.toString(16).padStart(2, '0')).join('');
+    });
+    assert.equal(savedNow, shown.hash);
+    assert.equal(shown.hash, sha256(nativePage(example, '', { markup: 'class', lineNumbers: true })));
+    await tab.selectOption('#preview-scheme', 'light');
+    // Back to FONT markup: the default page, the palette offered no more.
+    const [plain] = await convert([example], { settings: {} });
+    assert.equal(plain.hash, sha256(nativePage(example)));
+    assert.equal(await tab.isDisabled('#palette'), true);
+  });
+
   it('says why a file changed or deleted after it was picked could not be read', async () => {
     const vanishing = join(work, 'vanishing.txt');
     const changing = join(work, 'changing.lsp');
@@ -762,7 +807,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   it('is served from a folder that holds the page\'s own files and nothing else', { skip: !form.served }, () => {
     assert.deepEqual(readdirSync(webDir).sort(),
       ['chardet.js', 'charset_guess.js', 'charset_offer.js', 'conversions.js', 'converter.js', 'index.html',
-        'lspcolor.wasm', 'page.js', 'reading.js', 'served.js', 'worker.js']);
+        'lspcolor.wasm', 'page.js', 'preview_scheme.js', 'reading.js', 'served.js', 'worker.js']);
   });
 
   // Chromium runs no module script from disk, Firefox does (the page, its

@@ -160,6 +160,40 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     for (const refused of ['x', '-', 'utf-16le', 'iso-2022-kr', ' gbk']) assert.equal(converter.refusal('charset', refused), refusal, refused);
   });
 
+  it('takes class markup, its palette and line numbers as the program does', () => {
+    const file = join(work, 'class.lsp');
+    writeFileSync(file, '; a <note>\r\n(setq s "two\nlines" n 12) (princ #)\r\n');
+    const settings = [{ markup: 'class' }, { markup: 'class', palette: 'dark' }, { markup: 'class', palette: 'classic', lineNumbers: 'on' },
+      { markup: 'class', lineNumbers: 'on', charset: 'auto', keywords: 'any-case' }, { markup: 'font', palette: 'auto', lineNumbers: 'off' }];
+    for (const options of settings) {
+      expectSamePage(file, 'a "b".png', options);
+      // The lines are the page's block, from its <pre> to its </pre>.
+      const page = Buffer.from(converter.page(new Uint8Array(readFileSync(file)), bytes('class.lsp'), new Uint8Array(), options).bytes).toString('latin1');
+      const lines = converter.lines(new Uint8Array(readFileSync(file)), options);
+      assert.equal(lines.status, 0);
+      if (options.markup === 'class') {
+        const block = page.slice(page.indexOf('<pre class="lspcolor', page.indexOf('\n<body>\n')), page.indexOf('</code></pre>\n') + 14);
+        assert.equal(Buffer.from(lines.bytes).toString('latin1'), block, JSON.stringify(options));
+      }
+    }
+    const refused = [
+      [{ palette: 'dark' }, 'options.palette is "dark", which needs options.markup "class"'],
+      [{ markup: 'font', lineNumbers: 'on' }, 'options.lineNumbers is "on", which needs options.markup "class"'],
+      [{ markup: 'font', palette: 'light', lineNumbers: 'on' }, 'options.palette is "light", which needs options.markup "class"'],
+      [{ markup: 'classes' }, 'options.markup is "classes", which is neither font nor class'],
+      [{ markup: 'class', palette: 'sepia' }, 'options.palette is "sepia", which is none of auto, light, dark and classic'],
+      [{ markup: 'class', lineNumbers: 'yes' }, 'options.lineNumbers is "yes", which is neither off nor on'],
+    ];
+    for (const [options, problem] of refused) {
+      for (const result of [converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), options), converter.lines(bytes('x'), options),
+        converter.tokens(bytes('x'), options)]) {
+        assert.equal(result.status, 2, JSON.stringify(options));
+        assert.equal(result.problem, problem);
+      }
+    }
+    expectStillWorking();
+  });
+
   // The check a page makes before converting is the program's own rule:
   // a value the program refuses is refused, with nothing trimmed.
   it('checks a charset setting as the program takes it', () => {
@@ -214,7 +248,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         /options\.charset must be a string, not an array/],
       ['true for the keywords', () => converter.lines(x, { keywords: true }), TypeError, /options\.keywords must be a string, not a boolean/],
       ['charSet', () => converter.page(x, x, none, { charSet: 'auto' }), RangeError,
-        /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords, blockComments\)$/],
+        /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords, blockComments, markup, palette, lineNumbers\)$/],
       ['keyword', () => converter.lines(x, { keyword: 'any-case' }), RangeError, /^lspcolor: options\.keyword is not a setting/],
       ['an unknown key left undefined', () => converter.lines(x, { keyword: undefined }), RangeError, /options\.keyword is not a setting/],
       ['a string for the options', () => converter.lines(x, 'auto'), TypeError, /^lspcolor: options must be an object, not a string$/],
@@ -241,7 +275,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         assert.equal(result.bytes, undefined);
       }
     }
-    assert.deepEqual(converter.settings, ['charset', 'keywords', 'blockComments']);
+    assert.deepEqual(converter.settings, ['charset', 'keywords', 'blockComments', 'markup', 'palette', 'lineNumbers']);
     expectStillWorking();
   });
 
@@ -393,12 +427,12 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     // Memory filled to its last few KiB, then one small block given back:
     // room for the page of 7 bytes, not for the conversion's other needs.
     let filled = 0;
-    for (const size of [64 << 20, 1 << 20, 64 << 10, 4 << 10]) {
-      while ((api.lspcolor_alloc(size) >>> 0) !== 0) filled += size;
+    let last = 0;  // the last block had: given back, it is the hole
+    for (const size of [64 << 20, 1 << 20, 64 << 10, 4 << 10, 1 << 10]) {
+      for (let block; (block = api.lspcolor_alloc(size) >>> 0) !== 0; filled += size) last = block;
     }
-    const hole = api.lspcolor_alloc(1024) >>> 0;
-    assert.notEqual(hole, 0);
-    api.lspcolor_free(hole);
+    assert.notEqual(last, 0);
+    api.lspcolor_free(last);
     assert.ok(filled > (3 << 30), `only ${filled} bytes could be had`);
     let status;
     assert.doesNotThrow(() => { status = api.lspcolor_lines(at, 7, result, result + 4); });

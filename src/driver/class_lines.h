@@ -1,0 +1,42 @@
+// The class markup of the lines: the block <pre class="lspcolor"><code>
+// with a span per token kind, made from the tokens, for the stylesheet
+// (style/lspcolor.css) to colour.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/options.h"
+#include "driver/output.h"
+#include "highlight/token.h"
+
+namespace lspcolor {
+
+/// The span that starts a token of `kind`: `<span class="lsp-keyword">`
+/// and so on; empty for plain text and line ends, which stand as they are.
+std::string_view SpanOpenFor(TokenKind kind);
+
+/// The pre's and code's start tags: `<pre class="lspcolor"><code>`, with
+/// lsp-light, lsp-dark or lsp-classic after lspcolor for a fixed palette.
+std::string_view BlockStartFor(Palette palette);
+
+/// The block's end tags.
+inline constexpr std::string_view kBlockEnd = "</code></pre>";
+
+/// Appends the start of line `number` with line numbers on: its span, with
+/// the anchor "L<number>", and the number's link to itself.
+void AppendLineStart(std::string& out, std::uint64_t number);
+
+/// Writes the block of `text` (up to its first NUL) to `output`: the start
+/// tags on the first line, one page line per source line, each token of
+/// ForEachToken escaped in its kind's span (none open across a line end),
+/// with `options.lineNumbers` each line in its own span, and the end tags
+/// on a line of their own. A token longer than a block goes out in blocks.
+/// False when a write failed (`output.error` says why).
+bool WriteClassBlock(std::string_view text, const Options& options, Output& output);
+
+/// At least the bytes WriteClassBlock writes for `text` (a whole text,
+/// without NUL), whatever the options.
+std::uint64_t ClassBlockSizeBound(std::string_view text);
+
+}  // namespace lspcolor
