@@ -15,6 +15,8 @@ rm -rf "$stage" "$out/dist"
 mkdir -p "$stage/core" "$out/dist"
 cp -R "$here/lspcolor" "$here/src" "$here/pyproject.toml" "$here/setup.py" "$here/MANIFEST.in" "$here/README.md" "$stage/"
 cp "$top/LICENSE" "$stage/"
+# The class markup's stylesheet, for stylesheet() and the sites' recipes.
+cp "$top/style/lspcolor.css" "$stage/lspcolor/"
 sed -n 's/^project(lspcolor VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLists.txt" > "$stage/core/VERSION"
 [ -s "$stage/core/VERSION" ] || { echo "stage.sh: no version in CMakeLists.txt" >&2; exit 1; }
 core_sources=$(sed -n '/^add_library(lspcolor_core STATIC/,/)/p' "$top/CMakeLists.txt" | grep -o 'src/[A-Za-z0-9_/]*\.cc')

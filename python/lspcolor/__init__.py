@@ -7,9 +7,18 @@ Token(kind, start, end). A bytes source gives bytes and byte offsets; a
 str source gives str and code point offsets. The text ends at its first
 NUL. The settings are those of the command and the other front ends, by
 the same names and values (SETTINGS); a value a setting refuses is a
-ValueError saying why. Any thread may call them: they release the GIL.
+ValueError saying why. stylesheet() is lspcolor.css, which colours the
+class markup (markup="class"). Any thread may call them: they release the GIL.
 """
+
+from importlib.resources import files
 
 from ._lspcolor import KINDS, SETTINGS, Token, __version__, lines, page, tokens
 
-__all__ = ["KINDS", "SETTINGS", "Token", "__version__", "lines", "page", "tokens"]
+__all__ = ["KINDS", "SETTINGS", "Token", "__version__", "lines", "page", "stylesheet", "tokens"]
+
+
+def stylesheet() -> str:
+    """lspcolor.css, the stylesheet of the class markup (markup="class"):
+    its light, dark and classic palettes, as the other packages ship it."""
+    return files(__name__).joinpath("lspcolor.css").read_text(encoding="utf-8")

@@ -5,3 +5,5 @@ from ._lspcolor import __version__ as __version__
 from ._lspcolor import lines as lines
 from ._lspcolor import page as page
 from ._lspcolor import tokens as tokens
+
+def stylesheet() -> str: ...

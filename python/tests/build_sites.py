@@ -43,7 +43,13 @@ out.mkdir(parents=True)
 # The source folders are left as they are: Sphinx's doctrees and MkDocs'
 # site go under OUT.
 build([sys.executable, "-m", "sphinx", "-b", "html", "-d", out / "doctrees", recipes / "sphinx", out / "sphinx"], out)
-build([sys.executable, "-m", "mkdocs", "build", "--strict", "-f", recipes / "mkdocs" / "mkdocs.yml",
+# The MkDocs recipe is built from a copy, as its docs/ takes the
+# stylesheet (lspcolor.stylesheet()) the way its README says.
+mkdocs_source = out / "mkdocs-source"
+shutil.copytree(recipes / "mkdocs", mkdocs_source)
+subprocess.run([sys.executable, "-c", "import lspcolor, sys; sys.stdout.write(lspcolor.stylesheet())"],
+               stdout=(mkdocs_source / "docs" / "lspcolor.css").open("w", encoding="utf-8"), check=True)
+build([sys.executable, "-m", "mkdocs", "build", "--strict", "-f", mkdocs_source / "mkdocs.yml",
        "-d", out / "mkdocs"], out)
 
 # Each block must hold the routine's words in their classes: the lexer ran,
@@ -53,11 +59,14 @@ expected = {
                           ("s2", '"\\nYour name: "'), ("c1", "; Greets the user by name"),
                           ("c1", ";; Labels a grid point with its coordinates.")],
     "mkdocs/index.html": [("nb", "defun"), ("nb", "setq"), ("nb", "getpoint"), ("s2", '"\\nBase point: "'),
-                          ("c1", "; Greets the user by name"), ("c1", "; where the label goes")],
+                          ("c1", "; Greets the user by name"), ("c1", "; where the label goes"),
+                          # The lspcolor fence: the converter's own class markup.
+                          ("lsp-keyword", "defun"), ("lsp-string", '"\\nYour name: "'),
+                          ("lsp-comment", "; Greets the user by name")],
 }
 for page, spans in expected.items():
     text = (out / page).read_text(encoding="utf-8")
-    found = {(kind, html.unescape(value)) for kind, value in re.findall(r'<span class="(\w+)">([^<]*)</span>', text)}
+    found = {(kind, html.unescape(value)) for kind, value in re.findall(r'<span class="([\w-]+)">([^<]*)</span>', text)}
     lacking = [span for span in spans if span not in found]
     if lacking:
         sys.exit(f"{page} lacks {lacking}")

@@ -155,4 +155,41 @@ describe('the Python package in Sphinx and MkDocs sites in Chromium', { skip: sk
     }
     await page.close();
   });
+
+  // The lspcolor fence: the converter's class markup, coloured by
+  // lspcolor.css, follows Material's scheme switch with its own palettes.
+  it('colours the lspcolor fence by lspcolor.css, light and dark, with contrast', async () => {
+    const page = await browser.newPage();
+    await page.goto(`${origin}/mkdocs/index.html`);
+    const shown = () => page.evaluate(() => {
+      const luminance = (rgb) => {
+        const [r, g, b] = rgb.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
+          const v = Number(c) / 255;
+          return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const contrast = (a, b) => {
+        const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+        return (hi + 0.05) / (lo + 0.05);
+      };
+      const block = document.querySelector('.md-typeset pre.lspcolor');
+      const background = getComputedStyle(block).backgroundColor;
+      return Object.fromEntries(['lsp-keyword', 'lsp-string', 'lsp-comment', 'lsp-operator'].map((kind) => {
+        const colour = getComputedStyle(block.querySelector(`span.${kind}`)).color;
+        return [kind, { colour, contrast: contrast(colour, background) }];
+      }));
+    });
+    const light = await shown();
+    await page.click('label[title="Switch to dark mode"]');
+    await page.waitForFunction(() => document.body.getAttribute('data-md-color-scheme') === 'slate');
+    const dark = await shown();
+    await page.screenshot({ path: screenshotPath('python-mkdocs-lspcolor-dark.png'), fullPage: true });
+    for (const kind of Object.keys(light)) {
+      assert.ok(light[kind].contrast >= 4.5, `${kind} light: ${JSON.stringify(light[kind])}`);
+      assert.ok(dark[kind].contrast >= 4.5, `${kind} dark: ${JSON.stringify(dark[kind])}`);
+      assert.notEqual(light[kind].colour, dark[kind].colour, `${kind} has a dark colour of its own`);
+    }
+    await page.close();
+  });
 });
