@@ -16,7 +16,7 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { browserSetup, launchBrowser } from './support.mjs';
+import { browserSetup, launchBrowser, screenshotPath } from './support.mjs';
 import { commandEnvironment } from '../support/command_environment.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
@@ -153,6 +153,8 @@ describe('pages in class markup', { skip: skipReason }, () => {
         assert.equal(shown.text, shownText(routine), JSON.stringify(settings));
         assert.equal(shown.title, 'routine.lsp');
         assert.equal(shown.heading, 'routine.lsp');
+        const shot = Object.entries(settings).map(([name, value]) => `${name}-${value}`).join('-') || 'default';
+        await tab.screenshot({ path: screenshotPath(`class-page-${shot}.png`), fullPage: true });
       }
     });
 
