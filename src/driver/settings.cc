@@ -24,16 +24,14 @@ bool TakeKeywords(std::string_view value, Options& options) {
   return true;
 }
 
-bool TakeBlockComments(std::string_view value, Options& options) {
-  if (value == "off") {
-    options.blockComments = false;
-  } else if (value == "on") {
-    options.blockComments = true;
-  } else {
-    return false;
-  }
+// "off" or "on" into `flag`; false, leaving it, for anything else.
+bool TakeOnOff(std::string_view value, bool& flag) {
+  if (value != "off" && value != "on") return false;
+  flag = value == "on";
   return true;
 }
+
+bool TakeBlockComments(std::string_view value, Options& options) { return TakeOnOff(value, options.blockComments); }
 
 bool TakeMarkup(std::string_view value, Options& options) {
   if (value == "font") {
@@ -61,16 +59,7 @@ bool TakePalette(std::string_view value, Options& options) {
   return true;
 }
 
-bool TakeLineNumbers(std::string_view value, Options& options) {
-  if (value == "off") {
-    options.lineNumbers = false;
-  } else if (value == "on") {
-    options.lineNumbers = true;
-  } else {
-    return false;
-  }
-  return true;
-}
+bool TakeLineNumbers(std::string_view value, Options& options) { return TakeOnOff(value, options.lineNumbers); }
 
 constexpr std::array<Setting, 6> kSettings = {{
     {"charset", "LSPCOLOR_CHARSET", "neither auto nor a character set label of the WHATWG Encoding Standard that a page of bytes can "
