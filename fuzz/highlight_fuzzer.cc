@@ -2,7 +2,7 @@
 // highlighter state, and checks what must hold for every input: each line
 // reads back exactly, only the highlighter's own markup appears, the state
 // stays consistent, and output and state are those of the plain
-// one-character-at-a-time reference, markup and tokens alike; and the
+// one-character-at-a-time reference, markup, tokens and class markup alike; and the
 // tokens show as those lines do, in both letter cases of the keywords;
 // each with block comments off and on.
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "driver/source_text.h"
 #include "driver/tokens.h"
+#include "highlight/class_sink.h"
 #include "highlight/keywords.h"
 #include "highlight/line_highlighter.h"
 #include "highlight/token_sink.h"
@@ -35,8 +36,10 @@ void CheckLines(lspcolor::SourceText source, bool blockComments) {
   for (HighlightState* each : {&state, &referenceState, &tokensState, &referenceTokensState}) {
     each->blockComments = blockComments;
   }
-  std::string out, referenceOut;
+  HighlightState classState = state, referenceClassState = state;
+  std::string out, referenceOut, classOut, referenceClassOut;
   TokenSink tokens, referenceTokens;
+  ClassSink classes = ClassSinkFor(classOut), referenceClasses = ClassSinkFor(referenceClassOut);
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
     const std::size_t lineStart = source.next;
     std::string_view line = CutNextLine(source);
@@ -50,6 +53,15 @@ void CheckLines(lspcolor::SourceText source, bool blockComments) {
     testing::ReferenceHighlightLine(line, referenceTokensState, testing::LoadedKeywords(), referenceTokens);
     if (!testing::SameTokens(tokens, referenceTokens)) Fail("tokens differ from the reference", lineNumber);
     if (!testing::SameState(tokensState, state)) Fail("state differs between the sinks", lineNumber);
+    classOut.clear();
+    referenceClassOut.clear();
+    HighlightLine(line, classState, testing::LoadedKeywords(), classes);
+    testing::ReferenceHighlightLine(line, referenceClassState, testing::LoadedKeywords(), referenceClasses);
+    if (classOut != referenceClassOut) Fail("class markup differs from the reference", lineNumber);
+    if (!testing::SameSpans(classes.spans, referenceClasses.spans)) Fail("spans differ from the reference", lineNumber);
+    if (!testing::SameState(classState, state)) Fail("state differs between the sinks", lineNumber);
+    classes.EndLine();
+    referenceClasses.EndLine();
     for (TokenSink* sink : {&tokens, &referenceTokens}) {
       sink->LineEnd(lineStart + line.size(), source.next - lineStart - line.size());
       sink->tokens.clear();

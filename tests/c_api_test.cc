@@ -198,7 +198,7 @@ TEST(CApi, ClassMarkupPaletteAndLineNumbers) {
   size_t length = 0;
   ASSERT_EQ(lspcolor_lines_with_options("#", 1, &options, &lines, &length), LSPCOLOR_OK);
   EXPECT_EQ(std::string(lines, length),
-            "<pre class=\"lspcolor lsp-light\"><code><span class=\"lsp-line\" id=\"L1\"><a class=\"lsp-line-number\" "
+            "<pre class=\"lspcolor lsp-light\"><code><span class=\"lsp-line\" id=\"L1\"><a "
             "href=\"#L1\" data-line=\"1\" aria-label=\"Line 1\"></a><span class=\"lsp-hash\">#</span></span>\n"
             "</code></pre>\n");
   lspcolor_free(lines);

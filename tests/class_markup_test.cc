@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,8 +101,8 @@ TEST(ClassMarkup, TokensAsSpansLinesAsTheyAre) {
 TEST(ClassMarkup, LineNumbersMakeEachLineItsOwnSpan) {
   const auto line = [](int number, const std::string& code) {
     const std::string n = std::to_string(number);
-    return "<span class=\"lsp-line\" id=\"L" + n + "\"><a class=\"lsp-line-number\" href=\"#L" + n +
-           "\" data-line=\"" + n + "\" aria-label=\"Line " + n + "\"></a>" + code + "</span>\n";
+    return "<span class=\"lsp-line\" id=\"L" + n + "\"><a href=\"#L" + n + "\" data-line=\"" + n + "\" aria-label=\"Line " + n +
+           "\"></a>" + code + "</span>\n";
   };
   const struct {
     const char* comment;
@@ -124,8 +125,8 @@ TEST(ClassMarkup, LineNumbersMakeEachLineItsOwnSpan) {
   std::string start;
   AppendLineStart(start, 100000);
   EXPECT_EQ(start,
-            "<span class=\"lsp-line\" id=\"L100000\"><a class=\"lsp-line-number\" href=\"#L100000\" "
-            "data-line=\"100000\" aria-label=\"Line 100000\"></a>");
+            "<span class=\"lsp-line\" id=\"L100000\"><a href=\"#L100000\" data-line=\"100000\" "
+            "aria-label=\"Line 100000\"></a>");
 }
 
 // The text read back from class markup, and each byte's kind by the span
@@ -199,6 +200,70 @@ void ExpectTheTokensKinds(std::string_view text) {
   EXPECT_TRUE(back.kinds == expectedKinds);
 }
 
+// The block as a rendering of the tokens alone, one span per token: what
+// the sink that writes spans as the highlighter goes must give, byte for
+// byte.
+std::string TokensAsSpans(std::string_view text, const Options& options) {
+  const std::string_view bytes = text.substr(0, text.find('\0'));
+  std::string out(BlockStartFor(options.palette));
+  std::uint64_t lines = 0;
+  bool inLine = false;
+  auto endLine = [&] {
+    if (options.lineNumbers) out.append("</span>");
+    out.push_back('\n');
+    inLine = false;
+  };
+  for (const Token& token : TokensOf(bytes, options)) {
+    if (!inLine && options.lineNumbers) AppendLineStart(out, ++lines);
+    inLine = true;
+    if (token.kind == TokenKind::lineEnd) {
+      endLine();
+      continue;
+    }
+    const std::string_view open = SpanOpenFor(token.kind);
+    out.append(open);
+    AppendEscaped(out, bytes.substr(token.start, token.length));
+    if (!open.empty()) out.append("</span>");
+  }
+  if (inLine) endLine();
+  return out + std::string(kEnd);
+}
+
+// The block against the tokens' rendering, with every setting that changes
+// the markup.
+void ExpectTheTokensAsSpans(std::string_view text) {
+  for (const bool lineNumbers : {false, true}) {
+    for (const bool blockComments : {false, true}) {
+      Options options = ClassOptions(lineNumbers ? Palette::dark : Palette::automatic, lineNumbers);
+      options.blockComments = blockComments;
+      options.keywordCase = blockComments ? KeywordCase::any : KeywordCase::exact;
+      ASSERT_EQ(Lines(text, options), TokensAsSpans(text, options))
+          << "lineNumbers " << lineNumbers << ", blockComments " << blockComments;
+    }
+  }
+}
+
+TEST(ClassMarkup, TheSpansAreTheTokens) {
+  // Every class of byte, entities, CR and LF, block comment marks, 8-bit
+  // and UTF-8 bytes, between one another at random.
+  const std::string alphabet = "aAfFxX_z09;;|\"\\#&<>()'. \t\r\n\n\xC3\xA9\xE9\x01";
+  std::mt19937 random(20261225);
+  for (int sample = 0; sample < 2000; ++sample) {
+    std::string text(1 + random() % 120, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    SCOPED_TRACE(text);
+    ExpectTheTokensAsSpans(text);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  // Lines far longer than a block, of each kind: written in parts.
+  for (const std::string& text : {std::string(70000, '(') + "\n" + std::string(70000, '"'),
+                                  ";|" + std::string(100000, '<') + "\n|;" + std::string(80000, 'x'),
+                                  std::string(150000, '1') + " " + std::string(90000, '#'),
+                                  std::string(2047, ' ') + "; c&d\n" + std::string(2046, '(') + "\"s<t\" x"}) {
+    ExpectTheTokensAsSpans(text);
+  }
+}
+
 TEST(ClassMarkup, EveryByteInItsTokensSpan) {
   std::string everyByte;
   for (int c = 1; c < 256; ++c) everyByte.push_back(static_cast<char>(c));
@@ -219,7 +284,9 @@ TEST(ClassMarkup, RealAutoLispFiles) {
     if (!entry.is_regular_file() || entry.path().extension() != ".lsp") continue;
     ++files;
     SCOPED_TRACE(entry.path().string());
-    ExpectTheTokensKinds(ReadFileBytes(entry.path()));
+    const std::string text = ReadFileBytes(entry.path());
+    ExpectTheTokensKinds(text);
+    ExpectTheTokensAsSpans(text);
     if (::testing::Test::HasFailure()) break;
   }
   EXPECT_GT(files, 0);

@@ -10,6 +10,7 @@
 
 #include "driver/source_text.h"
 #include "driver/tokens.h"
+#include "highlight/class_sink.h"
 #include "highlight/token_sink.h"
 #include "support/reference_highlighter.h"
 #include "support/state_compare.h"
@@ -19,16 +20,18 @@
 namespace lspcolor::testing {
 namespace {
 
-// Runs both highlighters over every line of `text`, into both sinks: the
-// markup and the tokens; returns the first line number where they part, or
-// 0.
+// Runs both highlighters over every line of `text`, into every sink: the
+// markup, the tokens and the class markup; returns the first line number
+// where they part, or 0.
 std::size_t FirstDifference(const std::string& text, const KeywordTable& keywords = LoadedKeywords(),
                             bool blockComments = false) {
   SourceText source = MakeSourceText(text);
   HighlightState fast, plain, fastForTokens, plainForTokens;
   for (HighlightState* state : {&fast, &plain, &fastForTokens, &plainForTokens}) state->blockComments = blockComments;
-  std::string fastOut, plainOut;
+  HighlightState fastForClasses = fast, plainForClasses = plain;
+  std::string fastOut, plainOut, fastClassOut, plainClassOut;
   TokenSink fastTokens, plainTokens;
+  ClassSink fastClasses = ClassSinkFor(fastClassOut), plainClasses = ClassSinkFor(plainClassOut);
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
     const std::size_t lineStart = source.next;
     std::string_view line = CutNextLine(source);
@@ -37,6 +40,16 @@ std::size_t FirstDifference(const std::string& text, const KeywordTable& keyword
     HighlightLine(line, fast, keywords, fastOut);
     ReferenceHighlightLine(line, plain, keywords, plainOut);
     if (fastOut != plainOut || !SameState(fast, plain)) return lineNumber;
+    fastClassOut.clear();
+    plainClassOut.clear();
+    HighlightLine(line, fastForClasses, keywords, fastClasses);
+    ReferenceHighlightLine(line, plainForClasses, keywords, plainClasses);
+    if (fastClassOut != plainClassOut || !SameSpans(fastClasses.spans, plainClasses.spans) ||
+        !SameState(fastForClasses, fast)) {
+      return lineNumber;
+    }
+    fastClasses.EndLine();
+    plainClasses.EndLine();
     HighlightLine(line, fastForTokens, keywords, fastTokens);
     ReferenceHighlightLine(line, plainForTokens, keywords, plainTokens);
     if (!SameTokens(fastTokens, plainTokens) || !SameState(fastForTokens, fast)) return lineNumber;
@@ -73,8 +86,10 @@ std::size_t FirstPartsDifference(const std::string& text, bool blockComments = f
   for (HighlightState* state : {&whole, &parted, &wholeForTokens, &partedForTokens}) {
     state->blockComments = blockComments;
   }
-  std::string wholeOut, partedOut, part;
+  HighlightState wholeForClasses = whole, partedForClasses = parted;
+  std::string wholeOut, partedOut, part, wholeClassOut, partedClassOut;
   TokenSink wholeTokens, partedTokens;
+  ClassSink wholeClasses = ClassSinkFor(wholeClassOut), partedClasses = ClassSinkFor(partedClassOut);
   const std::uint64_t bound = LinesSizeBound(source.bytes, blockComments);
   std::uint64_t linesSize = 0;
   for (std::size_t lineNumber = 1; HasMoreLines(source); ++lineNumber) {
@@ -101,6 +116,26 @@ std::size_t FirstPartsDifference(const std::string& text, bool blockComments = f
     if (!SameTokens(wholeTokens, partedTokens) || !SameState(whole, partedForTokens)) return lineNumber;
     wholeTokens.tokens.clear();
     partedTokens.tokens.clear();
+    // The class markup in the smallest parts, its output taken out after
+    // each: the same bytes and spans, and no step past its bound.
+    wholeClassOut.clear();
+    HighlightLine(line, wholeForClasses, LoadedKeywords(), wholeClasses);
+    wholeClasses.EndLine();
+    std::string classParts;
+    for (std::size_t position = 0; position < line.size();) {
+      partedClassOut.clear();
+      position = HighlightLinePart(line, position, partedForClasses, LoadedKeywords(), partedClasses, 1);
+      if (partedClassOut.size() > 1 + kMostPastEnough) return lineNumber;
+      classParts += partedClassOut;
+    }
+    partedClassOut.clear();
+    FinishLine(partedForClasses, LoadedKeywords(), partedClasses);
+    partedClasses.EndLine();
+    classParts += partedClassOut;
+    if (classParts != wholeClassOut || !SameSpans(wholeClasses.spans, partedClasses.spans) ||
+        !SameState(whole, partedForClasses)) {
+      return lineNumber;
+    }
     linesSize += wholeOut.size() + 1;
     if (linesSize > bound) return lineNumber;
   }

@@ -255,7 +255,7 @@ TEST_F(RunTest, ClassMarkupSettingsFromTheEnvironment) {
   options.environment = {{"LSPCOLOR_MARKUP", "class"}, {"LSPCOLOR_LINE_NUMBERS", "on"}};
   const std::string page = Run({"x.lsp"}, options).standardOutput;
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n")) << page.substr(0, 100);
-  EXPECT_NE(page.find("\n<pre class=\"lspcolor\"><code><span class=\"lsp-line\" id=\"L1\"><a class=\"lsp-line-number\" "
+  EXPECT_NE(page.find("\n<pre class=\"lspcolor\"><code><span class=\"lsp-line\" id=\"L1\"><a "
                       "href=\"#L1\" data-line=\"1\" aria-label=\"Line 1\"></a><span class=\"lsp-operator\">(</span>"
                       "<span class=\"lsp-keyword\">setq</span> s <span class=\"lsp-string\">&quot;a</span></span>\n"),
             std::string::npos);

@@ -1,5 +1,5 @@
 // The class markup of the lines: the block <pre class="lspcolor"><code>
-// with a span per token kind, made from the tokens, for the stylesheet
+// with a span per token kind (class_sink.h), for the stylesheet
 // (style/lspcolor.css) to colour.
 #pragma once
 
@@ -8,13 +8,9 @@
 
 #include "driver/options.h"
 #include "driver/output.h"
-#include "highlight/token.h"
+#include "highlight/class_markup.h"
 
 namespace lspcolor {
-
-/// The span that starts a token of `kind`: `<span class="lsp-keyword">`
-/// and so on; empty for plain text and line ends, which stand as they are.
-std::string_view SpanOpenFor(TokenKind kind);
 
 /// The pre's and code's start tags: `<pre class="lspcolor"><code>`, with
 /// lsp-light, lsp-dark or lsp-classic after lspcolor for a fixed palette.
@@ -27,12 +23,13 @@ inline constexpr std::string_view kBlockEnd = "</code></pre>";
 /// the anchor "L<number>", and the number's link to itself.
 void AppendLineStart(std::string& out, std::uint64_t number);
 
-/// Writes the block of `text` (up to its first NUL) to `output`: the start
-/// tags on the first line, one page line per source line, each token of
-/// ForEachToken escaped in its kind's span (none open across a line end),
-/// with `options.lineNumbers` each line in its own span, and the end tags
-/// on a line of their own. A token longer than a block goes out in blocks.
-/// False when a write failed (`output.error` says why).
+/// Writes the block of `text` (as MakeSourceText cuts it) to `output`: the
+/// start tags on the first line, one page line per source line, each token
+/// (as ForEachToken gives them) escaped in its kind's span, none open
+/// across a line end, with `options.lineNumbers` each line in its own span,
+/// and the end tags on a line of their own. A line whose markup outgrows a
+/// block goes out in blocks. False when a write failed (`output.error`
+/// says why).
 bool WriteClassBlock(std::string_view text, const Options& options, Output& output);
 
 /// At least the bytes WriteClassBlock writes for `text` (a whole text,

@@ -91,8 +91,11 @@ bool LinesInMemory(const FileText& text, const Options& options, ByteBuffer& lin
   return ConvertInMemory(text, nullptr, {}, options, lines);
 }
 
-std::uint64_t PageSizeBound(const FileText& text, const std::string_view* sourceFile, std::string_view background,
-                            const Options& options) {
+namespace {
+
+// PageSizeBound, with each byte of the text read or counted at its most.
+std::uint64_t SizeBound(const FileText& text, const std::string_view* sourceFile, std::string_view background,
+                        const Options& options, bool eachByte) {
   const std::string_view bytes = MakeSourceText(text.bytes).bytes;
   // For kCharsetAuto the longest declaration, "utf-8", is counted; the
   // names at their longest (a reference, at most 10 bytes for 4, is shorter
@@ -103,7 +106,8 @@ std::uint64_t PageSizeBound(const FileText& text, const std::string_view* source
     const std::uint64_t block = ClassBlockSizeBound(bytes);
     return sourceFile == nullptr ? block : block + ClassFrameSizeBound(*sourceFile, background, declared);
   }
-  const std::uint64_t lines = LinesSizeBound(bytes, options.blockComments);
+  const std::uint64_t lines = eachByte ? LinesSizeBound(bytes, options.blockComments)
+                                       : QuickLinesSizeBound(bytes, options.blockComments);
   if (sourceFile == nullptr) return lines;
   std::uint64_t frame = declared.size();
   for (const FrameLine& line : PrologueLines({}, background, declared)) {
@@ -111,6 +115,18 @@ std::uint64_t PageSizeBound(const FileText& text, const std::string_view* source
   }
   for (std::string_view line : EpilogueLines()) frame += line.size() + 1;
   return lines + frame + kLongestEntity * (2 * std::uint64_t{sourceFile->size()} + background.size());
+}
+
+}  // namespace
+
+std::uint64_t PageSizeBound(const FileText& text, const std::string_view* sourceFile, std::string_view background,
+                            const Options& options) {
+  return SizeBound(text, sourceFile, background, options, true);
+}
+
+std::uint64_t QuickPageSizeBound(const FileText& text, const std::string_view* sourceFile,
+                                 std::string_view background, const Options& options) {
+  return SizeBound(text, sourceFile, background, options, false);
 }
 
 }  // namespace lspcolor

@@ -57,4 +57,9 @@ bool LinesInMemory(const FileText& text, const Options& options, ByteBuffer& lin
 std::uint64_t PageSizeBound(const FileText& text, const std::string_view* sourceFile, std::string_view background,
                             const Options& options);
 
+/// The same bound had without reading each byte of the text (its lines are
+/// counted): looser, for a reservation of the memory.
+std::uint64_t QuickPageSizeBound(const FileText& text, const std::string_view* sourceFile,
+                                 std::string_view background, const Options& options);
+
 }  // namespace lspcolor

@@ -7,6 +7,7 @@
 #include "highlight/char_class.h"
 #include "highlight/keywords.h"
 #include "highlight/kind_markup.h"
+#include "highlight/scan16.h"
 
 namespace lspcolor {
 namespace {
@@ -37,17 +38,39 @@ constexpr std::array<std::uint8_t, 256> MakeMostOutputPerByte() {
   return most;
 }
 constexpr std::array<std::uint8_t, 256> kMostOutputPerByte = MakeMostOutputPerByte();
+constexpr std::uint64_t kMostOutputOfAnyByte = *std::max_element(kMostOutputPerByte.begin(), kMostOutputPerByte.end());
+
+std::uint64_t BlockCommentsBound(std::string_view text, bool blockComments) {
+  if (!blockComments) return 0;
+  return CountLineFeeds(text) * (kCommentOpen.size + kCommentClose.size);
+}
 
 }  // namespace
+
+std::uint64_t CountLineFeeds(std::string_view text) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  std::uint64_t count = 0;
+#if defined(LSPCOLOR_SCAN16)
+  using namespace detail;
+  const Bytes16 lineFeed = Splat16('\n');
+  // Line feeds are sparse: a bit at a time costs less than a popcount
+  // call where the processor has no instruction for it.
+  for (; end - at >= 16; at += 16) {
+    for (unsigned hits = Bits16(Equal16(Load16(at), lineFeed)); hits != 0; hits &= hits - 1) ++count;
+  }
+#endif
+  return count + static_cast<std::uint64_t>(std::count(at, end, '\n'));
+}
 
 std::uint64_t LinesSizeBound(std::string_view text, bool blockComments) {
   std::uint64_t bound = 1;  // the line end of a last line without a line feed
   for (char c : text) bound += kMostOutputPerByte[static_cast<unsigned char>(c)];
-  if (blockComments) {
-    const auto lineFeeds = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-    bound += lineFeeds * (kCommentOpen.size + kCommentClose.size);
-  }
-  return bound;
+  return bound + BlockCommentsBound(text, blockComments);
+}
+
+std::uint64_t QuickLinesSizeBound(std::string_view text, bool blockComments) {
+  return 1 + kMostOutputOfAnyByte * text.size() + BlockCommentsBound(text, blockComments);
 }
 
 }  // namespace lspcolor

@@ -37,6 +37,10 @@ static_assert(kSpillWordAt + kLongestRun <= kMostPerStep);
 inline constexpr std::size_t kMostPastEnough = 12 * 1024 + 256;
 static_assert(kMostPerStep + 256 <= kMostPastEnough, "a step of HighlightLinePart must stay in its bound");
 
+/// The line feeds in `text`: a bound's count of its lines, so it must cost
+/// little beside the conversion (16 bytes a step where there are vectors).
+std::uint64_t CountLineFeeds(std::string_view text);
+
 /// At least the bytes of the highlighted lines of `text` (a whole text,
 /// without NUL), their line ends included, however they are cut and
 /// whatever state they start from: each byte counts for the most markup
@@ -45,5 +49,10 @@ static_assert(kMostPerStep + 256 <= kMostPastEnough, "a step of HighlightLinePar
 /// for the comment markup its next line may open and close. For a caller
 /// that must have all the memory before it starts.
 std::uint64_t LinesSizeBound(std::string_view text, bool blockComments = false);
+
+/// The same, had without reading each byte: each counts for the most
+/// markup any byte can cause. Looser, for a reservation that only has to be
+/// large enough.
+std::uint64_t QuickLinesSizeBound(std::string_view text, bool blockComments = false);
 
 }  // namespace lspcolor

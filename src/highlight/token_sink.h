@@ -3,11 +3,11 @@
 // neighbours of one kind are merged, as the page shows them.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
+#include "highlight/font_stack.h"
 #include "highlight/token.h"
 
 namespace lspcolor {
@@ -19,13 +19,10 @@ struct TokenSink {
   std::vector<Token> tokens;                // finished, in order
   Token pending{0, 0, TokenKind::lineEnd};  // being lengthened; none while its length is 0
   std::size_t next = 0;                     // offset of the next byte in the text
-  // The fonts open, innermost last: at most one each for a number and a
-  // string or comment, as the highlighter's state has them.
-  std::array<TokenKind, 3> fonts{};
-  std::size_t depth = 0;
+  FontStack fonts;
 
   std::size_t Size() const { return tokens.size(); }
-  TokenKind Innermost() const { return depth == 0 ? TokenKind::plain : fonts[depth - 1]; }
+  TokenKind Innermost() const { return fonts.Innermost(); }
 
   /// `length` more bytes (at least 1) of `kind`.
   void Add(TokenKind kind, std::size_t length) {
@@ -43,12 +40,8 @@ struct TokenSink {
   void CopyByte(char) { Add(Innermost(), 1); }
   void Escape(std::string_view text) { Copy(text); }
   void Entity(char) { Add(Innermost(), 1); }
-  void Open(TokenKind kind) {
-    if (depth < fonts.size()) fonts[depth++] = kind;
-  }
-  void CloseFont() {
-    if (depth != 0) --depth;
-  }
+  void Open(TokenKind kind) { fonts.Push(kind); }
+  void CloseFont() { fonts.Pop(); }
   void CloseComment() { CloseFont(); }
   void Operator(char) { Add(TokenKind::operatorSign, 1); }
   void Hash() { Add(TokenKind::hash, 1); }

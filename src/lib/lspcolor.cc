@@ -15,11 +15,8 @@
 #include "driver/page.h"
 #include "driver/settings.h"
 #include "driver/source_text.h"
+#include "driver/huge_pages.h"
 #include "driver/tokens.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #ifndef LSPCOLOR_VERSION
 #error "LSPCOLOR_VERSION must name the version"
@@ -128,6 +125,7 @@ lspcolor_status Convert(std::string_view bytes, const std::string_view* name, st
   if (!HaveAllTheMemory(PageSizeBound(text, name, background, options) + 1, converted)) return LSPCOLOR_TOO_LARGE;
 #else
   try {
+    ReserveWrittenOnce(converted, QuickPageSizeBound(text, name, background, options) + 1);
 #endif
     const bool written = name != nullptr ? PageInMemory(text, *name, background, options, converted)
                                          : LinesInMemory(text, options, converted);
@@ -150,27 +148,6 @@ bool Missing(const char* bytes, size_t length) { return bytes == nullptr && leng
 void Clear(char** result, size_t* resultLength) {
   if (result != nullptr) *result = nullptr;
   if (resultLength != nullptr) *resultLength = 0;
-}
-
-// The token array is had at one token a byte and written once, front to
-// back: on Linux a large one (a mapping of its own, past what the C
-// library takes from its heap) is asked for in huge pages, where the system
-// gives them on request, since a fault for each 4 KiB of it would cost
-// more than the tokens of a text of short lines (24 bytes for each line
-// end) do. Only the pages written are had either way.
-void AdviseWrittenOnce(void* block, std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::size_t kLarge = 32 * 1024 * 1024;
-  constexpr std::uintptr_t kPage = 4096;
-  if (size < kLarge) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t from = (start + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t to = (start + size) & ~(kPage - 1);
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);  // only advice: no check
-#else
-  static_cast<void>(block);
-  static_cast<void>(size);
-#endif
 }
 
 void ClearTokens(lspcolor_token** tokens, size_t* count) {

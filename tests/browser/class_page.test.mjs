@@ -187,7 +187,7 @@ describe('pages in class markup', { skip: skipReason }, () => {
       assert.ok(at.scrolled > 0, 'scrolled down');
       assert.ok(Math.abs(at.top) < 2, `line 200 at the top, not ${at.top}px`);
       assert.equal(at.target, 'L200');
-      await tab.click('#L350 a.lsp-line-number');
+      await tab.click('#L350 a');
       const clicked = await tab.evaluate(() => ({
         hash: location.hash,
         top: document.getElementById('L350').getBoundingClientRect().top,
@@ -227,7 +227,7 @@ describe('pages in class markup', { skip: skipReason }, () => {
         const lineHeight = document.getElementById('L2').getBoundingClientRect().height;
         return [1, 9, 10, 99, 100, 999, 1000, 1001, 9999, 10000, 99999, 100000].map((number) => {
           const line = document.getElementById(`L${number}`);
-          const link = line.querySelector('a.lsp-line-number');
+          const link = line.querySelector(':scope > a');
           const range = document.createRange();
           const code = link.nextSibling;
           const text = code.nodeType === Node.TEXT_NODE ? code : code.firstChild;

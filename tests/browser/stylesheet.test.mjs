@@ -65,7 +65,7 @@ function classMarkup(text, tokens, { classes = 'lspcolor', lineNumbers = false }
     const line = Buffer.concat(parts);
     if (!lineNumbers) return Buffer.concat([line, Buffer.from('\n')]);
     const n = i + 1;
-    return Buffer.concat([Buffer.from(`<span class="lsp-line" id="L${n}"><a class="lsp-line-number" href="#L${n}" data-line="${n}"></a>`),
+    return Buffer.concat([Buffer.from(`<span class="lsp-line" id="L${n}"><a href="#L${n}" data-line="${n}"></a>`),
       line, Buffer.from('</span>\n')]);
   });
   return Buffer.concat([Buffer.from(`<pre class="${classes}"><code>`), ...body, Buffer.from('</code></pre>\n')]);
@@ -147,7 +147,7 @@ const paintScript = () => {
     const kinds = {};
     if ([...line.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.data.trim())) kinds.plain = lookOf(line);
     for (const span of line.querySelectorAll('span[class^="lsp-"]')) kinds[span.className.slice(4)] ??= lookOf(span);
-    const number = line.querySelector('.lsp-line-number');
+    const number = line.querySelector('.lsp-line > a');
     kinds['line-number'] = lookOf(number, '::before');
     return { id: line.id, target: line.matches(':target'), kinds };
   });
@@ -333,17 +333,17 @@ describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, (
     // Lines numbered to six digits, one of them longer than the window.
     const numbers = [1, 9, 10, 99999, 100000, 999999];
     const long = `(setq s "${'x'.repeat(400)}")`;
-    const lines = numbers.map((n, i) => `<span class="lsp-line" id="L${n}"><a class="lsp-line-number" href="#L${n}" data-line="${n}"></a>`
+    const lines = numbers.map((n, i) => `<span class="lsp-line" id="L${n}"><a href="#L${n}" data-line="${n}"></a>`
       + `<span class="lsp-operator">(</span>x${i === 3 ? long : ''}</span>\n`);
     const block = Buffer.from(`<pre class="lspcolor"><code>${lines.join('')}</code></pre>\n`);
     const tab = await open(pageAround(block, { host: true }));
     const layout = await tab.evaluate(() => {
       const rows = [...document.querySelectorAll('.lsp-line')].map((line) => {
-        const number = line.querySelector('.lsp-line-number').getBoundingClientRect();
+        const number = line.querySelector('.lsp-line > a').getBoundingClientRect();
         const code = line.querySelector('.lsp-operator').getBoundingClientRect();
         return { numberRight: number.right, numberTop: number.top, codeLeft: code.left, codeTop: code.top, numberWidth: number.width };
       });
-      const anchor = getComputedStyle(document.querySelector('.lsp-line-number'));
+      const anchor = getComputedStyle(document.querySelector('.lsp-line > a'));
       const digit = (() => {
         const probe = document.createElement('span');
         probe.textContent = '0';

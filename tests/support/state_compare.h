@@ -1,10 +1,12 @@
 // Compares two highlighter states on everything that carries meaning;
 // `escaped` is worked out afresh for every quote and carries nothing. And
-// two token sinks, on their tokens and their open fonts.
+// two token sinks, on their tokens and their open fonts; and what two class
+// sinks carry.
 #pragma once
 
 #include <algorithm>
 
+#include "highlight/class_sink.h"
 #include "highlight/line_highlighter.h"
 #include "highlight/token_sink.h"
 
@@ -22,8 +24,11 @@ inline bool SameToken(const Token& a, const Token& b) {
 
 inline bool SameTokens(const TokenSink& a, const TokenSink& b) {
   return std::equal(a.tokens.begin(), a.tokens.end(), b.tokens.begin(), b.tokens.end(), SameToken) &&
-         SameToken(a.pending, b.pending) && a.next == b.next && a.depth == b.depth &&
-         std::equal(a.fonts.begin(), a.fonts.begin() + a.depth, b.fonts.begin());
+         SameToken(a.pending, b.pending) && a.next == b.next && a.fonts == b.fonts;
+}
+
+inline bool SameSpans(const ClassSpans& a, const ClassSpans& b) {
+  return a.fonts == b.fonts && a.inner == b.inner && a.current == b.current;
 }
 
 }  // namespace lspcolor::testing

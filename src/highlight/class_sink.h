@@ -1,0 +1,162 @@
+// The sink that writes the class markup as the highlighter goes: each byte
+// in the span of its kind (that of the innermost font the page's markup
+// puts it in, as the token sink has it), neighbours of one kind in one
+// span, every span closed at the line end. So the class markup of a line is
+// exactly its tokens, each in its kind's span, made in the one pass that
+// makes them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "highlight/class_markup.h"
+#include "highlight/entities.h"
+#include "highlight/font_stack.h"
+#include "highlight/kind_markup.h"
+#include "highlight/markup_chunk.h"
+#include "highlight/token.h"
+
+namespace lspcolor {
+
+/// What the class markup carries from one event to the next: the open
+/// fonts, which last over line ends, and the span open on the line.
+struct ClassSpans {
+  FontStack fonts;
+  TokenKind inner = TokenKind::plain;    // fonts.Innermost(), had at each change
+  TokenKind current = TokenKind::plain;  // plain: no span open
+};
+
+/// Where the markup goes: straight to a string (for the per-byte rules)...
+struct ClassStringOut {
+  std::string& out;
+
+  std::size_t Size() const { return out.size(); }
+  void Put(const Fragment& fragment) { out.append(fragment.view()); }
+  void Text(std::string_view text) { out.append(text); }
+  void Byte(char c) { out.push_back(c); }
+  void Escaped(std::string_view text) { AppendEscaped(out, text); }
+  void Flush() {}
+};
+
+/// ...or gathered in a chunk during a fast run (as the page's markup is,
+/// markup_sink.h); `line` is the line the run reads.
+struct ClassChunkOut {
+  std::string& out;
+  std::string_view line;
+  MarkupChunk& chunk;
+
+  std::size_t Size() const { return out.size() + chunk.used; }
+  void Put(const Fragment& fragment) { lspcolor::Put(chunk, fragment, out); }
+  void Text(std::string_view text) { PutFromLine(chunk, text, line, out); }
+  void Byte(char c) {
+    if (chunk.used > MarkupChunk::kRoom) lspcolor::Flush(chunk, out);
+    chunk.bytes[chunk.used++] = c;
+  }
+  // Long: goes past the chunk, straight to `out`.
+  void Escaped(std::string_view text) {
+    lspcolor::Flush(chunk, out);
+    AppendEscaped(out, text);
+  }
+  void Flush() { lspcolor::Flush(chunk, out); }
+};
+
+/// The events of sink.h as class markup into `out`. A run works on a copy
+/// of the spans (kept in registers) and hands them back to `home` whenever
+/// it hands on its markup.
+template <typename Out>
+struct ClassWriter {
+  Out out;
+  ClassSpans spans;
+  ClassSpans* home = nullptr;
+
+  /// Opens the span of `kind` for the bytes that follow, closing the one
+  /// open if it is another.
+  void To(TokenKind kind) {
+    if (kind == spans.current) return;
+    out.Put(kSpanSwitch[static_cast<std::size_t>(spans.current)][static_cast<std::size_t>(kind)]);
+    spans.current = kind;
+  }
+  TokenKind Inner() const { return spans.inner; }
+
+  std::size_t Size() const { return out.Size(); }
+  // Nothing written opens nothing: an empty text is no token.
+  void Copy(std::string_view text) {
+    if (text.empty()) return;
+    To(Inner());
+    out.Text(text);
+  }
+  void CopyByte(char c) {
+    To(Inner());
+    out.Byte(c);
+  }
+  // Hands on what a run gathered, even for an empty text: a run may end
+  // here.
+  void Escape(std::string_view text) {
+    if (!text.empty()) To(Inner());
+    out.Escaped(text);
+    if (home != nullptr) *home = spans;
+  }
+  void Entity(char c) {
+    To(Inner());
+    out.Put(kEntityMarkup[static_cast<unsigned char>(c)]);
+  }
+  void Open(TokenKind kind) {
+    spans.fonts.Push(kind);
+    spans.inner = spans.fonts.Innermost();
+  }
+  void CloseFont() {
+    spans.fonts.Pop();
+    spans.inner = spans.fonts.Innermost();
+  }
+  void CloseComment() { CloseFont(); }
+  void Operator(char c) {
+    To(TokenKind::operatorSign);
+    if (IsReserved(c)) {
+      out.Put(kEntityMarkup[static_cast<unsigned char>(c)]);
+    } else {
+      out.Byte(c);
+    }
+  }
+  void Hash() {
+    To(TokenKind::hash);
+    out.Byte('#');
+  }
+  void Keyword(std::string_view word) {
+    To(TokenKind::keyword);
+    out.Text(word);
+  }
+  void Number(std::string_view digits) {
+    To(TokenKind::number);
+    out.Text(digits);
+  }
+  void StringOpenQuote() {
+    Open(TokenKind::string);
+    To(TokenKind::string);
+    out.Put(kEntityMarkup[static_cast<unsigned char>('"')]);
+  }
+  void StringCloseQuote() {
+    Entity('"');
+    CloseFont();
+  }
+  void Flush() {
+    out.Flush();
+    if (home != nullptr) *home = spans;
+  }
+};
+
+/// The class markup of lines, appended to `out.out` as it comes; fast runs
+/// gather theirs in a chunk. The caller ends each line with EndLine.
+struct ClassSink : ClassWriter<ClassStringOut> {
+  using RunChunk = MarkupChunk;
+  ClassWriter<ClassChunkOut> StartRun(std::string_view line, MarkupChunk& chunk) {
+    return {{out.out, line, chunk}, spans, &spans};
+  }
+  /// Closes the span open on the line: none is open across a line end.
+  void EndLine() { To(TokenKind::plain); }
+};
+
+/// A sink for `out`, at the start of a text.
+inline ClassSink ClassSinkFor(std::string& out) { return ClassSink{{{out}, {}, nullptr}}; }
+
+}  // namespace lspcolor
