@@ -262,6 +262,10 @@ TEST(ClassMarkup, TheSpansAreTheTokens) {
                                   std::string(2047, ' ') + "; c&d\n" + std::string(2046, '(') + "\"s<t\" x"}) {
     ExpectTheTokensAsSpans(text);
   }
+  // Numbers of one digit to five, and every carry between.
+  std::string lines;
+  for (int line = 1; line <= 10001; ++line) lines.append(line % 7 == 0 ? "\n" : "(a \"b\n");
+  ExpectTheTokensAsSpans(lines);
 }
 
 TEST(ClassMarkup, EveryByteInItsTokensSpan) {

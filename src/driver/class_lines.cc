@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 
 #include "driver/source_text.h"
 #include "highlight/class_sink.h"
@@ -36,6 +35,39 @@ constexpr std::size_t kLineStartFixed = [] {
 // page's lines do.
 constexpr std::size_t kPartEnough = kOutputBlockSize - kMostPastEnough;
 
+// The start of each numbered line in turn, kept as the last one's bytes
+// and counted on in place: an empty line is all line start, which then
+// costs one copy and the change of its number's last digits.
+struct LineStarts {
+  std::uint64_t number = 0;
+  std::uint64_t nextLength = 1;     // the first number with one digit more
+  std::string bytes;                // the start of line `number`
+  std::array<std::size_t, 4> ends;  // where each copy of the number ends in it
+};
+
+// Makes `starts` that of the next line.
+void Advance(LineStarts& starts) {
+  if (++starts.number == starts.nextLength) {
+    // A digit more: made afresh.
+    starts.nextLength *= 10;
+    starts.bytes.clear();
+    AppendLineStart(starts.bytes, starts.number);
+    const std::size_t digits = (starts.bytes.size() - kLineStartFixed) / starts.ends.size();
+    std::size_t end = 0;
+    for (std::size_t gap = 0; gap < starts.ends.size(); ++gap) {
+      end += kLineStart[gap].size() + digits;
+      starts.ends[gap] = end;
+    }
+    return;
+  }
+  // Not a power of ten: the carry stops within the digits.
+  for (const std::size_t end : starts.ends) {
+    char* digit = starts.bytes.data() + end - 1;
+    while (*digit == '9') *digit-- = '0';
+    ++*digit;
+  }
+}
+
 }  // namespace
 
 std::string_view BlockStartFor(Palette palette) {
@@ -49,33 +81,13 @@ std::string_view BlockStartFor(Palette palette) {
 }
 
 void AppendLineStart(std::string& out, std::uint64_t number) {
-  constexpr std::size_t kMostDigits = 20;
-  char digits[kMostDigits];
-  const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + kMostDigits, number).ptr - digits);
-  // Written in place with copies of fixed sizes (an empty line's markup is
-  // all line start): room for the longest start and one more number, since
-  // each number is copied whole and what lies past it overwritten.
-  const std::size_t start = out.size();
-  out.resize(start + kLineStartFixed + kLineStart.size() * kMostDigits);
-  char* at = out.data() + start;
-  auto put = [&at](std::string_view part) {
-    std::memcpy(at, part.data(), part.size());
-    at += part.size();
-  };
-  auto putNumber = [&at, &digits, count] {
-    std::memcpy(at, digits, kMostDigits);
-    at += count;
-  };
-  put(kLineStart[0]);
-  putNumber();
-  put(kLineStart[1]);
-  putNumber();
-  put(kLineStart[2]);
-  putNumber();
-  put(kLineStart[3]);
-  putNumber();
-  put(kLineStart[4]);
-  out.resize(static_cast<std::size_t>(at - out.data()));
+  char digits[20];
+  const std::string_view written(digits, static_cast<std::size_t>(
+                                             std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+  for (std::size_t gap = 0; gap < kLineStart.size(); ++gap) {
+    if (gap > 0) out.append(written);
+    out.append(kLineStart[gap]);
+  }
 }
 
 bool WriteClassBlock(std::string_view text, const Options& options, Output& output) {
@@ -87,10 +99,14 @@ bool WriteClassBlock(std::string_view text, const Options& options, Output& outp
   HighlightState state;
   state.blockComments = options.blockComments;
   ClassSink sink = ClassSinkFor(output.line);
+  LineStarts starts;
   output.line.append(BlockStartFor(options.palette));
-  for (std::uint64_t number = 1; HasMoreLines(source); ++number) {
+  while (HasMoreLines(source)) {
     const std::string_view line = CutNextLine(source);
-    if (options.lineNumbers) AppendLineStart(output.line, number);
+    if (options.lineNumbers) {
+      Advance(starts);
+      output.line.append(starts.bytes);
+    }
     std::size_t position = 0;
     while ((position = HighlightLinePart(line, position, state, keywords, sink, kPartEnough)) < line.size()) {
       if (!WriteLinePart(output)) return false;
