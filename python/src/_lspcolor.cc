@@ -440,6 +440,7 @@ struct LexTokens {
   bool restGiven;  // the text from a NUL on
   PyObject* given;  // the last tuple given, filled again when its taker has let it go
   PyObject* asciiCharacters;  // the module's
+  bool typesTracked;  // each type one the collector tracks for good, as Pygments' are
 };
 
 void LexTokensDealloc(PyObject* self) {
@@ -484,8 +485,10 @@ PyObject* RunValue(const LexTokens* lex, size_t from, size_t to, Py_ssize_t firs
 
 // Whether the tuple last given may be filled again when nothing else holds
 // it, as zip and enumerate do: Pygments unpacks each tuple and lets it go
-// at once. Not on PyPy, whose C API copies a tuple once Python has it.
-#ifdef PYPY_VERSION
+// at once. Not on PyPy, whose C API copies a tuple once Python has it; not
+// without the GIL, where a count of 1 proves nothing; not from 3.14 on,
+// where a tuple keeps its hash.
+#if defined(PYPY_VERSION) || defined(Py_GIL_DISABLED) || PY_VERSION_HEX >= 0x030E0000
 constexpr bool kRefillTuples = false;
 #else
 constexpr bool kRefillTuples = true;
@@ -515,7 +518,7 @@ PyObject* LexTuple(LexTokens* lex, int kind, size_t from, size_t to, Py_ssize_t 
     Py_DECREF(oldType);
     Py_DECREF(oldValue);
     // The collector may have untracked it, as a tuple of atoms.
-    if (!PyObject_GC_IsTracked(triple)) PyObject_GC_Track(triple);
+    if (!lex->typesTracked && !PyObject_GC_IsTracked(triple)) PyObject_GC_Track(triple);
   } else {
     triple = PyTuple_New(3);
     if (triple == nullptr) {
@@ -587,6 +590,17 @@ PyType_Slot kLexTokensSlots[] = {
 PyType_Spec kLexTokensSpec = {"lspcolor._LexTokens", sizeof(LexTokens), 0,
                               Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC, kLexTokensSlots};
 
+// Whether each of `types` is an object the collector tracks and never
+// untracks (it untracks only exact tuples and dicts). A tuple that holds
+// one is never untracked either, so it need not be tracked again.
+bool TrackedForGood(PyObject* types) {
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(types); ++i) {
+    PyObject* const type = PyTuple_GET_ITEM(types, i);
+    if (!PyObject_GC_IsTracked(type) || PyTuple_CheckExact(type) || PyDict_CheckExact(type)) return false;
+  }
+  return true;
+}
+
 // _lex(text, types, settings): what Pygments' get_tokens_unprocessed
 // yields for `text` (a str), as an iterator of (index, type, value) with
 // `types[k]` the type of lexer kind k (LEX_KINDS). The values joined are
@@ -647,6 +661,7 @@ PyObject* Lex(PyObject* module, PyObject* args) {
   lex->offsets = CodePointCounter{lex->bytes, PyUnicode_IS_ASCII(text) != 0};
   lex->restGiven = false;
   lex->given = nullptr;
+  lex->typesTracked = TrackedForGood(types);
   lex->asciiCharacters = StateOf(module)->asciiCharacters;
   Py_INCREF(lex->asciiCharacters);
   PyObject_GC_Track(lex);
