@@ -6,6 +6,7 @@
 #include <Python.h>
 #include <structmember.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 
@@ -19,6 +20,7 @@ struct ModuleState {
   PyObject* kindNames;     // tuple of str, by LSPCOLOR_TOKEN_* value
   PyTypeObject* tokenType;
   PyTypeObject* lexTokensType;
+  PyObject* asciiCharacters;  // tuple: the str of each ASCII character, by its code
 };
 
 ModuleState* StateOf(PyObject* module) { return static_cast<ModuleState*>(PyModule_GetState(module)); }
@@ -302,12 +304,22 @@ struct CodePointCounter {
 
   Py_ssize_t At(size_t byteOffset) {
     if (ascii) return static_cast<Py_ssize_t>(byteOffset);
-    for (; byteAt < byteOffset; ++byteAt) {
-      if ((bytes[byteAt] & 0xC0) != 0x80) ++codePointAt;
-    }
-    return codePointAt;
+    // In locals: stores through `bytes` could alias the members.
+    size_t at = byteAt;
+    Py_ssize_t count = codePointAt;
+    for (; at < byteOffset; ++at) count += (bytes[at] & 0xC0) != 0x80;
+    byteAt = at;
+    codePointAt = count;
+    return count;
   }
 };
+
+// An offset as an int. PyLong_FromLong makes one-digit ints the quick way
+// (CPython 3.11), which PyLong_FromSsize_t does not; long may be narrower.
+PyObject* OffsetObject(Py_ssize_t offset) {
+  if (offset <= LONG_MAX) return PyLong_FromLong(static_cast<long>(offset));
+  return PyLong_FromSsize_t(offset);
+}
 
 PyObject* Tokens(PyObject* module, PyObject* args, PyObject* keywords) {
   PyObject* const source = OnlySource("tokens", args);
@@ -347,8 +359,8 @@ PyObject* Tokens(PyObject* module, PyObject* args, PyObject* keywords) {
     PyObject* const kind = PyTuple_GET_ITEM(state->kindNames, tokens[i].kind);
     Py_INCREF(kind);
     PyStructSequence_SET_ITEM(token, 0, kind);
-    PyStructSequence_SET_ITEM(token, 1, PyLong_FromSsize_t(offsets.At(tokens[i].start)));
-    PyStructSequence_SET_ITEM(token, 2, PyLong_FromSsize_t(offsets.At(tokens[i].start + tokens[i].length)));
+    PyStructSequence_SET_ITEM(token, 1, OffsetObject(offsets.At(tokens[i].start)));
+    PyStructSequence_SET_ITEM(token, 2, OffsetObject(offsets.At(tokens[i].start + tokens[i].length)));
     PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), token);
     if (PyStructSequence_GET_ITEM(token, 1) == nullptr || PyStructSequence_GET_ITEM(token, 2) == nullptr) {
       lspcolor_free(tokens);
@@ -379,28 +391,36 @@ PyObject* TokenCount(PyObject* module, PyObject* args, PyObject* keywords) {
   return PyLong_FromSize_t(count);
 }
 
-bool IsWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-bool IsParenthesis(unsigned char c) { return c == '(' || c == ')'; }
+// How the lexer cuts the tokens of one page kind into runs: into runs of
+// one finer kind by their bytes (`ofByte`), or whole as `whole`.
+struct RunKinds {
+  bool byBytes;
+  unsigned char whole;
+  unsigned char ofByte[256];
+};
 
-// The finer kind of the byte at `c` within a token of page kind `kind`.
-int LexKindOf(int kind, unsigned char c) {
-  switch (kind) {
-    case LSPCOLOR_TOKEN_PLAIN:
-      return IsWhitespace(c) ? lexWhitespace : lexName;
-    case LSPCOLOR_TOKEN_OPERATOR:
-      return IsParenthesis(c) ? lexPunctuation : lexOperator;
-    case LSPCOLOR_TOKEN_KEYWORD:
-      return lexKeyword;
-    case LSPCOLOR_TOKEN_HASH:
-      return lexHash;
-    case LSPCOLOR_TOKEN_STRING:
-      return lexString;
-    case LSPCOLOR_TOKEN_NUMBER:
-      return lexNumber;
-    default:
-      return lexLineEnd;
-  }
+constexpr RunKinds WholeTokens(LexKind kind) { return RunKinds{false, static_cast<unsigned char>(kind), {}}; }
+
+// Bytes in `set` are of kind `in`, all others of kind `out`.
+constexpr RunKinds ByBytes(const char* set, LexKind in, LexKind out) {
+  RunKinds kinds{true, 0, {}};
+  for (auto& kind : kinds.ofByte) kind = static_cast<unsigned char>(out);
+  for (; *set != '\0'; ++set) kinds.ofByte[static_cast<unsigned char>(*set)] = static_cast<unsigned char>(in);
+  return kinds;
 }
+
+// By LSPCOLOR_TOKEN_* value; comments are cut by their opening instead.
+constexpr RunKinds kRunKinds[] = {
+    ByBytes(" \t\r\f\v", lexWhitespace, lexName),  // plain
+    WholeTokens(lexKeyword),
+    WholeTokens(lexHash),
+    WholeTokens(lexCommentMultiline),
+    WholeTokens(lexString),
+    WholeTokens(lexNumber),
+    ByBytes("()", lexPunctuation, lexOperator),  // operator
+    WholeTokens(lexLineEnd),
+};
+static_assert(sizeof kRunKinds / sizeof kRunKinds[0] == kKindCount);
 
 // What _lex returns: an iterator over (index, type, value), the library's
 // tokens had at once (the GIL let go), their tuples made one at a time as
@@ -418,6 +438,9 @@ struct LexTokens {
   size_t runAt;  // the byte where its next run starts
   CodePointCounter offsets;
   bool restGiven;  // the text from a NUL on
+  PyObject* given;  // the last tuple given, filled again when its taker has let it go
+  PyObject* asciiCharacters;  // the module's
+  bool typesTracked;  // each type one the collector tracks for good, as Pygments' are
 };
 
 void LexTokensDealloc(PyObject* self) {
@@ -427,6 +450,8 @@ void LexTokensDealloc(PyObject* self) {
   Py_CLEAR(lex->text);
   Py_CLEAR(lex->types);
   Py_CLEAR(lex->encoded);
+  Py_CLEAR(lex->given);
+  Py_CLEAR(lex->asciiCharacters);
   lspcolor_free(lex->tokens);
   lex->tokens = nullptr;
   PyObject_GC_Del(self);
@@ -437,25 +462,77 @@ int LexTokensTraverse(PyObject* self, visitproc visit, void* arg) {
   auto* const lex = reinterpret_cast<LexTokens*>(self);
   Py_VISIT(Py_TYPE(self));
   Py_VISIT(lex->types);
+  Py_VISIT(lex->given);
+  Py_VISIT(lex->asciiCharacters);
   return 0;
 }
 
-// (index, type, value) for the code points [from, to) of the text.
-PyObject* LexTuple(const LexTokens* lex, int kind, Py_ssize_t from, Py_ssize_t to) {
-  PyObject* const value = PyUnicode_Substring(lex->text, from, to);
+// The text of the bytes [from, to), the code points [first, last). A run
+// of ASCII (as many bytes as code points, the last one ASCII: the UTF-8 is
+// whole) is made from its bytes, a single character is Python's own.
+PyObject* RunValue(const LexTokens* lex, size_t from, size_t to, Py_ssize_t first, Py_ssize_t last) {
+  const auto length = static_cast<Py_ssize_t>(to - from);
+  if (length != last - first || lex->bytes[to - 1] >= 0x80) return PyUnicode_Substring(lex->text, first, last);
+  if (length == 1) {
+    PyObject* const character = PyTuple_GET_ITEM(lex->asciiCharacters, lex->bytes[from]);
+    Py_INCREF(character);
+    return character;
+  }
+  PyObject* const value = PyUnicode_New(length, 127);
+  if (value != nullptr) std::memcpy(PyUnicode_DATA(value), lex->bytes + from, to - from);
+  return value;
+}
+
+// Whether the tuple last given may be filled again when nothing else holds
+// it, as zip and enumerate do: Pygments unpacks each tuple and lets it go
+// at once. Not on PyPy, whose C API copies a tuple once Python has it; not
+// without the GIL, where a count of 1 proves nothing; not from 3.14 on,
+// where a tuple keeps its hash.
+#if defined(PYPY_VERSION) || defined(Py_GIL_DISABLED) || PY_VERSION_HEX >= 0x030E0000
+constexpr bool kRefillTuples = false;
+#else
+constexpr bool kRefillTuples = true;
+#endif
+
+// (index, type, value) for the bytes [from, to) of the text, the code
+// points [first, last).
+PyObject* LexTuple(LexTokens* lex, int kind, size_t from, size_t to, Py_ssize_t first, Py_ssize_t last) {
+  PyObject* const value = RunValue(lex, from, to, first, last);
   if (value == nullptr) return nullptr;
-  PyObject* const index = PyLong_FromSsize_t(from);
-  PyObject* const triple = index != nullptr ? PyTuple_New(3) : nullptr;
-  if (triple == nullptr) {
+  PyObject* const index = OffsetObject(first);
+  if (index == nullptr) {
     Py_DECREF(value);
-    Py_XDECREF(index);
     return nullptr;
   }
   PyObject* const type = PyTuple_GET_ITEM(lex->types, kind);
   Py_INCREF(type);
-  PyTuple_SET_ITEM(triple, 0, index);
-  PyTuple_SET_ITEM(triple, 1, type);
-  PyTuple_SET_ITEM(triple, 2, value);
+  PyObject* triple = lex->given;
+  if (kRefillTuples && triple != nullptr && Py_REFCNT(triple) == 1) {
+    PyObject* const oldIndex = PyTuple_GET_ITEM(triple, 0);
+    PyObject* const oldType = PyTuple_GET_ITEM(triple, 1);
+    PyObject* const oldValue = PyTuple_GET_ITEM(triple, 2);
+    PyTuple_SET_ITEM(triple, 0, index);
+    PyTuple_SET_ITEM(triple, 1, type);
+    PyTuple_SET_ITEM(triple, 2, value);
+    Py_DECREF(oldIndex);
+    Py_DECREF(oldType);
+    Py_DECREF(oldValue);
+    // The collector may have untracked it, as a tuple of atoms.
+    if (!lex->typesTracked && !PyObject_GC_IsTracked(triple)) PyObject_GC_Track(triple);
+  } else {
+    triple = PyTuple_New(3);
+    if (triple == nullptr) {
+      Py_DECREF(value);
+      Py_DECREF(index);
+      Py_DECREF(type);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(triple, 0, index);
+    PyTuple_SET_ITEM(triple, 1, type);
+    PyTuple_SET_ITEM(triple, 2, value);
+    Py_XSETREF(lex->given, triple);
+  }
+  Py_INCREF(triple);
   return triple;
 }
 
@@ -473,16 +550,23 @@ PyObject* LexTokensNext(PyObject* self) {
                           (token.length == 1 || lex->bytes[token.start + 1] != '|');
       kind = single ? lexCommentSingle : lexCommentMultiline;
     } else {
-      // The next run of one finer kind within the token.
-      kind = LexKindOf(token.kind, lex->bytes[from]);
-      for (to = from + 1; to < end && LexKindOf(token.kind, lex->bytes[to]) == kind; ++to) {
+      // A kind the library does not have yet is coloured as a line end is.
+      const bool known = token.kind >= 0 && token.kind < kKindCount;
+      const RunKinds& kinds = kRunKinds[known ? token.kind : LSPCOLOR_TOKEN_LINE_END];
+      if (kinds.byBytes) {
+        // The next run of one finer kind within the token.
+        kind = kinds.ofByte[lex->bytes[from]];
+        for (to = from + 1; to < end && kinds.ofByte[lex->bytes[to]] == kind; ++to) {
+        }
+      } else {
+        kind = kinds.whole;
       }
     }
     lex->runAt = to;
     if (to == end) ++lex->next;
     const Py_ssize_t first = lex->offsets.At(from);  // before `last`: the counter only goes forward
     const Py_ssize_t last = lex->offsets.At(to);
-    if (last > first) return LexTuple(lex, kind, first, last);
+    if (last > first) return LexTuple(lex, kind, from, to, first, last);
   }
   // From a NUL, or a final DOS end-of-file mark, on: the rest, which the
   // page does not show.
@@ -490,7 +574,7 @@ PyObject* LexTokensNext(PyObject* self) {
   if (!lex->restGiven && covered < lex->length) {
     lex->restGiven = true;
     const LexKind rest = lex->bytes[covered] == '\0' ? lexAfterNul : lexAfterEndMark;
-    return LexTuple(lex, rest, lex->offsets.At(covered), PyUnicode_GET_LENGTH(lex->text));
+    return LexTuple(lex, rest, covered, lex->length, lex->offsets.At(covered), PyUnicode_GET_LENGTH(lex->text));
   }
   return nullptr;
 }
@@ -505,6 +589,17 @@ PyType_Slot kLexTokensSlots[] = {
 
 PyType_Spec kLexTokensSpec = {"lspcolor._LexTokens", sizeof(LexTokens), 0,
                               Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC, kLexTokensSlots};
+
+// Whether each of `types` is an object the collector tracks and never
+// untracks (it untracks only exact tuples and dicts). A tuple that holds
+// one is never untracked either, so it need not be tracked again.
+bool TrackedForGood(PyObject* types) {
+  for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(types); ++i) {
+    PyObject* const type = PyTuple_GET_ITEM(types, i);
+    if (!PyObject_GC_IsTracked(type) || PyTuple_CheckExact(type) || PyDict_CheckExact(type)) return false;
+  }
+  return true;
+}
 
 // _lex(text, types, settings): what Pygments' get_tokens_unprocessed
 // yields for `text` (a str), as an iterator of (index, type, value) with
@@ -565,6 +660,10 @@ PyObject* Lex(PyObject* module, PyObject* args) {
   lex->runAt = 0;
   lex->offsets = CodePointCounter{lex->bytes, PyUnicode_IS_ASCII(text) != 0};
   lex->restGiven = false;
+  lex->given = nullptr;
+  lex->typesTracked = TrackedForGood(types);
+  lex->asciiCharacters = StateOf(module)->asciiCharacters;
+  Py_INCREF(lex->asciiCharacters);
   PyObject_GC_Track(lex);
   return reinterpret_cast<PyObject*>(lex);
 }
@@ -658,6 +757,13 @@ int Exec(PyObject* module) {
   if (state->tokenType == nullptr) return -1;
   state->lexTokensType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&kLexTokensSpec));
   if (state->lexTokensType == nullptr) return -1;
+  state->asciiCharacters = PyTuple_New(128);
+  if (state->asciiCharacters == nullptr) return -1;
+  for (int code = 0; code < 128; ++code) {
+    PyObject* const character = PyUnicode_FromOrdinal(code);
+    if (character == nullptr) return -1;
+    PyTuple_SET_ITEM(state->asciiCharacters, code, character);
+  }
   PyObject* const lexKinds = Names(kLexKindNames, lexKindCount);
   if (PyModule_AddObjectRef(module, "SETTINGS", state->settingNames) < 0 ||
       PyModule_AddObjectRef(module, "KINDS", state->kindNames) < 0 ||
@@ -676,6 +782,7 @@ int Traverse(PyObject* module, visitproc visit, void* arg) {
   Py_VISIT(state->kindNames);
   Py_VISIT(state->tokenType);
   Py_VISIT(state->lexTokensType);
+  Py_VISIT(state->asciiCharacters);
   return 0;
 }
 
@@ -685,6 +792,7 @@ int Clear(PyObject* module) {
   Py_CLEAR(state->kindNames);
   Py_CLEAR(state->tokenType);
   Py_CLEAR(state->lexTokensType);
+  Py_CLEAR(state->asciiCharacters);
   return 0;
 }
 

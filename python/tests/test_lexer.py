@@ -114,6 +114,29 @@ class ValuesAndKinds(unittest.TestCase):
                 self.check(text)
                 self.check(text, keywords="any-case")
 
+    def test_tuples_let_go_or_kept(self):
+        # The same tuples as those of a list that keeps them all, whether each
+        # is unpacked and let go at once (as Pygments takes them), or some are
+        # kept while the next ones come.
+        lexer = AutoLispLexer()
+        texts = list(generated_texts(500, seed=11)) + ["", "(", "a\udc80b (setq x 1)", "(car x)\0(cdr y)\n"]
+        for text in texts:
+            with self.subTest(text=text[:50]):
+                kept_all = list(lexer.get_tokens_unprocessed(text))
+                unpacked = [(index, token_type, value)
+                            for index, token_type, value in lexer.get_tokens_unprocessed(text)]
+                self.assertEqual(unpacked, kept_all)
+                some_kept = []
+                tokens = lexer.get_tokens_unprocessed(text)
+                while True:
+                    token = next(tokens, None)
+                    if token is None:
+                        break
+                    # Every third kept; the others copied, the lexer's own let go.
+                    some_kept.append(token if len(some_kept) % 3 == 0 else (*token,))
+                    del token
+                self.assertEqual(some_kept, kept_all)
+
     def test_what_pygments_passes_after_its_own_changes(self):
         # get_tokens strips and adds line ends and expands tabs first.
         for options in [{}, {"stripnl": False}, {"tabsize": 4}, {"ensurenl": False}, {"stripall": True}]:
