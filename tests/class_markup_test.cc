@@ -359,6 +359,23 @@ TEST(ClassMarkup, CssStringsHoldAnyValue) {
     EXPECT_EQ(out, row.escaped) << row.value;
     EXPECT_LE(out.size(), kLongestCssEscape * row.value.size());
   }
+  // Letters as code points, for a page that does not declare UTF-8: every
+  // length of character, and the escapes of the bytes as before.
+  const struct {
+    std::string value;
+    std::string escaped;
+  } letters[] = {
+      {"caf\xC3\xA9.png", "caf\\e9 .png"},
+      {"\xE6\x89\xB9 \xF0\x9F\x98\x80", "\\6279  \\1f600 "},
+      {"\xDF\xBF\"<", "\\7ff \\22 \\3c "},
+      {"a1", "a1"},
+  };
+  for (const auto& row : letters) {
+    std::string out;
+    AppendCssStringCodePoints(out, row.value);
+    EXPECT_EQ(out, row.escaped) << row.value;
+    EXPECT_LE(out.size(), kLongestCssEscape * row.value.size());
+  }
 }
 
 // The lines of the page around the block, in order: doctype and head, the

@@ -72,18 +72,53 @@ TEST(PageNames, FollowTheDeclarationOnceACharsetIsSet) {
   }
 }
 
+// A page in class markup writes its background as a CSS string: with its
+// letters as code point escapes where the name is written as references.
+TEST(PageNames, TheClassPagesBackgroundFollowsTheDeclarationToo) {
+  const std::string background = "Personnalis\xC3\xA9 \xE6\x89\xB9.png";
+  const struct {
+    const char* comment;
+    std::string charset;
+    std::string rule;
+  } cases[] = {
+      {"no setting: the bytes as given", "", background},
+      {"windows-1252: the letters as escapes", "windows-1252", "Personnalis\\e9  \\6279 .png"},
+      {"auto on 8-bit text declares nothing: escapes", "auto", "Personnalis\\e9  \\6279 .png"},
+      {"a UTF-8 label: the bytes as given", "utf-8", background},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    Options options;
+    options.charset = row.charset;
+    options.markup = Markup::classes;
+    ByteBuffer page;
+    ASSERT_TRUE(PageInMemory(FileText("(princ \"\xC5\xFA\")\n"), "x.lsp", background, options, page));
+    const std::string expected = "\nbody { background-image: url(\"" + row.rule + "\"); }\n";
+    EXPECT_NE(page.view().find(expected), std::string_view::npos) << page.view().substr(0, 300);
+  }
+  // A background that is no UTF-8 stays as given, whatever the setting.
+  Options options;
+  options.charset = "windows-1252";
+  options.markup = Markup::classes;
+  ByteBuffer page;
+  ASSERT_TRUE(PageInMemory(FileText("x\n"), "x.lsp", "caf\xE9.png", options, page));
+  EXPECT_NE(page.view().find("url(\"caf\xE9.png\")"), std::string_view::npos);
+}
+
 // The bound the module has its memory by holds for every form of name.
 TEST(PageNames, NoPageOutgrowsItsBound) {
   const std::string name = "\xF0\x9F\x98\x80\xC3\xA9\xE6\x89\xB9&\"";
   for (const char* charset : {"", "l1", "auto", "utf-8"}) {
-    for (bool utf16 : {false, true}) {
+    for (const int form : {0, 1, 2}) {
+      const bool utf16 = form == 1;
       Options options;
       options.charset = charset;
+      if (form == 2) options.markup = Markup::classes;
       const FileText text("(x)\n", utf16);
       ByteBuffer page;
       ASSERT_TRUE(PageInMemory(text, name, name, options, page));
       const std::string_view shown = name;
-      EXPECT_LE(page.size, PageSizeBound(text, &shown, name, options)) << charset << utf16;
+      EXPECT_LE(page.size, PageSizeBound(text, &shown, name, options)) << charset << form;
     }
   }
 }

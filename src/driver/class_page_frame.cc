@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "driver/page_frame.h"
 #include "highlight/entities.h"
@@ -12,25 +13,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::size_t kEscapePiece = 4 * 1024;
-
 constexpr bool NeedsCssEscape(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '\\' || c == '<' || c == '>' || c == '&';
-}
-
-using Escaper = void (*)(std::string&, std::string_view);
-
-// Appends `text` escaped a piece at a time, writing the line out in blocks
-// whenever the next piece could take it past a block, so memory never
-// follows the length of a name.
-bool AppendInBlocks(Output& output, std::string_view text, Escaper escape, std::size_t longest) {
-  while (!text.empty()) {
-    const std::string_view piece = text.substr(0, std::min(text.size(), kEscapePiece));
-    if (output.line.size() + longest * piece.size() > kOutputBlockSize && !WriteLinePart(output)) return false;
-    escape(output.line, piece);
-    text.remove_prefix(piece.size());
-  }
-  return true;
 }
 
 // English: the page's own words are the line numbers' labels.
@@ -43,16 +27,13 @@ constexpr std::array<std::string_view, 3> kHeadEnd = {"</style>"sv, "</head>"sv,
 constexpr std::array<std::string_view, 2> kHeading = {"<h1>"sv, "</h1>"sv};
 constexpr std::array<std::string_view, 2> kEpilogue = {"</body>"sv, "</html>"sv};
 
-bool WriteEscapedLine(Output& output, const std::array<std::string_view, 2>& around, std::string_view text,
-                      Escaper escape, std::size_t longest) {
+// A line of `text` (a name, a label) between `around`, in the form `names`.
+bool WriteNameLine(Output& output, const std::array<std::string_view, 2>& around, std::string_view text,
+                   NameForm names) {
   output.line.append(around[0]);
-  if (!AppendInBlocks(output, text, escape, longest)) return false;
+  if (!AppendNameInBlocks(output, text, names)) return false;
   output.line.append(around[1]);
   return EndLine(output);
-}
-
-bool WriteHtmlEscapedLine(Output& output, const std::array<std::string_view, 2>& around, std::string_view text) {
-  return WriteEscapedLine(output, around, text, &AppendEscaped, kLongestEntity);
 }
 
 // The stylesheet's own lines as they are, in blocks, ended by a line end
@@ -67,50 +48,64 @@ bool WriteStylesheet(Output& output) {
   return kStylesheet.ends_with('\n') || EndLine(output);
 }
 
+// "\HEX " for `point`: the blank ends the escape, so a hex digit after it
+// stays itself.
+void AppendCssEscape(std::string& out, std::uint32_t point) {
+  constexpr std::string_view kHex = "0123456789abcdef";
+  char digits[8];
+  std::size_t count = 0;
+  do {
+    digits[count++] = kHex[point & 0xF];
+    point >>= 4;
+  } while (point != 0);
+  out.push_back('\\');
+  while (count > 0) out.push_back(digits[--count]);
+  out.push_back(' ');
+}
+
 }  // namespace
 
 void AppendCssStringEscaped(std::string& out, std::string_view text) {
-  constexpr std::string_view kHex = "0123456789abcdef";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (!NeedsCssEscape(byte)) {
+    if (NeedsCssEscape(byte)) {
+      AppendCssEscape(out, byte);
+    } else {
       out.push_back(c);
-      continue;
     }
-    // The blank ends the escape, so a hex digit after it stays itself.
-    out.push_back('\\');
-    if (byte >= 0x10) out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0xF]);
-    out.push_back(' ');
   }
 }
 
-namespace {
-
-// A line of the name between `around`, in the form `names`.
-bool WriteNameLine(Output& output, const std::array<std::string_view, 2>& around, std::string_view name,
-                   NameForm names) {
-  output.line.append(around[0]);
-  if (!AppendNameInBlocks(output, name, names)) return false;
-  output.line.append(around[1]);
-  return EndLine(output);
+void AppendCssStringCodePoints(std::string& out, std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = 0;
+    const std::uint32_t point = CodePointAt(text, at, length);
+    if (point >= 0x80 || NeedsCssEscape(static_cast<unsigned char>(point))) {
+      AppendCssEscape(out, point);
+    } else {
+      out.push_back(text[at]);
+    }
+    at += length;
+  }
 }
-
-}  // namespace
 
 bool WriteClassPrologue(std::string_view sourceFile, std::string_view background, std::string_view charset,
                         NameForm names, Output& output) {
   for (std::string_view line : kHeadStart) {
     if (!WriteLine(output, line)) return false;
   }
-  if (!charset.empty() && !WriteHtmlEscapedLine(output, kMeta, charset)) return false;
+  if (!charset.empty() && !WriteNameLine(output, kMeta, charset, NameForm::asGiven)) return false;
   if (!WriteNameLine(output, kTitle, sourceFile, names) || !WriteLine(output, kStyleStart) ||
       !WriteStylesheet(output)) {
     return false;
   }
-  if (!background.empty() &&
-      !WriteEscapedLine(output, kBackground, background, &AppendCssStringEscaped, kLongestCssEscape)) {
-    return false;
+  if (!background.empty()) {
+    static constexpr NameEscaper kCssString = {&AppendCssStringEscaped, &AppendCssStringCodePoints,
+                                               kLongestCssEscape};
+    output.line.append(kBackground[0]);
+    if (!AppendNameInBlocks(output, background, names, kCssString)) return false;
+    output.line.append(kBackground[1]);
+    if (!EndLine(output)) return false;
   }
   for (std::string_view line : kHeadEnd) {
     if (!WriteLine(output, line)) return false;

@@ -17,13 +17,19 @@ namespace lspcolor {
 /// element; every other byte, 8-bit ones included, as it is.
 void AppendCssStringEscaped(std::string& out, std::string_view text);
 
-/// The most bytes AppendCssStringEscaped makes of one byte.
+/// The same for valid UTF-8, with each character beyond ASCII as the
+/// escape of its code point ("\e9 "), which reads as that character
+/// whatever set the page declares.
+void AppendCssStringCodePoints(std::string& out, std::string_view text);
+
+/// The most bytes either makes of one byte.
 inline constexpr std::size_t kLongestCssEscape = 4;
 
 /// Writes the lines before the block: the doctype, the head with a
 /// `<meta charset>` when `charset` is not empty, `sourceFile` (in the form
-/// `names`, as on the default page) as title, the stylesheet and, when `background`
-/// is not empty, a rule that makes it the body's background image; then
+/// `names`, as on the default page) as title, the stylesheet and, when
+/// `background` is not empty, a rule that makes it the body's background
+/// image (in the form `names` too, its letters as CSS escapes); then
 /// the body's start and `sourceFile` as heading. False when a write failed.
 bool WriteClassPrologue(std::string_view sourceFile, std::string_view background, std::string_view charset,
                         NameForm names, Output& output);

@@ -24,9 +24,8 @@ void AppendReferences(std::string& out, std::string_view text) {
       continue;
     }
     AppendEscaped(out, text.substr(ascii, at - ascii));
-    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    std::uint32_t point = lead & (0x7F >> length);
-    for (std::size_t next = 1; next < length; ++next) point = point << 6 | (text[at + next] & 0x3F);
+    std::size_t length = 0;
+    std::uint32_t point = CodePointAt(text, at, length);
     char digits[8];
     std::size_t count = 0;
     do {
@@ -44,11 +43,21 @@ void AppendReferences(std::string& out, std::string_view text) {
 
 }  // namespace
 
+std::uint32_t CodePointAt(std::string_view text, std::size_t at, std::size_t& length) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t next = 1; next < length; ++next) point = point << 6 | (text[at + next] & 0x3F);
+  return point;
+}
+
+const NameEscaper kHtmlNames = {&AppendEscaped, &AppendReferences, kLongestEntity};
+
 // Appends `text` as `form` says to the current line a piece at a time,
 // writing the line out in blocks whenever the next piece could take it past
 // a block (a reference, at most 10 bytes for 4, is shorter than an entity a
 // byte). Pieces of a text written as references end at a character's end.
-bool AppendNameInBlocks(Output& output, std::string_view text, NameForm form) {
+bool AppendNameInBlocks(Output& output, std::string_view text, NameForm form, const NameEscaper& escaper) {
   if (form == NameForm::references && !IsValidUtf8(text)) form = NameForm::asGiven;
   while (!text.empty()) {
     std::size_t size = std::min(text.size(), kEscapePiece);
@@ -56,12 +65,10 @@ bool AppendNameInBlocks(Output& output, std::string_view text, NameForm form) {
       while (size < text.size() && IsContinuationByte(text[size])) ++size;
     }
     const std::string_view piece = text.substr(0, size);
-    if (output.line.size() + kLongestEntity * piece.size() > kOutputBlockSize && !WriteLinePart(output)) return false;
-    if (form == NameForm::references) {
-      AppendReferences(output.line, piece);
-    } else {
-      AppendEscaped(output.line, piece);
+    if (output.line.size() + escaper.longest * piece.size() > kOutputBlockSize && !WriteLinePart(output)) {
+      return false;
     }
+    (form == NameForm::references ? escaper.references : escaper.asGiven)(output.line, piece);
     text.remove_prefix(piece.size());
   }
   return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -36,10 +37,28 @@ enum class NameForm {
                // (any other text as given: its letters are in no set known)
 };
 
+/// The code point of the character at `at` of `text`, valid UTF-8, and its
+/// length in bytes.
+std::uint32_t CodePointAt(std::string_view text, std::size_t at, std::size_t& length);
+
+/// How a text is written in each form: `asGiven` and `references` escape a
+/// piece of it (the latter's pieces end at a character's end), making at
+/// most `longest` bytes of a byte.
+struct NameEscaper {
+  void (*asGiven)(std::string& out, std::string_view piece);
+  void (*references)(std::string& out, std::string_view piece);
+  std::size_t longest;
+};
+
+/// Text in HTML: the reserved four as entities, and in the references form
+/// each letter beyond ASCII as &#xHEX;.
+extern const NameEscaper kHtmlNames;
+
 /// Appends `text` (a name or a background) in the form `form` to the
 /// current line of `output`, in blocks: memory never follows its length.
 /// False when a write failed.
-bool AppendNameInBlocks(Output& output, std::string_view text, NameForm form);
+bool AppendNameInBlocks(Output& output, std::string_view text, NameForm form,
+                        const NameEscaper& escaper = kHtmlNames);
 
 /// Writes the prologue lines to `output`, the name and the background in
 /// the form `names`. A name too long to escape into one block goes out in

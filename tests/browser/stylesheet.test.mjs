@@ -142,6 +142,9 @@ const paintScript = () => {
     };
   };
   const code = document.querySelector('pre.lspcolor > code');
+  const pre = code.parentElement;
+  const preStyle = getComputedStyle(pre);
+  const rowWidth = pre.clientWidth - parseFloat(preStyle.paddingLeft) - parseFloat(preStyle.paddingRight);
   const lines = [...code.querySelectorAll('.lsp-line')];
   return lines.map((line) => {
     const kinds = {};
@@ -149,7 +152,7 @@ const paintScript = () => {
     for (const span of line.querySelectorAll('span[class^="lsp-"]')) kinds[span.className.slice(4)] ??= lookOf(span);
     const number = line.querySelector('.lsp-line > a');
     kinds['line-number'] = lookOf(number, '::before');
-    return { id: line.id, target: line.matches(':target'), kinds };
+    return { id: line.id, target: line.matches(':target'), kinds, coversRow: line.getBoundingClientRect().width >= rowWidth - 0.5 };
   });
 };
 
@@ -300,6 +303,7 @@ describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, (
         }
       }
       assert.notDeepEqual(paint[1].kinds.plain.background, paint[0].kinds.plain.background, `${path.name}: the target line is marked`);
+      assert.ok(paint[1].coversRow, `${path.name}: the target line is marked across the whole row`);
     }
     for (const [palette, kinds] of Object.entries(lowest)) {
       t.diagnostic(`${palette}: ${Object.entries(kinds).map(([kind, [line, target]]) => `${kind} ${line.toFixed(2)}/${target.toFixed(2)}`).join(', ')}`);
