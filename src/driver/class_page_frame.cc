@@ -51,15 +51,8 @@ bool WriteStylesheet(Output& output) {
 // "\HEX " for `point`: the blank ends the escape, so a hex digit after it
 // stays itself.
 void AppendCssEscape(std::string& out, std::uint32_t point) {
-  constexpr std::string_view kHex = "0123456789abcdef";
-  char digits[8];
-  std::size_t count = 0;
-  do {
-    digits[count++] = kHex[point & 0xF];
-    point >>= 4;
-  } while (point != 0);
   out.push_back('\\');
-  while (count > 0) out.push_back(digits[--count]);
+  AppendHex(out, point, "0123456789abcdef");
   out.push_back(' ');
 }
 

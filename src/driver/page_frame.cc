@@ -25,15 +25,8 @@ void AppendReferences(std::string& out, std::string_view text) {
     }
     AppendEscaped(out, text.substr(ascii, at - ascii));
     std::size_t length = 0;
-    std::uint32_t point = CodePointAt(text, at, length);
-    char digits[8];
-    std::size_t count = 0;
-    do {
-      digits[count++] = kHexDigits[point & 0xF];
-      point >>= 4;
-    } while (point != 0);
     out.append("&#x");
-    while (count > 0) out.push_back(digits[--count]);
+    AppendHex(out, CodePointAt(text, at, length), kHexDigits);
     out.push_back(';');
     at += length;
     ascii = at;
@@ -49,6 +42,16 @@ std::uint32_t CodePointAt(std::string_view text, std::size_t at, std::size_t& le
   std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
   for (std::size_t next = 1; next < length; ++next) point = point << 6 | (text[at + next] & 0x3F);
   return point;
+}
+
+void AppendHex(std::string& out, std::uint32_t value, std::string_view digits) {
+  char reversed[8];
+  std::size_t count = 0;
+  do {
+    reversed[count++] = digits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  while (count > 0) out.push_back(reversed[--count]);
 }
 
 const NameEscaper kHtmlNames = {&AppendEscaped, &AppendReferences, kLongestEntity};

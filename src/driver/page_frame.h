@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,10 @@ enum class NameForm {
 /// The code point of the character at `at` of `text`, valid UTF-8, and its
 /// length in bytes.
 std::uint32_t CodePointAt(std::string_view text, std::size_t at, std::size_t& length);
+
+/// Appends `value` in hex, its first digit that is not 0 first, with the
+/// 16 `digits` given.
+void AppendHex(std::string& out, std::uint32_t value, std::string_view digits);
 
 /// How a text is written in each form: `asGiven` and `references` escape a
 /// piece of it (the latter's pieces end at a character's end), making at
