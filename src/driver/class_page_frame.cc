@@ -6,6 +6,7 @@
 
 #include "driver/page_frame.h"
 #include "highlight/entities.h"
+#include "highlight/utf8_sequence.h"
 #include "lspcolor_stylesheet.h"
 
 namespace lspcolor {

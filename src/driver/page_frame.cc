@@ -5,6 +5,7 @@
 
 #include "driver/charset.h"
 #include "highlight/entities.h"
+#include "highlight/utf8_sequence.h"
 
 namespace lspcolor {
 namespace {
@@ -35,14 +36,6 @@ void AppendReferences(std::string& out, std::string_view text) {
 }
 
 }  // namespace
-
-std::uint32_t CodePointAt(std::string_view text, std::size_t at, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t next = 1; next < length; ++next) point = point << 6 | (text[at + next] & 0x3F);
-  return point;
-}
 
 void AppendHex(std::string& out, std::uint32_t value, std::string_view digits) {
   char reversed[8];

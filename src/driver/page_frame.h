@@ -38,10 +38,6 @@ enum class NameForm {
                // (any other text as given: its letters are in no set known)
 };
 
-/// The code point of the character at `at` of `text`, valid UTF-8, and its
-/// length in bytes.
-std::uint32_t CodePointAt(std::string_view text, std::size_t at, std::size_t& length);
-
 /// Appends `value` in hex, its first digit that is not 0 first, with the
 /// 16 `digits` given.
 void AppendHex(std::string& out, std::uint32_t value, std::string_view digits);

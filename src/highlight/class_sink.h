@@ -27,7 +27,8 @@ struct ClassSpans {
   TokenKind current = TokenKind::plain;  // plain: no span open
 };
 
-/// Where the markup goes: straight to a string (for the per-byte rules)...
+/// Where the markup goes: straight to a string (for the per-byte rules),
+/// or gathered in a chunk during a fast run (ChunkOut, markup_chunk.h).
 struct ClassStringOut {
   std::string& out;
 
@@ -37,28 +38,6 @@ struct ClassStringOut {
   void Byte(char c) { out.push_back(c); }
   void Escaped(std::string_view text) { AppendEscaped(out, text); }
   void Flush() {}
-};
-
-/// ...or gathered in a chunk during a fast run (as the page's markup is,
-/// markup_sink.h); `line` is the line the run reads.
-struct ClassChunkOut {
-  std::string& out;
-  std::string_view line;
-  MarkupChunk& chunk;
-
-  std::size_t Size() const { return out.size() + chunk.used; }
-  void Put(const Fragment& fragment) { lspcolor::Put(chunk, fragment, out); }
-  void Text(std::string_view text) { PutFromLine(chunk, text, line, out); }
-  void Byte(char c) {
-    if (chunk.used > MarkupChunk::kRoom) lspcolor::Flush(chunk, out);
-    chunk.bytes[chunk.used++] = c;
-  }
-  // Long: goes past the chunk, straight to `out`.
-  void Escaped(std::string_view text) {
-    lspcolor::Flush(chunk, out);
-    AppendEscaped(out, text);
-  }
-  void Flush() { lspcolor::Flush(chunk, out); }
 };
 
 /// The events of sink.h as class markup into `out`. A run works on a copy
@@ -149,7 +128,7 @@ struct ClassWriter {
 /// gather theirs in a chunk. The caller ends each line with EndLine.
 struct ClassSink : ClassWriter<ClassStringOut> {
   using RunChunk = MarkupChunk;
-  ClassWriter<ClassChunkOut> StartRun(std::string_view line, MarkupChunk& chunk) {
+  ClassWriter<ChunkOut> StartRun(std::string_view line, MarkupChunk& chunk) {
     return {{out.out, line, chunk}, spans, &spans};
   }
   /// Closes the span open on the line: none is open across a line end.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "highlight/entities.h"
 #include "highlight/palette.h"
 
 namespace lspcolor {
@@ -77,5 +78,31 @@ inline void Put(MarkupChunk& chunk, std::string_view text, std::string& out) {
   }
   Put(chunk, text, out);
 }
+
+/// A fast run's output: markup gathered in `chunk` and appended to `out`
+/// in blocks; `line` is the line the run reads, which short copies may
+/// read past their end. The chunk lives apart, so that this small value
+/// stays in registers: the bytes stored in the chunk could otherwise be
+/// what it holds, for all the compiler knows, and it would be read again
+/// after each.
+struct ChunkOut {
+  std::string& out;
+  std::string_view line;
+  MarkupChunk& chunk;
+
+  std::size_t Size() const { return out.size() + chunk.used; }
+  void Put(const Fragment& fragment) { lspcolor::Put(chunk, fragment, out); }
+  void Text(std::string_view text) { PutFromLine(chunk, text, line, out); }
+  void Byte(char c) {
+    if (chunk.used > MarkupChunk::kRoom) lspcolor::Flush(chunk, out);
+    chunk.bytes[chunk.used++] = c;
+  }
+  // Long: goes past the chunk, straight to `out`.
+  void Escaped(std::string_view text) {
+    lspcolor::Flush(chunk, out);
+    AppendEscaped(out, text);
+  }
+  void Flush() { lspcolor::Flush(chunk, out); }
+};
 
 }  // namespace lspcolor

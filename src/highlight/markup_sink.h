@@ -21,46 +21,33 @@ constexpr const Fragment& OpenMarkupOf(TokenKind kind) {
   return kind == TokenKind::number ? kNumberOpen : kind == TokenKind::string ? kStringOpen : kCommentOpen;
 }
 
-/// A fast run's markup, gathered in `chunk` and appended to `out` in
-/// blocks; `line` is the line the run reads, which short copies may read
-/// past their end. The chunk lives apart, so that this small value stays in
-/// registers: the bytes stored in the chunk could otherwise be what it
-/// holds, for all the compiler knows, and it would be read again after each.
+/// A fast run's markup, gathered in a chunk (ChunkOut).
 struct MarkupRun {
-  std::string& out;
-  std::string_view line;
-  MarkupChunk& chunk;
+  ChunkOut to;
 
-  std::size_t Size() const { return out.size() + chunk.used; }
-  void Copy(std::string_view text) { PutFromLine(chunk, text, line, out); }
-  void CopyByte(char c) {
-    if (chunk.used > MarkupChunk::kRoom) lspcolor::Flush(chunk, out);
-    chunk.bytes[chunk.used++] = c;
-  }
-  // Long: goes past the chunk, straight to `out`.
-  void Escape(std::string_view text) {
-    lspcolor::Flush(chunk, out);
-    AppendEscaped(out, text);
-  }
-  void Entity(char c) { Put(chunk, kEntityMarkup[static_cast<unsigned char>(c)], out); }
-  void Open(TokenKind kind) { Put(chunk, OpenMarkupOf(kind), out); }
-  void CloseFont() { Put(chunk, kFontClose, out); }
-  void CloseComment() { Put(chunk, kCommentClose, out); }
-  void Operator(char c) { Put(chunk, kOperatorMarkup[static_cast<unsigned char>(c)], out); }
-  void Hash() { Put(chunk, kHashMarkup, out); }
+  std::size_t Size() const { return to.Size(); }
+  void Copy(std::string_view text) { to.Text(text); }
+  void CopyByte(char c) { to.Byte(c); }
+  void Escape(std::string_view text) { to.Escaped(text); }
+  void Entity(char c) { to.Put(kEntityMarkup[static_cast<unsigned char>(c)]); }
+  void Open(TokenKind kind) { to.Put(OpenMarkupOf(kind)); }
+  void CloseFont() { to.Put(kFontClose); }
+  void CloseComment() { to.Put(kCommentClose); }
+  void Operator(char c) { to.Put(kOperatorMarkup[static_cast<unsigned char>(c)]); }
+  void Hash() { to.Put(kHashMarkup); }
   void Keyword(std::string_view word) {
-    Put(chunk, kKeywordOpen, out);
-    PutFromLine(chunk, word, line, out);
-    Put(chunk, kKeywordClose, out);
+    to.Put(kKeywordOpen);
+    to.Text(word);
+    to.Put(kKeywordClose);
   }
   void Number(std::string_view digits) {
-    Put(chunk, kNumberOpen, out);
-    PutFromLine(chunk, digits, line, out);
-    Put(chunk, kFontClose, out);
+    to.Put(kNumberOpen);
+    to.Text(digits);
+    to.Put(kFontClose);
   }
-  void StringOpenQuote() { Put(chunk, kStringOpenQuote, out); }
-  void StringCloseQuote() { Put(chunk, kStringCloseQuote, out); }
-  void Flush() { lspcolor::Flush(chunk, out); }
+  void StringOpenQuote() { to.Put(kStringOpenQuote); }
+  void StringCloseQuote() { to.Put(kStringCloseQuote); }
+  void Flush() { to.Flush(); }
 };
 
 /// The page's markup, appended to `out` as it comes.
@@ -83,7 +70,7 @@ struct MarkupSink {
   void StringCloseQuote() { out.append(kStringCloseQuote.view()); }
   void Flush() {}
   using RunChunk = MarkupChunk;
-  MarkupRun StartRun(std::string_view line, MarkupChunk& chunk) { return {out, line, chunk}; }
+  MarkupRun StartRun(std::string_view line, MarkupChunk& chunk) { return {{out, line, chunk}}; }
 };
 
 }  // namespace lspcolor

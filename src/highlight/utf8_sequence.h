@@ -1,8 +1,10 @@
 // Well-formed UTF-8, one character at a time: what the character set check
-// declares UTF-8 by, and what keeps markup out of a character's bytes.
+// declares UTF-8 by, what keeps markup out of a character's bytes, and the
+// code points a page writes as references.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace lspcolor {
@@ -53,6 +55,16 @@ inline bool ContinuesUtf8Character(std::string_view text, std::size_t position) 
     return Utf8SequenceLength(text.substr(lead)) > back;
   }
   return false;
+}
+
+/// The code point of the character at `at` of `text`, which is valid
+/// UTF-8, and its length in bytes.
+inline std::uint32_t CodePointAt(std::string_view text, std::size_t at, std::size_t& length) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t next = 1; next < length; ++next) point = point << 6 | (text[at + next] & 0x3F);
+  return point;
 }
 
 }  // namespace lspcolor

@@ -12,10 +12,10 @@
 #include "driver/byte_buffer.h"
 #include "driver/charset.h"
 #include "driver/file_text.h"
+#include "driver/huge_pages.h"
 #include "driver/page.h"
 #include "driver/settings.h"
 #include "driver/source_text.h"
-#include "driver/huge_pages.h"
 #include "driver/tokens.h"
 
 #ifndef LSPCOLOR_VERSION
