@@ -28,4 +28,6 @@ done)
 # it: a header beside the sources, so the sdist needs no CMake.
 cmake -DINPUT="$top/style/lspcolor.css" -DOUTPUT="$stage/core/src/lspcolor_stylesheet.h" -DNAME=kStylesheet \
   -P "$top/cmake/embed_text.cmake"
+cmake -DINPUT="$top/src/lexers/autolisp_builtins.txt" -DOUTPUT="$stage/core/src/lspcolor_autolisp_builtins.h" \
+  -DNAME=kAutolispBuiltinList -P "$top/cmake/embed_text.cmake"
 "$python" -m build --no-isolation --outdir "$out/dist" "$stage"

@@ -60,6 +60,12 @@ constexpr ValueCase kValues[] = {
     {"blockComments", "1", false},
     {"blockComments", "on ", false},
     {"blockComments", "", false},
+    {"syntax", "classic", true},
+    {"syntax", "autolisp", true},
+    {"syntax", "AutoLISP", false},
+    {"syntax", "lisp", false},
+    {"syntax", "autolisp ", false},
+    {"syntax", "", false},
     {"markup", "font", true},
     {"markup", "class", true},
     {"markup", "CLASS", false},
@@ -96,17 +102,18 @@ std::string VariableOf(std::string_view name) {
 std::string Shown(const Options& options) {
   return std::string(options.charset) + "|" + std::to_string(static_cast<int>(options.keywordCase)) + "|" +
          std::to_string(options.blockComments) + "|" + std::to_string(static_cast<int>(options.markup)) + "|" + std::to_string(static_cast<int>(options.palette)) +
-         "|" + std::to_string(options.lineNumbers);
+         "|" + std::to_string(options.lineNumbers) + "|" + std::to_string(static_cast<int>(options.syntax));
 }
 
 TEST(Settings, AreNamedOnceWithTheCommandsVariables) {
-  ASSERT_EQ(Settings().size(), 6u);
+  ASSERT_EQ(Settings().size(), 7u);
   EXPECT_STREQ(Settings()[0].name, "charset");  // checked first by the command
   EXPECT_STREQ(Settings()[1].name, "keywords");
   EXPECT_STREQ(Settings()[2].name, "blockComments");
   EXPECT_STREQ(Settings()[3].name, "markup");
   EXPECT_STREQ(Settings()[4].name, "palette");
   EXPECT_STREQ(Settings()[5].name, "lineNumbers");
+  EXPECT_STREQ(Settings()[6].name, "syntax");
   EXPECT_EQ(VariableOf("lineNumbers"), "LSPCOLOR_LINE_NUMBERS");
   EXPECT_EQ(VariableOf("blockComments"), "LSPCOLOR_BLOCK_COMMENTS");
   for (const Setting& setting : Settings()) {
@@ -142,6 +149,7 @@ TEST(Settings, TakeWhatTheyAllowAndLeaveTheOptionsAloneOtherwise) {
                                                     : Palette::automatic;
       }
       if (setting == "lineNumbers") expected.lineNumbers = row.value == "on";
+      if (setting == "syntax") expected.syntax = row.value == "autolisp" ? Syntax::autolisp : Syntax::classic;
     }
     EXPECT_EQ(Shown(options), Shown(expected));
     }
@@ -193,7 +201,7 @@ TEST(Settings, AreTheCInterfacesCharsets) {
     EXPECT_EQ(lspcolor_is_charset_setting(row.value.data(), row.value.size()) != 0, row.taken);
     if (row.value.find('\0') != std::string_view::npos) continue;  // a C string can't hold it
     const std::string value(row.value);
-    const lspcolor_options options = {sizeof(lspcolor_options), value.c_str(), 0, 0, nullptr, nullptr, 0};
+    const lspcolor_options options = {sizeof(lspcolor_options), value.c_str(), 0, 0, nullptr, nullptr, 0, nullptr};
     char* page = nullptr;
     size_t length = 0;
     const lspcolor_status status = lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length);

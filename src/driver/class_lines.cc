@@ -10,6 +10,8 @@
 #include "highlight/keywords.h"
 #include "highlight/line_highlighter.h"
 #include "highlight/size_bounds.h"
+#include "lexers/autolisp_lexer.h"
+#include "renderers/token_markup.h"
 
 namespace lspcolor {
 namespace {
@@ -90,15 +92,13 @@ void AppendLineStart(std::string& out, std::uint64_t number) {
   }
 }
 
-bool WriteClassBlock(std::string_view text, const Options& options, Output& output) {
-  // The keywords are had before the first line, so memory that runs out
-  // for them leaves no block begun.
-  KeywordTable keywords;
-  LoadKeywords(keywords, options.keywordCase);
+namespace {
+
+// The block, each line's tokens written by `writeTokens(line)` (false when
+// a write failed) between its line start and end.
+template <typename WriteTokens>
+bool WriteBlock(std::string_view text, const Options& options, Output& output, WriteTokens&& writeTokens) {
   SourceText source = MakeSourceText(text);
-  HighlightState state;
-  state.blockComments = options.blockComments;
-  ClassSink sink = ClassSinkFor(output.line);
   LineStarts starts;
   output.line.append(BlockStartFor(options.palette));
   while (HasMoreLines(source)) {
@@ -107,26 +107,58 @@ bool WriteClassBlock(std::string_view text, const Options& options, Output& outp
       Advance(starts);
       output.line.append(starts.bytes);
     }
-    std::size_t position = 0;
-    while ((position = HighlightLinePart(line, position, state, keywords, sink, kPartEnough)) < line.size()) {
-      if (!WriteLinePart(output)) return false;
-    }
-    FinishLine(state, keywords, sink);
-    sink.EndLine();
+    if (!writeTokens(line)) return false;
     if (options.lineNumbers) output.line.append(kSpanClose);
     if (!EndLine(output)) return false;
   }
   return WriteLine(output, kBlockEnd);
 }
 
-std::uint64_t ClassBlockSizeBound(std::string_view text) {
+bool WriteClassicBlock(std::string_view text, const Options& options, Output& output) {
+  // The keywords are had before the first line, so memory that runs out
+  // for them leaves no block begun.
+  KeywordTable keywords;
+  LoadKeywords(keywords, options.keywordCase);
+  HighlightState state;
+  state.blockComments = options.blockComments;
+  ClassSink sink = ClassSinkFor(output.line);
+  return WriteBlock(text, options, output, [&](std::string_view line) {
+    std::size_t position = 0;
+    while ((position = HighlightLinePart(line, position, state, keywords, sink, kPartEnough)) < line.size()) {
+      if (!WriteLinePart(output)) return false;
+    }
+    FinishLine(state, keywords, sink);
+    sink.EndLine();
+    return true;
+  });
+}
+
+bool WriteAutolispBlock(std::string_view text, const Options& options, Output& output) {
+  AutolispState state;
+  TokenMarkupWriter writer{output, Markup::classes};
+  return WriteBlock(text, options, output, [&](std::string_view line) {
+    LexAutolispLine(line, state, writer);
+    return output.error == 0;
+  });
+}
+
+}  // namespace
+
+bool WriteClassBlock(std::string_view text, const Options& options, Output& output) {
+  return options.syntax == Syntax::autolisp ? WriteAutolispBlock(text, options, output)
+                                            : WriteClassicBlock(text, options, output);
+}
+
+std::uint64_t ClassBlockSizeBound(std::string_view text, Syntax syntax) {
   // A byte at its longest entity in a span of its own; a line at its
   // longest start (20 digits at each gap) and end; the block's tags.
-  constexpr std::uint64_t kMostPerByte = kLongestSpanOpen + kLongestEntity + kSpanClose.size();
+  const std::uint64_t mostPerByte = syntax == Syntax::autolisp
+                                         ? kLongestTokenMarkup + kLongestEntity
+                                         : kLongestSpanOpen + kLongestEntity + kSpanClose.size();
   const std::uint64_t mostPerLine = kLineStartFixed + (kLineStart.size() - 1) * 20 + kSpanClose.size() + 1;
   const std::uint64_t lines = 1 + CountLineFeeds(text);
   const std::uint64_t block = BlockStartFor(Palette::classic).size() + kBlockEnd.size() + 1;
-  return kMostPerByte * text.size() + mostPerLine * lines + block;
+  return mostPerByte * text.size() + mostPerLine * lines + block;
 }
 
 }  // namespace lspcolor

@@ -33,7 +33,7 @@ void AppendLineStart(std::string& out, std::uint64_t number);
 bool WriteClassBlock(std::string_view text, const Options& options, Output& output);
 
 /// At least the bytes WriteClassBlock writes for `text` (a whole text,
-/// without NUL), whatever the options.
-std::uint64_t ClassBlockSizeBound(std::string_view text);
+/// without NUL) in the reading `syntax`, whatever the other options.
+std::uint64_t ClassBlockSizeBound(std::string_view text, Syntax syntax = Syntax::classic);
 
 }  // namespace lspcolor

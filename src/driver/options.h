@@ -18,6 +18,13 @@ enum class Markup { font, classes };
 /// reader's scheme (no class), or fixed by a class on the pre.
 enum class Palette { automatic, light, dark, classic };
 
+/// How the source is read: as the default page always has (each word of
+/// letters, digits and "_" a name, the page's own table of built-ins), or as
+/// the AutoLISP reader takes it (autolisp_lexer.h: whole symbols, numbers,
+/// strings with their escapes, both kinds of comment, the built-ins in any
+/// letter case, constants, definitions and each parenthesis's depth).
+enum class Syntax { classic, autolisp };
+
 /// What a page holds beyond the default page, for publishing: with every
 /// member at its default it is the page that the command writes without
 /// settings. The views point into the caller's storage. The names and the
@@ -29,6 +36,7 @@ struct Options {
   Markup markup = Markup::font;
   Palette palette = Palette::automatic;  // only with Markup::classes (FindConflict)
   bool lineNumbers = false;              // only with Markup::classes
+  Syntax syntax = Syntax::classic;       // autolisp: keywordCase and blockComments do not apply
 };
 
 }  // namespace lspcolor

@@ -7,6 +7,8 @@
 #include "driver/source_text.h"
 #include "highlight/entities.h"
 #include "highlight/line_highlighter.h"
+#include "lexers/autolisp_lexer.h"
+#include "renderers/token_markup.h"
 
 namespace lspcolor {
 namespace {
@@ -46,6 +48,23 @@ bool WriteLines(SourceText& source, const KeywordTable& keywords, const Options&
   return true;
 }
 
+// The autolisp reading: each line's tokens in the page's FONT markup.
+bool WriteAutolispLines(SourceText& source, Output& output) {
+  AutolispState state;
+  TokenMarkupWriter writer{output, Markup::font};
+  while (HasMoreLines(source)) {
+    LexAutolispLine(CutNextLine(source), state, writer);
+    if (!EndLine(output)) return false;
+  }
+  return true;
+}
+
+// The lines as the options read them.
+bool WriteFontLines(SourceText& source, const KeywordTable& keywords, const Options& options, Output& output) {
+  return options.syntax == Syntax::autolisp ? WriteAutolispLines(source, output)
+                                            : WriteLines(source, keywords, options, output);
+}
+
 }  // namespace
 
 std::string_view PageCharset(const Options& options, const FileText& text) {
@@ -70,8 +89,8 @@ bool WritePage(std::string_view name, std::string_view background, const Options
   KeywordTable keywords;
   LoadKeywords(keywords, options.keywordCase);
   SourceText source = MakeSourceText(text.bytes);
-  return WritePrologue(name, background, charset, names, output) && WriteLines(source, keywords, options, output) &&
-         WriteEpilogue(output);
+  return WritePrologue(name, background, charset, names, output) &&
+         WriteFontLines(source, keywords, options, output) && WriteEpilogue(output);
 }
 
 bool WritePageLines(const Options& options, const FileText& text, Output& output) {
@@ -79,7 +98,7 @@ bool WritePageLines(const Options& options, const FileText& text, Output& output
   SourceText source = MakeSourceText(text.bytes);
   KeywordTable keywords;
   LoadKeywords(keywords, options.keywordCase);
-  return WriteLines(source, keywords, options, output);
+  return WriteFontLines(source, keywords, options, output);
 }
 
 bool PageInMemory(const FileText& text, std::string_view sourceFile, std::string_view background,
@@ -93,6 +112,12 @@ bool LinesInMemory(const FileText& text, const Options& options, ByteBuffer& lin
 
 namespace {
 
+// The autolisp reading's FONT lines: each byte a token of its own at its
+// longest markup and entity, and each line its line feed.
+std::uint64_t AutolispLinesSizeBound(std::string_view bytes) {
+  return (kLongestTokenMarkup + kLongestEntity) * std::uint64_t{bytes.size()} + CountLineFeeds(bytes) + 1;
+}
+
 // PageSizeBound, with each byte of the text read or counted at its most.
 std::uint64_t SizeBound(const FileText& text, const std::string_view* sourceFile, std::string_view background,
                         const Options& options, bool eachByte) {
@@ -103,11 +128,12 @@ std::uint64_t SizeBound(const FileText& text, const std::string_view* sourceFile
   const std::string_view declared =
       IsCharsetAuto(options.charset) || text.fromUtf16 ? std::string_view("utf-8") : options.charset;
   if (options.markup == Markup::classes) {
-    const std::uint64_t block = ClassBlockSizeBound(bytes);
+    const std::uint64_t block = ClassBlockSizeBound(bytes, options.syntax);
     return sourceFile == nullptr ? block : block + ClassFrameSizeBound(*sourceFile, background, declared);
   }
-  const std::uint64_t lines = eachByte ? LinesSizeBound(bytes, options.blockComments)
-                                       : QuickLinesSizeBound(bytes, options.blockComments);
+  const std::uint64_t lines = options.syntax == Syntax::autolisp ? AutolispLinesSizeBound(bytes)
+                              : eachByte ? LinesSizeBound(bytes, options.blockComments)
+                                         : QuickLinesSizeBound(bytes, options.blockComments);
   if (sourceFile == nullptr) return lines;
   std::uint64_t frame = declared.size();
   for (const FrameLine& line : PrologueLines({}, background, declared)) {

@@ -61,7 +61,18 @@ bool TakePalette(std::string_view value, Options& options) {
 
 bool TakeLineNumbers(std::string_view value, Options& options) { return TakeOnOff(value, options.lineNumbers); }
 
-constexpr std::array<Setting, 6> kSettings = {{
+bool TakeSyntax(std::string_view value, Options& options) {
+  if (value == "classic") {
+    options.syntax = Syntax::classic;
+  } else if (value == "autolisp") {
+    options.syntax = Syntax::autolisp;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+constexpr std::array<Setting, 7> kSettings = {{
     {"charset", "LSPCOLOR_CHARSET", "neither auto nor a character set label of the WHATWG Encoding Standard that a page of bytes can "
      "declare, such as utf-8 or windows-1252",
      &TakeCharset},
@@ -70,6 +81,7 @@ constexpr std::array<Setting, 6> kSettings = {{
     {"markup", "LSPCOLOR_MARKUP", "neither font nor class", &TakeMarkup},
     {"palette", "LSPCOLOR_PALETTE", "none of auto, light, dark and classic", &TakePalette},
     {"lineNumbers", "LSPCOLOR_LINE_NUMBERS", "neither off nor on", &TakeLineNumbers},
+    {"syntax", "LSPCOLOR_SYNTAX", "neither classic nor autolisp", &TakeSyntax},
 }};
 
 }  // namespace

@@ -9,39 +9,41 @@
 
 #include "highlight/palette.h"
 #include "highlight/token.h"
+#include "highlight/token_kinds.h"
 
 namespace lspcolor {
 
 namespace detail {
 
-using namespace std::string_view_literals;
+constexpr std::array<Fragment, kTokenKindCount> MakeSpanOpen() {
+  std::array<Fragment, kTokenKindCount> open{};
+  for (std::size_t kind = 0; kind < kTokenKindCount; ++kind) {
+    const std::string_view css = kTokenKindRows[kind].cssClass;
+    if (!css.empty()) open[kind].Append("<span class=\"").Append(css).Append("\">");
+  }
+  return open;
+}
 
-// In the order of TokenKind.
-inline constexpr std::array<std::string_view, 8> kSpanOpen = {
-    ""sv,
-    "<span class=\"lsp-keyword\">"sv,
-    "<span class=\"lsp-hash\">"sv,
-    "<span class=\"lsp-comment\">"sv,
-    "<span class=\"lsp-string\">"sv,
-    "<span class=\"lsp-number\">"sv,
-    "<span class=\"lsp-operator\">"sv,
-    ""sv,
-};
+inline constexpr std::array<Fragment, kTokenKindCount> kSpanOpen = MakeSpanOpen();
 
 }  // namespace detail
 
-inline constexpr std::size_t kTokenKinds = detail::kSpanOpen.size();
+inline constexpr std::size_t kTokenKinds = kTokenKindCount;
 
 /// The span that starts a token of `kind`: `<span class="lsp-keyword">`
-/// and so on; empty for plain text and line ends.
+/// and so on; empty for the kinds without a class (plain text, line ends,
+/// symbols).
 constexpr std::string_view SpanOpenFor(TokenKind kind) { return detail::kSpanOpen[static_cast<std::size_t>(kind)]; }
 
 inline constexpr std::string_view kSpanClose = "</span>";
 
-/// The longest span start.
+/// The longest span start of the classic reading's kinds, which are the
+/// first eight.
 inline constexpr std::size_t kLongestSpanOpen = [] {
   std::size_t longest = 0;
-  for (std::string_view open : detail::kSpanOpen) longest = std::max(longest, open.size());
+  for (std::size_t kind = 0; kind <= static_cast<std::size_t>(TokenKind::lineEnd); ++kind) {
+    longest = std::max(longest, detail::kSpanOpen[kind].size);
+  }
   return longest;
 }();
 
@@ -52,7 +54,7 @@ constexpr std::array<std::array<Fragment, kTokenKinds>, kTokenKinds> MakeSpanSwi
   for (std::size_t from = 0; from < kTokenKinds; ++from) {
     for (std::size_t to = 0; to < kTokenKinds; ++to) {
       if (from == to) continue;
-      if (!kSpanOpen[from].empty()) markup[from][to].Append(kSpanClose);
+      if (kSpanOpen[from].size != 0) markup[from][to].Append(kSpanClose);
       markup[from][to].Append(kSpanOpen[to]);
     }
   }

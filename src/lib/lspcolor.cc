@@ -17,6 +17,7 @@
 #include "driver/settings.h"
 #include "driver/source_text.h"
 #include "driver/tokens.h"
+#include "highlight/token_kinds.h"
 
 #ifndef LSPCOLOR_VERSION
 #error "LSPCOLOR_VERSION must name the version"
@@ -96,6 +97,7 @@ bool ReadOptions(const lspcolor_options* given, Options& options) {
   if (has(offsetof(lspcolor_options, line_numbers), sizeof given->line_numbers) && given->line_numbers != 0) {
     take("lineNumbers", "on");
   }
+  if (!takeText("syntax", offsetof(lspcolor_options, syntax), &lspcolor_options::syntax)) return false;
   return FindConflict(options).setting == nullptr;
 }
 
@@ -188,7 +190,7 @@ lspcolor_status Tokenize(std::string_view bytes, const Options& options, lspcolo
     // token's members might alias, and so be stored and read back for each.
     lspcolor_token* next = array;
     ForEachToken(text, options, [&next](const Token& token) {
-      *next++ = {token.start, token.length, static_cast<int>(token.kind)};
+      *next++ = {token.start, token.length, static_cast<int>(token.kind) | static_cast<int>(token.depth << 8)};
     });
     made = static_cast<std::size_t>(next - array);
 #if defined(__cpp_exceptions) || !defined(__wasm__)
@@ -269,6 +271,18 @@ const char* lspcolor_setting_name(size_t index) {
 }
 const char* lspcolor_setting_refusal(size_t index) {
   return index < Settings().size() ? Settings()[index].refusal : nullptr;
+}
+
+// The kinds' table (token_kinds.h), for hosts that name the kinds.
+size_t lspcolor_token_kind_count(void) { return kTokenKindCount; }
+const char* lspcolor_token_kind_name(size_t kind) {
+  return kind < kTokenKindCount ? kTokenKindRows[kind].name.data() : nullptr;
+}
+const char* lspcolor_token_kind_class(size_t kind) {
+  return kind < kTokenKindCount ? kTokenKindRows[kind].cssClass.data() : nullptr;
+}
+const char* lspcolor_token_kind_pygments_type(size_t kind) {
+  return kind < kTokenKindCount ? kTokenKindRows[kind].pygmentsType.data() : nullptr;
 }
 
 void* lspcolor_options_new(void) {

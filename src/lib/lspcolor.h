@@ -82,9 +82,15 @@ typedef struct lspcolor_options {
                             "dark", "classic": fixed by a class on the pre (class markup only) */
   int line_numbers;      /* nonzero: each line a span with the anchor "L<number>" and its number's
                             link (class markup only); 0: none, the default */
+  const char *syntax;    /* NULL, "" or "classic": the default page's reading of the text;
+                            "autolisp": as the AutoLISP reader takes it: whole symbols, numbers,
+                            strings with their escapes, ";" and ";|...|;" comments, the built-in
+                            functions in any letter case, T and nil, the name each defun
+                            defines and each parenthesis's depth (keywords_any_case and
+                            block_comments are then what it does anyway) */
 } lspcolor_options;
 
-#define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0, 0, NULL, NULL, 0 }
+#define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0, 0, NULL, NULL, 0, NULL }
 
 /* lspcolor_page with `options` (NULL: the defaults, the same as
  * lspcolor_page). A charset that is not "auto" or a label, a markup or
@@ -105,7 +111,15 @@ lspcolor_status lspcolor_lines_with_options(const char *text, size_t text_length
  * kind, LSPCOLOR_TOKEN_*: the colour the page gives them (keyword and hash
  * bold blue, comment green italics, string red, number purple, operator
  * maroon, plain none), or the line end: a line feed, with a carriage
- * return right before it. */
+ * return right before it. The autolisp reading gives the kinds from
+ * LSPCOLOR_TOKEN_CONSTANT on as well; there a symbol of the program's own
+ * is LSPCOLOR_TOKEN_SYMBOL, plain text is blanks, a keyword a built-in
+ * function, a number an integer, an operator the quote or the dot of a
+ * dotted pair. `kind` holds the kind in its low 8 bits,
+ * LSPCOLOR_TOKEN_KIND(kind); above them a parenthesis holds its depth,
+ * LSPCOLOR_TOKEN_DEPTH(kind): how many lists are open around it, 1 for the
+ * outermost (0 for a ")" that closes none; at most 0x7FFFFF, which deeper
+ * ones give too). Every other token's kind is its kind alone. */
 typedef struct lspcolor_token {
   size_t start;
   size_t length;
@@ -120,6 +134,26 @@ typedef struct lspcolor_token {
 #define LSPCOLOR_TOKEN_NUMBER 5
 #define LSPCOLOR_TOKEN_OPERATOR 6
 #define LSPCOLOR_TOKEN_LINE_END 7
+#define LSPCOLOR_TOKEN_CONSTANT 8       /* T and nil */
+#define LSPCOLOR_TOKEN_DEFINITION 9     /* the name a defun or defun-q defines */
+#define LSPCOLOR_TOKEN_PARENTHESIS 10
+#define LSPCOLOR_TOKEN_ESCAPE 11        /* a backslash escape inside a string */
+#define LSPCOLOR_TOKEN_REAL 12          /* a number with a decimal point or an exponent */
+#define LSPCOLOR_TOKEN_BLOCK_COMMENT 13 /* ;| to |;, a token each line */
+#define LSPCOLOR_TOKEN_SYMBOL 14        /* a symbol that is none of the above */
+
+#define LSPCOLOR_TOKEN_KIND(kind) ((kind) & 0xFF)
+#define LSPCOLOR_TOKEN_DEPTH(kind) (((kind) >> 8) & 0x7FFFFF)
+
+/* The kinds by number, 0 to lspcolor_token_kind_count() - 1: the name the
+ * module, npm and Python give each ("keyword", "line-end", ...), the class
+ * of its span in class markup ("lsp-keyword"; "" for the kinds without a
+ * span) and the Pygments token type the autolisp reading maps it to
+ * ("Name.Builtin"). NULL for a number past the count. */
+size_t lspcolor_token_kind_count(void);
+const char *lspcolor_token_kind_name(size_t kind);
+const char *lspcolor_token_kind_class(size_t kind);
+const char *lspcolor_token_kind_pygments_type(size_t kind);
 
 /* The page's classification of `text` with `options` (NULL: the defaults)
  * as tokens: in order, covering the text (up to its first NUL, before a

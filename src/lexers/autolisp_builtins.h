@@ -1,0 +1,98 @@
+// The built-in functions of the autolisp reading: the names of
+// autolisp_builtins.txt (embedded at build time), indexed at compile time,
+// and the prefixes of the extension functions, all in any letter case.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "lspcolor_autolisp_builtins.h"
+
+namespace lspcolor {
+
+namespace detail {
+
+constexpr unsigned char FoldAscii(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte | 0x20) : byte;
+}
+
+constexpr std::uint32_t FoldedHash(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : text) hash = (hash ^ FoldAscii(c)) * 16777619u;
+  return hash;
+}
+
+}  // namespace detail
+
+/// The names of a list (a name a line; lines that start with ";" and
+/// empty lines say nothing), by their hash, probed linearly.
+struct BuiltinIndex {
+  static constexpr std::size_t kSlotCount = 4096;  // a power of two, at least twice the names
+  std::array<std::string_view, kSlotCount> slots{};
+  std::size_t count = 0;
+  std::size_t longest = 0;
+  bool valid = true;  // false: a name is not lower case, holds a blank or comes twice
+};
+
+constexpr BuiltinIndex MakeBuiltinIndex(std::string_view list) {
+  BuiltinIndex index;
+  std::size_t at = 0;
+  while (at < list.size()) {
+    std::size_t end = list.find('\n', at);
+    if (end == std::string_view::npos) end = list.size();
+    std::string_view name = list.substr(at, end - at);
+    at = end + 1;
+    if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
+    if (name.empty() || name[0] == ';') continue;
+    for (char c : name) {
+      if (detail::FoldAscii(c) != static_cast<unsigned char>(c) || c == ' ' || c == '\t') index.valid = false;
+    }
+    std::size_t slot = detail::FoldedHash(name) & (BuiltinIndex::kSlotCount - 1);
+    while (!index.slots[slot].empty()) {
+      if (index.slots[slot] == name) index.valid = false;
+      slot = (slot + 1) & (BuiltinIndex::kSlotCount - 1);
+    }
+    index.slots[slot] = name;
+    ++index.count;
+    if (name.size() > index.longest) index.longest = name.size();
+  }
+  if (index.count * 2 > BuiltinIndex::kSlotCount) index.valid = false;
+  return index;
+}
+
+inline constexpr BuiltinIndex kAutolispBuiltins = MakeBuiltinIndex(kAutolispBuiltinList);
+static_assert(kAutolispBuiltins.valid, "autolisp_builtins.txt: each name once, in lower case, and no more than the index holds");
+
+/// The prefixes of the extension functions: every symbol that starts with
+/// one, and has more after it, is built in (the ActiveX bridge makes
+/// vla-<method>, vla-get-<property> and vla-put-<property> for any name).
+inline constexpr std::array<std::string_view, 4> kBuiltinPrefixes = {"vl-", "vla-", "vlax-", "vlr-"};
+
+/// Whether `symbol`, in any ASCII letter case, is a built-in function.
+constexpr bool IsAutolispBuiltin(std::string_view symbol) {
+  if (symbol.size() > 3 && detail::FoldAscii(symbol[0]) == 'v' && detail::FoldAscii(symbol[1]) == 'l') {
+    for (std::string_view prefix : kBuiltinPrefixes) {
+      if (symbol.size() <= prefix.size()) continue;
+      bool matches = true;
+      for (std::size_t i = 2; i < prefix.size() && matches; ++i) matches = detail::FoldAscii(symbol[i]) == prefix[i];
+      if (matches) return true;
+    }
+  }
+  if (symbol.empty() || symbol.size() > kAutolispBuiltins.longest) return false;
+  std::size_t slot = detail::FoldedHash(symbol) & (BuiltinIndex::kSlotCount - 1);
+  while (!kAutolispBuiltins.slots[slot].empty()) {
+    const std::string_view name = kAutolispBuiltins.slots[slot];
+    if (name.size() == symbol.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i) same = detail::FoldAscii(symbol[i]) == static_cast<unsigned char>(name[i]);
+      if (same) return true;
+    }
+    slot = (slot + 1) & (BuiltinIndex::kSlotCount - 1);
+  }
+  return false;
+}
+
+}  // namespace lspcolor
