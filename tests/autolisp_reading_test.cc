@@ -20,6 +20,8 @@
 #include "highlight/utf8_sequence.h"
 #include "lexers/autolisp_lexer.h"
 #include "lib/lspcolor.h"
+#include "lspcolor_stylesheet.h"
+#include "support/autolisp_check.h"
 
 namespace lspcolor::testing {
 namespace {
@@ -130,64 +132,6 @@ TEST(AutolispReading, NumbersAsTheReaderTakesThem) {
   for (const auto& row : cases) EXPECT_EQ(NumberKindOf(row.symbol), row.kind) << row.symbol;
 }
 
-// The lines of the C interface with `markup` in the autolisp reading.
-std::string AutolispLines(const std::string& text, const char* markup, int lineNumbers = 0) {
-  lspcolor_options options = LSPCOLOR_OPTIONS_INIT;
-  options.syntax = "autolisp";
-  options.markup = markup;
-  options.line_numbers = lineNumbers;
-  char* lines = nullptr;
-  size_t length = 0;
-  EXPECT_EQ(lspcolor_lines_with_options(text.data(), text.size(), &options, &lines, &length), LSPCOLOR_OK);
-  std::string result(lines, length);
-  lspcolor_free(lines);
-  return result;
-}
-
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-// The class block of `text` made here from its tokens: each in the span of
-// its kind's class, a parenthesis with its depth's class too.
-std::string ClassBlockFromTokens(const std::string& text) {
-  lspcolor_options options = LSPCOLOR_OPTIONS_INIT;
-  options.syntax = "autolisp";
-  lspcolor_token* tokens = nullptr;
-  size_t count = 0;
-  EXPECT_EQ(lspcolor_tokens(text.data(), text.size(), &options, &tokens, &count), LSPCOLOR_OK);
-  std::string block = "<pre class=\"lspcolor\"><code>";
-  bool lineOpen = false;
-  for (size_t i = 0; i < count; ++i) {
-    const int kind = LSPCOLOR_TOKEN_KIND(tokens[i].kind);
-    const std::string_view bytes(text.data() + tokens[i].start, tokens[i].length);
-    lineOpen = kind != LSPCOLOR_TOKEN_LINE_END;
-    if (!lineOpen) {
-      block += "\n";
-      continue;
-    }
-    std::string css = lspcolor_token_kind_class(static_cast<size_t>(kind));
-    if (kind == LSPCOLOR_TOKEN_PARENTHESIS && LSPCOLOR_TOKEN_DEPTH(tokens[i].kind) > 0) {
-      css += " lsp-depth-" + std::to_string((LSPCOLOR_TOKEN_DEPTH(tokens[i].kind) - 1) % 8 + 1);
-    }
-    block += css.empty() ? Escaped(bytes) : "<span class=\"" + css + "\">" + Escaped(bytes) + "</span>";
-  }
-  lspcolor_free(tokens);
-  // A last line without a line feed is ended before the block's end.
-  if (lineOpen) block += "\n";
-  return block + "</code></pre>\n";
-}
-
 TEST(AutolispReading, ClassMarkupIsTheTokensInTheirSpans) {
   const std::string longSymbol(300000, 'a');
   const std::string texts[] = {
@@ -206,10 +150,10 @@ TEST(AutolispReading, ClassMarkupIsTheTokensInTheirSpans) {
 TEST(AutolispReading, FontMarkupWrapsEachTokenInItsKindsTags) {
   EXPECT_EQ(AutolispLines("(defun f (x) \"a\\n\" nil 2.5 1 'x) ;c", "font"),
             "<FONT COLOR=\"#800000\">(</FONT><B><FONT COLOR=\"#0000FF\">defun</FONT></B> "
-            "<B><FONT COLOR=\"#008080\">f</FONT></B> <FONT COLOR=\"#800000\">(</FONT>x"
+            "<B>f</B> <FONT COLOR=\"#800000\">(</FONT>x"
             "<FONT COLOR=\"#800000\">)</FONT> <FONT COLOR=\"#FF0000\">&quot;a</FONT>"
             "<B><FONT COLOR=\"#FF0000\">\\n</FONT></B><FONT COLOR=\"#FF0000\">&quot;</FONT> "
-            "<FONT COLOR=\"#000080\">nil</FONT> <FONT COLOR=\"#800080\">2.5</FONT> "
+            "<FONT COLOR=\"#0000FF\">nil</FONT> <FONT COLOR=\"#800080\">2.5</FONT> "
             "<FONT COLOR=\"#800080\">1</FONT> <FONT COLOR=\"#800000\">'</FONT>x<FONT COLOR=\"#800000\">)</FONT> "
             "<FONT COLOR=\"#008000\"><I>;c</I></FONT>\n");
 }
@@ -258,148 +202,10 @@ TEST(AutolispReading, LongLinesGoOutInBlocks) {
   }
 }
 
-// A reading of the test's own, byte by byte over the whole text: which
-// bytes are in strings and comments, where each symbol starts and ends,
-// and each parenthesis's depth.
-struct Reference {
-  std::vector<char> role;  // 's' string, 'c' comment, 'y' symbol, 'p' parenthesis, ' ' other
-  std::vector<std::pair<std::size_t, std::size_t>> symbols;
-  std::vector<std::uint32_t> depth;  // at each parenthesis
-};
-
-Reference ReadIndependently(std::string_view text) {
-  Reference read;
-  read.role.assign(text.size(), ' ');
-  read.depth.assign(text.size(), 0);
-  enum { code, string, line, block } mode = code;
-  std::size_t blockOpen = 0;  // where the ";|" of the block comment stands
-  std::uint64_t depth = 0;
-  std::size_t symbolStart = 0;
-  bool inSymbol = false;
-  auto endSymbol = [&](std::size_t at) {
-    if (inSymbol) read.symbols.push_back({symbolStart, at});
-    inSymbol = false;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    switch (mode) {
-      case string:
-        read.role[i] = c == '\n' ? ' ' : 's';
-        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
-          read.role[++i] = 's';
-        } else if (c == '"') {
-          mode = code;
-        }
-        continue;
-      case line:
-        if (c == '\n') {
-          mode = code;
-        } else {
-          read.role[i] = 'c';
-        }
-        continue;
-      case block:
-        read.role[i] = c == '\n' ? ' ' : 'c';
-        if (c == ';' && text[i - 1] == '|' && i - 1 >= blockOpen + 2) mode = code;
-        continue;
-      case code:
-        break;
-    }
-    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
-    if (!blank && c != '(' && c != ')' && c != '\'' && c != '"' && c != ';') {
-      if (!inSymbol) symbolStart = i;
-      inSymbol = true;
-      read.role[i] = 'y';
-      continue;
-    }
-    endSymbol(i);
-    if (c == '(' || c == ')') {
-      read.role[i] = 'p';
-      if (c == '(') ++depth;
-      read.depth[i] = static_cast<std::uint32_t>(std::min<std::uint64_t>(depth, kMostDepth));
-      if (c == ')' && depth > 0) --depth;
-    } else if (c == '"') {
-      read.role[i] = 's';
-      mode = string;
-    } else if (c == ';') {
-      read.role[i] = 'c';
-      mode = i + 1 < text.size() && text[i + 1] == '|' ? block : line;
-      if (mode == block) {
-        blockOpen = i;
-        read.role[++i] = 'c';
-      }
-    }
-  }
-  endSymbol(text.size());
-  return read;
-}
-
-// What is wrong with the autolisp tokens of `text`, by the reading above.
-std::string ReadingProblem(std::string_view whole) {
-  const std::string_view text = MakeSourceText(whole).bytes;
-  Options options;
-  options.syntax = Syntax::autolisp;
-  const std::vector<Token> tokens = TokensOf(whole, options);
-  const Reference read = ReadIndependently(text);
-  std::size_t next = 0;
-  std::size_t symbol = 0;
-  for (const Token& token : tokens) {
-    const std::string at = " at " + std::to_string(token.start);
-    if (token.start != next || token.length == 0) return "the tokens do not tile the text" + at;
-    next = token.start + token.length;
-    if (ContinuesUtf8Character(text, token.start)) return "a token starts inside a character" + at;
-    const std::string_view bytes = text.substr(token.start, token.length);
-    if ((token.kind == TokenKind::lineEnd) != (bytes.back() == '\n')) return "a line end is not its own token" + at;
-    if (token.kind != TokenKind::lineEnd && bytes.find('\n') != std::string_view::npos) return "a token crosses a line end" + at;
-    char role = ' ';
-    switch (token.kind) {
-      case TokenKind::symbol:
-      case TokenKind::keyword:
-      case TokenKind::definition:
-      case TokenKind::constant:
-      case TokenKind::number:
-      case TokenKind::real:
-        role = 'y';
-        break;
-      case TokenKind::operatorSign:
-        role = bytes == "." ? 'y' : ' ';
-        break;
-      case TokenKind::string:
-      case TokenKind::escape:
-        role = 's';
-        break;
-      case TokenKind::comment:
-      case TokenKind::blockComment:
-        role = 'c';
-        break;
-      case TokenKind::parenthesis:
-        role = 'p';
-        if (token.depth != read.depth[token.start]) return "a parenthesis at the wrong depth" + at;
-        break;
-      default:
-        break;
-    }
-    for (std::size_t i = token.start; i < next; ++i) {
-      if (read.role[i] != role && !(role == ' ' && token.kind == TokenKind::lineEnd)) {
-        return "a " + std::string(RowOf(token.kind).name) + " token over bytes read otherwise" + at;
-      }
-    }
-    if (role == 'y') {
-      if (symbol >= read.symbols.size() || read.symbols[symbol] != std::pair{token.start, next}) {
-        return "a symbol token that is not a whole symbol" + at;
-      }
-      ++symbol;
-    }
-  }
-  if (next != text.size()) return "the tokens end before the text";
-  if (symbol != read.symbols.size()) return "a symbol without its token";
-  return "";
-}
-
 TEST(AutolispReading, TokensAgreeWithAReadingOfTheTestsOwn) {
   for (std::string_view text : {"(defun c:x (/ a) (setq a \"b\\\"c\") ;|x\ny|; 'a . 1.5)",
                                 "\"a\\\n;|\n\"x ;| unclosed\n", "a;b\r\nc;|;d|;e\"\\101\"", "))((", ""}) {
-    EXPECT_EQ(ReadingProblem(text), "") << text;
+    EXPECT_EQ(AutolispReadingProblem(text), "") << text;
   }
 }
 
@@ -416,7 +222,7 @@ TEST(AutolispReading, RealAutoLispFiles) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (StartsAsUtf16(bytes)) continue;  // its tokens count in its UTF-8; the tests of that convert it
-    const std::string problem = ReadingProblem(bytes);
+    const std::string problem = AutolispReadingProblem(bytes);
     if (!problem.empty() && ++wrong <= 10) ADD_FAILURE() << entry.path() << ": " << problem;
     if (AutolispLines(bytes, "class") != ClassBlockFromTokens(bytes) && ++wrong <= 10) {
       ADD_FAILURE() << entry.path() << ": the class markup is not the tokens in their spans";
@@ -424,6 +230,53 @@ TEST(AutolispReading, RealAutoLispFiles) {
   }
   EXPECT_GT(files, 1000);
   EXPECT_EQ(wrong, 0) << "of " << files << " files";
+}
+
+}  // namespace
+}  // namespace lspcolor::testing
+
+namespace lspcolor::testing {
+namespace {
+
+// The header's constants, the C interface's names and classes, and the
+// stylesheet, against the one table of kinds.
+TEST(TokenKinds, EveryFrontEndsNamesComeFromTheTable) {
+#define LSPCOLOR_KIND_ROW(constant) {constant, #constant}
+  const struct {
+    int value;
+    std::string_view constant;
+  } header[] = {
+      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_PLAIN),         LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_KEYWORD),
+      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_HASH),          LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_COMMENT),
+      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_STRING),        LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_NUMBER),
+      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_OPERATOR),      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_LINE_END),
+      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_CONSTANT),      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_DEFINITION),
+      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_PARENTHESIS),   LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_ESCAPE),
+      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_REAL),          LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_BLOCK_COMMENT),
+      LSPCOLOR_KIND_ROW(LSPCOLOR_TOKEN_SYMBOL),
+  };
+#undef LSPCOLOR_KIND_ROW
+  ASSERT_EQ(std::size(header), kTokenKindCount);
+  ASSERT_EQ(lspcolor_token_kind_count(), kTokenKindCount);
+  for (const auto& row : header) {
+    SCOPED_TRACE(std::string(row.constant));
+    ASSERT_GE(row.value, 0);
+    const auto kind = static_cast<std::size_t>(row.value);
+    ASSERT_LT(kind, kTokenKindCount);
+    EXPECT_EQ(kTokenKindRows[kind].constant, row.constant);
+    EXPECT_STREQ(lspcolor_token_kind_name(kind), std::string(kTokenKindRows[kind].name).c_str());
+    const std::string_view css = lspcolor_token_kind_class(kind);
+    EXPECT_EQ(css, kTokenKindRows[kind].cssClass);
+    EXPECT_FALSE(std::string_view(lspcolor_token_kind_pygments_type(kind)).empty());
+    // Each class is coloured by the stylesheet, which the class pages
+    // carry inline.
+    if (!css.empty()) {
+      EXPECT_NE(kStylesheet.find(".lspcolor ." + std::string(css) + " {"), std::string_view::npos);
+    }
+  }
+  EXPECT_EQ(lspcolor_token_kind_name(kTokenKindCount), nullptr);
+  EXPECT_EQ(lspcolor_token_kind_class(kTokenKindCount), nullptr);
+  EXPECT_EQ(lspcolor_token_kind_pygments_type(kTokenKindCount), nullptr);
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ constexpr Fragment Close(std::string_view before, bool font, std::string_view af
 }  // namespace detail
 
 /// In the order of TokenKind; a new kind is a row here (and in TokenKind)
-/// plus the lexer that gives it.
+/// plus the lexer that gives it. The finer kinds take the colour of the
+/// kind they refine, as the stylesheet gives them (a definition bold in
+/// the text's colour, an escape bold).
 inline constexpr std::array<TokenKindRow, 15> kTokenKindRows = {{
     {TokenKind::plain, "plain", "LSPCOLOR_TOKEN_PLAIN", "", {}, {}, "Text.Whitespace"},
     {TokenKind::keyword, "keyword", "LSPCOLOR_TOKEN_KEYWORD", "lsp-keyword", detail::Markup("<B>", ColorBlue, ""),
@@ -60,10 +62,10 @@ inline constexpr std::array<TokenKindRow, 15> kTokenKindRows = {{
     {TokenKind::operatorSign, "operator", "LSPCOLOR_TOKEN_OPERATOR", "lsp-operator",
      detail::Markup("", ColorMaroon, ""), detail::Close("", true, ""), "Operator"},
     {TokenKind::lineEnd, "line-end", "LSPCOLOR_TOKEN_LINE_END", "", {}, {}, "Text.Whitespace"},
-    {TokenKind::constant, "constant", "LSPCOLOR_TOKEN_CONSTANT", "lsp-constant", detail::Markup("", ColorNavy, ""),
+    {TokenKind::constant, "constant", "LSPCOLOR_TOKEN_CONSTANT", "lsp-constant", detail::Markup("", ColorBlue, ""),
      detail::Close("", true, ""), "Keyword.Constant"},
     {TokenKind::definition, "definition", "LSPCOLOR_TOKEN_DEFINITION", "lsp-definition",
-     detail::Markup("<B>", ColorTeal, ""), detail::Close("", true, "</B>"), "Name.Function"},
+     detail::Markup("<B>", "", ""), detail::Close("", false, "</B>"), "Name.Function"},
     {TokenKind::parenthesis, "parenthesis", "LSPCOLOR_TOKEN_PARENTHESIS", "lsp-paren",
      detail::Markup("", ColorMaroon, ""), detail::Close("", true, ""), "Punctuation"},
     {TokenKind::escape, "escape", "LSPCOLOR_TOKEN_ESCAPE", "lsp-escape", detail::Markup("<B>", ColorRed, ""),

@@ -1,0 +1,22 @@
+// The autolisp reading: its tokens must tile the text and agree with the
+// checks' own reading, and its class markup be its tokens in their spans.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "support/autolisp_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string problem = lspcolor::testing::AutolispReadingProblem(text);
+  if (problem.empty() && lspcolor::testing::AutolispLines(text, "class") != lspcolor::testing::ClassBlockFromTokens(text)) {
+    problem = "the class markup is not the tokens in their spans";
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}
