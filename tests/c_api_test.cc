@@ -107,8 +107,6 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
       // A caller built when the struct ended after `charset` sets no more.
       {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1, 1, nullptr, nullptr, 0, nullptr},
        {"utf-8", KeywordCase::exact}},
-      {"a struct that ended after keywords_any_case", {offsetof(lspcolor_options, block_comments), nullptr, 1, 1, nullptr, nullptr, 0, nullptr},
-       {"", KeywordCase::any}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.comment);
@@ -494,6 +492,82 @@ TEST(CApi, MemoryRunningOutIsAStatus) {
   EXPECT_EQ(status, LSPCOLOR_OUT_OF_MEMORY);
 }
 #endif
+
+
+// The structs the header once had, each given with every byte of its
+// padding and past its end at 0xFF: a member is read only from a caller
+// whose struct had it.
+struct OptionsWithKeywords {  // the first struct with settings
+  size_t size;
+  const char* charset;
+  int keywords_any_case;
+};
+struct OptionsWithBlockComments {
+  size_t size;
+  const char* charset;
+  int keywords_any_case;
+  int block_comments;
+};
+struct OptionsWithLineNumbers {
+  size_t size;
+  const char* charset;
+  int keywords_any_case;
+  int block_comments;
+  const char* markup;
+  const char* palette;
+  int line_numbers;
+};
+
+template <typename Past>
+std::string LinesFromPastStruct(const std::string& text, const Past& filled) {
+  alignas(lspcolor_options) unsigned char bytes[sizeof(lspcolor_options) + 64];
+  std::memset(bytes, 0xFF, sizeof bytes);
+  // Member by member, so that the padding keeps its 0xFF.
+  auto put = [&bytes](std::size_t offset, const auto& member) { std::memcpy(bytes + offset, &member, sizeof member); };
+  put(offsetof(Past, size), filled.size);
+  put(offsetof(Past, charset), filled.charset);
+  put(offsetof(Past, keywords_any_case), filled.keywords_any_case);
+  if constexpr (requires { filled.block_comments; }) put(offsetof(Past, block_comments), filled.block_comments);
+  if constexpr (requires { filled.line_numbers; }) {
+    put(offsetof(Past, markup), filled.markup);
+    put(offsetof(Past, palette), filled.palette);
+    put(offsetof(Past, line_numbers), filled.line_numbers);
+  }
+  lspcolor_options given;
+  std::memcpy(&given, bytes, sizeof given);
+  char* lines = nullptr;
+  size_t length = 0;
+  EXPECT_EQ(lspcolor_lines_with_options(text.data(), text.size(), &given, &lines, &length), LSPCOLOR_OK);
+  std::string result(lines == nullptr ? "" : std::string(lines, length));
+  lspcolor_free(lines);
+  return result;
+}
+
+TEST(CApi, PastStructsAreReadAsFarAsTheyGo) {
+  const std::string text = "(setq a 1) ;| block\n|; \"s\"\n";
+  auto expected = [&text](const Options& options) {
+    const std::string whole = ConvertToPage(text, "x.lsp", "", options);
+    const std::size_t start = whole.find("<PRE>\n") + 6;
+    return whole.substr(start, whole.find("</PRE>\n") - start);
+  };
+  Options anyCase;
+  anyCase.keywordCase = KeywordCase::any;
+  Options blocks = anyCase;
+  blocks.blockComments = true;
+  if (sizeof(OptionsWithKeywords) < sizeof(OptionsWithBlockComments)) {
+    // Where block_comments did not go into the first struct's padding
+    // (32-bit machines): that padding is never read.
+    EXPECT_EQ(LinesFromPastStruct(text, OptionsWithKeywords{sizeof(OptionsWithKeywords), nullptr, 1}), expected(anyCase));
+  }
+  EXPECT_EQ(LinesFromPastStruct(text, OptionsWithBlockComments{sizeof(OptionsWithBlockComments), nullptr, 1, 1}),
+            expected(blocks));
+  EXPECT_EQ(LinesFromPastStruct(text, OptionsWithBlockComments{sizeof(OptionsWithBlockComments), nullptr, 1, 0}),
+            expected(anyCase));
+  // The syntax member that follows is never read from its padding or past it.
+  EXPECT_EQ(LinesFromPastStruct(text, OptionsWithLineNumbers{sizeof(OptionsWithLineNumbers), nullptr, 1, 1, nullptr,
+                                                             nullptr, 0}),
+            expected(blocks));
+}
 
 }  // namespace
 }  // namespace lspcolor::testing

@@ -63,13 +63,34 @@ bool HaveAllTheMemory(std::uint64_t mostBytes, ByteBuffer& result) {
 }
 #endif
 
-// The options of a caller's struct, reading only the members within its
-// size; each value is put as the setting of that name takes it. False when
-// they can't be used.
+// The size of a struct that ends with the member at `offset` of `size`
+// bytes: with the tail padding its compiler gave it, which the caller may
+// have left holding anything.
+constexpr std::size_t LayoutEndingWith(std::size_t offset, std::size_t size) {
+  return (offset + size + alignof(lspcolor_options) - 1) / alignof(lspcolor_options) * alignof(lspcolor_options);
+}
+
+// Each member added after a struct the header once had must start past that
+// struct's padding, or a caller built with it would have the member read
+// from its padding. block_comments came first into keywords_any_case's
+// padding on 64-bit machines, where a struct that ends with either is 24
+// bytes; it is read from such a caller, as callers of the later header
+// need. Every member after it starts past the padding.
+static_assert(offsetof(lspcolor_options, markup) >= LayoutEndingWith(offsetof(lspcolor_options, block_comments),
+                                                                      sizeof(int)));
+static_assert(offsetof(lspcolor_options, line_numbers) >=
+              LayoutEndingWith(offsetof(lspcolor_options, palette), sizeof(const char*)));
+static_assert(offsetof(lspcolor_options, syntax) >= LayoutEndingWith(offsetof(lspcolor_options, line_numbers),
+                                                                      sizeof(int)));
+
+// The options of a caller's struct, reading only the members that its
+// struct had (its size at least that of a struct that ends with them);
+// each value is put as the setting of that name takes it. False when they
+// can't be used.
 bool ReadOptions(const lspcolor_options* given, Options& options) {
   if (given == nullptr) return true;
   if (given->size < sizeof given->size) return false;
-  auto has = [given](std::size_t offset, std::size_t size) { return given->size >= offset + size; };
+  auto has = [given](std::size_t offset, std::size_t size) { return given->size >= LayoutEndingWith(offset, size); };
   auto take = [&options](const char* name, std::string_view value) { return FindSetting(name)->take(value, options); };
   if (has(offsetof(lspcolor_options, charset), sizeof given->charset) && given->charset != nullptr &&
       !take("charset", given->charset)) {
