@@ -257,6 +257,13 @@ Reading ReadCallsAndDefinitions(std::string_view text) {
   return reading;
 }
 
+// " name (3 files)", as the failure messages list names.
+std::string NameAndFiles(std::string_view name, std::size_t files) {
+  std::string entry = " ";
+  entry.append(name).append(" (").append(std::to_string(files)).append(files == 1 ? " file)" : " files)");
+  return entry;
+}
+
 std::string Joined(const std::set<std::string>& names) {
   std::string joined;
   for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + name;
@@ -350,7 +357,7 @@ TEST(AutolispBuiltins, CommonCallsAreBuiltinsRealAutoLispFiles) {
   for (const auto& [name, files] : evidence.callingFiles) {
     if (files < kManyFiles || evidence.definingFiles.contains(name)) continue;
     if (listed.contains(name) || HasBuiltinPrefix(name) || IsConstant(name) || IsPackageName(name)) continue;
-    if (!judged.contains(name)) unexplained += " " + name + " (" + std::to_string(files) + " files)";
+    if (!judged.contains(name)) unexplained += NameAndFiles(name, files);
   }
   for (const auto& [name, reason] : kNotBuiltIn) {
     const auto calling = evidence.callingFiles.find(std::string(name));
@@ -395,8 +402,7 @@ TEST(AutolispBuiltins, ListedNamesAreRarelyDefinedRealAutoLispFiles) {
   for (const std::string& name : ListedSet()) {
     const auto defining = evidence.definingFiles.find(name);
     if (defining == evidence.definingFiles.end()) continue;
-    const std::string entry = " " + name + " (" + std::to_string(defining->second) + " files)";
-    (defining->second > kMostDefiningFiles ? often : sometimes) += entry;
+    (defining->second > kMostDefiningFiles ? often : sometimes) += NameAndFiles(name, defining->second);
   }
   EXPECT_EQ(often, "") << "listed names that more than " << kMostDefiningFiles << " corpus files define";
   std::printf("listed names that some corpus files define:%s\n", sometimes.c_str());
