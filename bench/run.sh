@@ -151,6 +151,19 @@ for input in "${shapes[@]}"; do
 done
 
 echo
+echo "The autolisp reading (LSPCOLOR_SYNTAX=autolisp) against the classic one in the library, in"
+echo "memory: FONT lines, class markup lines and tokens, $runs runs of each in alternation (median):"
+echo
+echo "| input                | MB    | font s | autolisp / classic | class s | autolisp / classic | tokens s | autolisp / classic |"
+echo "|----------------------|-------|--------|--------------------|---------|--------------------|----------|--------------------|"
+for input in "${shapes[@]}"; do
+  read -r fc fa cc ca tc ta < <("$build/bench/bench_readings" "$runs" "$input")
+  awk -v n="$input" -v mb="$(mib "$input")" -v fc="$fc" -v fa="$fa" -v cc="$cc" -v ca="$ca" -v tc="$tc" -v ta="$ta" \
+    'BEGIN { printf "| %-20s | %5.1f | %6.3f | %18.2f | %7.3f | %18.2f | %8.3f | %18.2f |\n",
+             n, mb, fc, fa / fc, cc, ca / cc, tc, ta / tc }'
+done
+
+echo
 echo "Installed highlighters on the same inputs, output to /dev/null, $peer_runs runs each (median):"
 echo
 echo "| input                | program          | seconds | / lspcolor |"

@@ -27,14 +27,14 @@ struct TokenKindRow {
 
 namespace detail {
 
-constexpr Fragment Markup(std::string_view before, std::string_view color, std::string_view after) {
+constexpr Fragment FontOpen(std::string_view before, std::string_view color, std::string_view after) {
   Fragment fragment;
   fragment.Append(before);
   if (!color.empty()) fragment.Append(OpenFont(color));
   return fragment.Append(after);
 }
 
-constexpr Fragment Close(std::string_view before, bool font, std::string_view after) {
+constexpr Fragment FontClose(std::string_view before, bool font, std::string_view after) {
   Fragment fragment;
   fragment.Append(before);
   if (font) fragment.Append(CloseFont());
@@ -49,31 +49,31 @@ constexpr Fragment Close(std::string_view before, bool font, std::string_view af
 /// the text's colour, an escape bold).
 inline constexpr std::array<TokenKindRow, 15> kTokenKindRows = {{
     {TokenKind::plain, "plain", "LSPCOLOR_TOKEN_PLAIN", "", {}, {}, "Text.Whitespace"},
-    {TokenKind::keyword, "keyword", "LSPCOLOR_TOKEN_KEYWORD", "lsp-keyword", detail::Markup("<B>", ColorBlue, ""),
-     detail::Close("", true, "</B>"), "Name.Builtin"},
-    {TokenKind::hash, "hash", "LSPCOLOR_TOKEN_HASH", "lsp-hash", detail::Markup("", ColorBlue, "<B>"),
-     detail::Close("</B>", true, ""), "Name.Builtin"},
-    {TokenKind::comment, "comment", "LSPCOLOR_TOKEN_COMMENT", "lsp-comment", detail::Markup("", ColorGreen, "<I>"),
-     detail::Close("</I>", true, ""), "Comment.Single"},
-    {TokenKind::string, "string", "LSPCOLOR_TOKEN_STRING", "lsp-string", detail::Markup("", ColorRed, ""),
-     detail::Close("", true, ""), "String.Double"},
-    {TokenKind::number, "number", "LSPCOLOR_TOKEN_NUMBER", "lsp-number", detail::Markup("", ColorPurple, ""),
-     detail::Close("", true, ""), "Number.Integer"},
+    {TokenKind::keyword, "keyword", "LSPCOLOR_TOKEN_KEYWORD", "lsp-keyword", detail::FontOpen("<B>", ColorBlue, ""),
+     detail::FontClose("", true, "</B>"), "Name.Builtin"},
+    {TokenKind::hash, "hash", "LSPCOLOR_TOKEN_HASH", "lsp-hash", detail::FontOpen("", ColorBlue, "<B>"),
+     detail::FontClose("</B>", true, ""), "Name.Builtin"},
+    {TokenKind::comment, "comment", "LSPCOLOR_TOKEN_COMMENT", "lsp-comment", detail::FontOpen("", ColorGreen, "<I>"),
+     detail::FontClose("</I>", true, ""), "Comment.Single"},
+    {TokenKind::string, "string", "LSPCOLOR_TOKEN_STRING", "lsp-string", detail::FontOpen("", ColorRed, ""),
+     detail::FontClose("", true, ""), "String.Double"},
+    {TokenKind::number, "number", "LSPCOLOR_TOKEN_NUMBER", "lsp-number", detail::FontOpen("", ColorPurple, ""),
+     detail::FontClose("", true, ""), "Number.Integer"},
     {TokenKind::operatorSign, "operator", "LSPCOLOR_TOKEN_OPERATOR", "lsp-operator",
-     detail::Markup("", ColorMaroon, ""), detail::Close("", true, ""), "Operator"},
+     detail::FontOpen("", ColorMaroon, ""), detail::FontClose("", true, ""), "Operator"},
     {TokenKind::lineEnd, "line-end", "LSPCOLOR_TOKEN_LINE_END", "", {}, {}, "Text.Whitespace"},
-    {TokenKind::constant, "constant", "LSPCOLOR_TOKEN_CONSTANT", "lsp-constant", detail::Markup("", ColorBlue, ""),
-     detail::Close("", true, ""), "Keyword.Constant"},
+    {TokenKind::constant, "constant", "LSPCOLOR_TOKEN_CONSTANT", "lsp-constant", detail::FontOpen("", ColorBlue, ""),
+     detail::FontClose("", true, ""), "Keyword.Constant"},
     {TokenKind::definition, "definition", "LSPCOLOR_TOKEN_DEFINITION", "lsp-definition",
-     detail::Markup("<B>", "", ""), detail::Close("", false, "</B>"), "Name.Function"},
+     detail::FontOpen("<B>", "", ""), detail::FontClose("", false, "</B>"), "Name.Function"},
     {TokenKind::parenthesis, "parenthesis", "LSPCOLOR_TOKEN_PARENTHESIS", "lsp-paren",
-     detail::Markup("", ColorMaroon, ""), detail::Close("", true, ""), "Punctuation"},
-    {TokenKind::escape, "escape", "LSPCOLOR_TOKEN_ESCAPE", "lsp-escape", detail::Markup("<B>", ColorRed, ""),
-     detail::Close("", true, "</B>"), "String.Escape"},
-    {TokenKind::real, "real", "LSPCOLOR_TOKEN_REAL", "lsp-real", detail::Markup("", ColorPurple, ""),
-     detail::Close("", true, ""), "Number.Float"},
+     detail::FontOpen("", ColorMaroon, ""), detail::FontClose("", true, ""), "Punctuation"},
+    {TokenKind::escape, "escape", "LSPCOLOR_TOKEN_ESCAPE", "lsp-escape", detail::FontOpen("<B>", ColorRed, ""),
+     detail::FontClose("", true, "</B>"), "String.Escape"},
+    {TokenKind::real, "real", "LSPCOLOR_TOKEN_REAL", "lsp-real", detail::FontOpen("", ColorPurple, ""),
+     detail::FontClose("", true, ""), "Number.Float"},
     {TokenKind::blockComment, "block-comment", "LSPCOLOR_TOKEN_BLOCK_COMMENT", "lsp-block-comment",
-     detail::Markup("", ColorGreen, "<I>"), detail::Close("</I>", true, ""), "Comment.Multiline"},
+     detail::FontOpen("", ColorGreen, "<I>"), detail::FontClose("</I>", true, ""), "Comment.Multiline"},
     {TokenKind::symbol, "symbol", "LSPCOLOR_TOKEN_SYMBOL", "", {}, {}, "Name"},
 }};
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "highlight/scan16.h"
 #include "highlight/token.h"
 #include "highlight/utf8_sequence.h"
 #include "lexers/autolisp_builtins.h"
@@ -81,6 +82,26 @@ inline std::size_t EscapeLength(std::string_view line, std::size_t at) {
   return 1 + (character == 0 ? 1 : character);
 }
 
+// The first double quote or backslash in [from, end) of `line`, or end:
+// what ends a run of a string's plain bytes.
+inline std::size_t FindStringStop(std::string_view line, std::size_t from) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  auto portable = [](const char* at, const char* stop) {
+    while (at < stop && *at != '"' && *at != '\\') ++at;
+    return at;
+  };
+#if defined(LSPCOLOR_SCAN16)
+  auto hitsAt = [](const char* at) {
+    const Bytes16 bytes = Load16(at);
+    return Bits16(Or16(Equal16(bytes, Splat16('"')), Equal16(bytes, Splat16('\\'))));
+  };
+  return static_cast<std::size_t>(FindBy16(begin, begin + from, end, hitsAt, portable) - begin);
+#else
+  return static_cast<std::size_t>(portable(begin + from, end) - begin);
+#endif
+}
+
 }  // namespace detail
 
 /// What kind of number `symbol` reads as: TokenKind::number for an integer
@@ -133,7 +154,7 @@ std::size_t LexStringBody(std::string_view line, std::size_t at, std::size_t fro
                           Emit& emit) {
   // `from`: where the string token being made starts (its opening quote
   // on the line it opens on).
-  while (at < line.size()) {
+  while ((at = FindStringStop(line, at)) < line.size()) {
     const char c = line[at];
     if (c == '"') {
       emit(TokenKind::string, line.substr(from, at + 1 - from), 0u);
@@ -146,9 +167,7 @@ std::size_t LexStringBody(std::string_view line, std::size_t at, std::size_t fro
       emit(TokenKind::escape, line.substr(at, length), 0u);
       at += length;
       from = at;
-      continue;
     }
-    ++at;
   }
   if (line.size() > from) emit(TokenKind::string, line.substr(from), 0u);
   state.inString = true;

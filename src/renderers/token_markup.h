@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -52,34 +53,121 @@ inline constexpr std::size_t kLongestTokenMarkup = [] {
   return longest;
 }();
 
-/// Writes tokens into the current line of `output`, as `markup` says. A
+namespace detail {
+
+// Each kind's markup before and after its text, for one markup.
+struct KindMarkup {
+  std::array<Fragment, kTokenKindCount> open{};
+  std::array<Fragment, kTokenKindCount> close{};
+};
+
+constexpr KindMarkup MakeKindMarkup(Markup markup) {
+  KindMarkup made;
+  for (std::size_t kind = 0; kind < kTokenKindCount; ++kind) {
+    const TokenKindRow& row = kTokenKindRows[kind];
+    if (markup == Markup::font) {
+      made.open[kind] = row.fontOpen;
+      made.close[kind] = row.fontClose;
+    } else if (!row.cssClass.empty()) {
+      made.open[kind].Append(SpanOpenFor(row.kind));
+      made.close[kind].Append(kSpanClose);
+    }
+  }
+  return made;
+}
+
+inline constexpr KindMarkup kFontKindMarkup = MakeKindMarkup(Markup::font);
+inline constexpr KindMarkup kClassKindMarkup = MakeKindMarkup(Markup::classes);
+
+// Each byte as the markup writes it, in eight bytes: its entity, or the
+// byte itself; and how many of the eight count.
+struct ByteMarkup {
+  std::array<std::array<char, 8>, 256> bytes{};
+  std::array<unsigned char, 256> size{};
+};
+
+constexpr ByteMarkup MakeByteMarkup() {
+  ByteMarkup made;
+  for (int c = 0; c < 256; ++c) {
+    const std::string_view entity = EntityFor(static_cast<char>(c));
+    if (entity.empty()) {
+      made.bytes[c][0] = static_cast<char>(c);
+      made.size[c] = 1;
+    } else {
+      for (std::size_t i = 0; i < entity.size(); ++i) made.bytes[c][i] = entity[i];
+      made.size[c] = static_cast<unsigned char>(entity.size());
+    }
+  }
+  return made;
+}
+
+inline constexpr ByteMarkup kByteMarkup = MakeByteMarkup();
+
+}  // namespace detail
+
+/// Writes tokens into the current line of `output`, as `markup` says,
+/// gathering short ones in a chunk of its own first (fewer, longer appends
+/// to the line, and fixed-size copies that the compiler makes moves of);
+/// Flush hands the chunk on, and must come before the line is ended. A
 /// line that grows past a block goes out in parts of at most a block, as
 /// the classic reading's lines do.
 struct TokenMarkupWriter {
-  Output& output;
-  Markup markup = Markup::font;
-
-  // The text of a token goes in pieces of at most this many bytes, each
-  // written only while the line holds less than a block's worth.
+  // A token's text up to this long goes through the chunk, byte by byte;
+  // a longer one goes to the line in pieces, each escaped in one pass.
+  static constexpr std::size_t kShort = 64;
+  static constexpr std::size_t kChunk = 8 * 1024;
+  // Room past the chunk's end for the whole of a fragment's or an
+  // entity's fixed-size copy.
+  static constexpr std::size_t kSlack = Fragment::kCapacity + 8;
+  static constexpr std::size_t kMostShort = 2 * Fragment::kCapacity + kLongestEntity * kShort;
   static constexpr std::size_t kPiece = kLongestRun;
   static constexpr std::size_t kPartEnough = kOutputBlockSize - kMostPastEnough;
   static_assert(kLongestEntity * kPiece + kLongestTokenMarkup <= kMostPastEnough);
+  static_assert(kChunk <= kMostPastEnough, "a chunk handed on may pass the block by its size");
+
+  Output& output;
+  Markup markup = Markup::font;
+  const detail::KindMarkup& kinds = markup == Markup::font ? detail::kFontKindMarkup : detail::kClassKindMarkup;
+  std::size_t used = 0;
+  std::array<char, kChunk + kSlack> chunk{};
 
   void operator()(TokenKind kind, std::string_view text, std::uint32_t depth) {
-    std::string& line = output.line;
-    if (line.size() >= kPartEnough) WriteLinePart(output);
-    const TokenKindRow& row = RowOf(kind);
-    std::string_view close;
-    if (markup == Markup::font) {
-      line.append(row.fontOpen.view());
-      close = row.fontClose.view();
-    } else if (kind == TokenKind::parenthesis) {
-      line.append(kParenthesisSpans[depth == 0 ? 0 : (depth - 1) % kDepthClasses + 1].view());
-      close = kSpanClose;
-    } else if (!row.cssClass.empty()) {
-      line.append(SpanOpenFor(kind));
-      close = kSpanClose;
+    const auto index = static_cast<std::size_t>(kind);
+    const Fragment& open = kind == TokenKind::parenthesis && markup == Markup::classes
+                               ? kParenthesisSpans[depth == 0 ? 0 : (depth - 1) % kDepthClasses + 1]
+                               : kinds.open[index];
+    const Fragment& close = kinds.close[index];
+    if (text.size() > kShort) {
+      WriteLong(open.view(), text, close.view());
+      return;
     }
+    if (kChunk - used < kMostShort) Flush();
+    char* at = chunk.data() + used;
+    std::memcpy(at, open.bytes.data(), Fragment::kCapacity);
+    at += open.size;
+    for (char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      std::memcpy(at, detail::kByteMarkup.bytes[byte].data(), 8);
+      at += detail::kByteMarkup.size[byte];
+    }
+    std::memcpy(at, close.bytes.data(), Fragment::kCapacity);
+    at += close.size;
+    used = static_cast<std::size_t>(at - chunk.data());
+  }
+
+  /// Hands on what the chunk holds to the line, and the line's part when it
+  /// has grown past a block.
+  void Flush() {
+    output.line.append(chunk.data(), used);
+    used = 0;
+    if (output.line.size() >= kPartEnough) WriteLinePart(output);
+  }
+
+ private:
+  void WriteLong(std::string_view open, std::string_view text, std::string_view close) {
+    Flush();
+    std::string& line = output.line;
+    line.append(open);
     for (std::size_t at = 0;;) {
       AppendEscaped(line, text.substr(at, kPiece));
       at += kPiece;
