@@ -20,6 +20,7 @@ const otherCharset = $('#charset-other');
 const charsetProblem = $('#charset-problem');
 const anyCase = $('#any-case');
 const blockComments = $('#block-comments');
+const syntaxChoice = $('#syntax');
 const markupChoice = $('#markup');
 const paletteChoice = $('#palette');
 const lineNumbers = $('#line-numbers');
@@ -55,7 +56,7 @@ function chosenSettings() {
   if (refusal !== null) return { problem: `"${charset}" is ${refusal}.` };
   const options = {
     charset, keywords: anyCase.checked ? 'any-case' : 'exact', blockComments: blockComments.checked ? 'on' : 'off',
-    markup: markupChoice.value,
+    markup: markupChoice.value, syntax: syntaxChoice.value,
   };
   // A palette and line numbers are for class markup only: the converter
   // refuses them with FONT markup.
@@ -206,6 +207,8 @@ function settingsChanged() {
   otherCharset.hidden = charsetChoice.value !== 'other';
   // The palette, line numbers and the preview's scheme are class markup's.
   paletteChoice.disabled = lineNumbers.disabled = previewScheme.disabled = markupChoice.value !== 'class';
+  // The AutoLISP reading takes names in any case and block comments always.
+  anyCase.disabled = blockComments.disabled = syntaxChoice.value === 'autolisp';
   if (converter === null) return;  // checked once it has arrived
   const settings = chosenSettings();
   charsetProblem.hidden = !settings.problem;
@@ -225,7 +228,9 @@ const settingsTyped = () => {
 charsetChoice.addEventListener('change', settingsChanged);
 anyCase.addEventListener('change', settingsChanged);
 blockComments.addEventListener('change', settingsChanged);
-for (const control of [markupChoice, paletteChoice, lineNumbers]) control.addEventListener('change', settingsChanged);
+for (const control of [markupChoice, paletteChoice, lineNumbers, syntaxChoice]) {
+  control.addEventListener('change', settingsChanged);
+}
 // The scheme changes the preview only: each page shown is shown again.
 previewScheme.addEventListener('change', () => {
   for (const entry of shown) if (entry.page && entry.element.isConnected) showPage(entry, entry.page, entry.declared);

@@ -248,7 +248,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         /options\.charset must be a string, not an array/],
       ['true for the keywords', () => converter.lines(x, { keywords: true }), TypeError, /options\.keywords must be a string, not a boolean/],
       ['charSet', () => converter.page(x, x, none, { charSet: 'auto' }), RangeError,
-        /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords, blockComments, markup, palette, lineNumbers\)$/],
+        /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords, blockComments, markup, palette, lineNumbers, syntax\)$/],
       ['keyword', () => converter.lines(x, { keyword: 'any-case' }), RangeError, /^lspcolor: options\.keyword is not a setting/],
       ['an unknown key left undefined', () => converter.lines(x, { keyword: undefined }), RangeError, /options\.keyword is not a setting/],
       ['a string for the options', () => converter.lines(x, 'auto'), TypeError, /^lspcolor: options must be an object, not a string$/],
@@ -275,7 +275,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         assert.equal(result.bytes, undefined);
       }
     }
-    assert.deepEqual(converter.settings, ['charset', 'keywords', 'blockComments', 'markup', 'palette', 'lineNumbers']);
+    assert.deepEqual(converter.settings, ['charset', 'keywords', 'blockComments', 'markup', 'palette', 'lineNumbers', 'syntax']);
     expectStillWorking();
   });
 
