@@ -22,6 +22,12 @@ export interface LinesOptions {
   palette?: 'auto' | 'light' | 'dark' | 'classic';
   /** "on": each line a span with the anchor L<number> and its number's link to itself. Needs markup "class". */
   lineNumbers?: 'off' | 'on';
+  /**
+   * "classic" (the default page's reading) or "autolisp": as the AutoLISP reader takes the text apart (whole
+   * names, built-ins in any case, T and nil, definitions, escapes, both comments, each parenthesis's depth);
+   * keywords and blockComments do not apply to it.
+   */
+  syntax?: 'classic' | 'autolisp';
 }
 
 export interface PageOptions extends LinesOptions {
@@ -48,13 +54,17 @@ export interface ConversionError extends Error {
 }
 
 /** A token's kind: the colour the page gives its text, or the line end (a line feed, with a carriage return right before it). */
-export type TokenKind = 'plain' | 'keyword' | 'hash' | 'comment' | 'string' | 'number' | 'operator' | 'line-end';
+export type TokenKind = 'plain' | 'keyword' | 'hash' | 'comment' | 'string' | 'number' | 'operator' | 'line-end'
+  /** The autolisp reading's finer kinds (`syntax: 'autolisp'`). */
+  | 'constant' | 'definition' | 'parenthesis' | 'escape' | 'real' | 'block-comment' | 'symbol';
 
 /** A run of the source of one kind: `source.slice(start, end)` is its text (offsets in UTF-16 code units for a string, bytes for bytes; for UTF-16 bytes, bytes of the UTF-8 they are converted to). */
 export interface Token {
   readonly kind: TokenKind;
   readonly start: number;
   readonly end: number;
+  /** A parenthesis's nesting depth: how many lists are open around it, 1 for the outermost, 0 for a ")" that closes none. */
+  readonly depth?: number;
 }
 
 export interface Converter {

@@ -44,7 +44,7 @@ function inCodeUnits(source, tokens) {
     }
     return unit;
   };
-  return tokens.map(({ kind, start, end }) => ({ kind, start: unitAt(start), end: unitAt(end) }));
+  return tokens.map((token) => ({ ...token, start: unitAt(token.start), end: unitAt(token.end) }));
 }
 
 function wrap(converter) {

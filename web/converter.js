@@ -9,8 +9,14 @@ export const LSPCOLOR_INVALID_ARGUMENT = 2;
 export const LSPCOLOR_TOO_LARGE = 3;
 export const LSPCOLOR_INVALID_TEXT = 4;
 
-/// The token kinds by their number in lspcolor.h (LSPCOLOR_TOKEN_*).
-export const TOKEN_KINDS = Object.freeze(['plain', 'keyword', 'hash', 'comment', 'string', 'number', 'operator', 'line-end']);
+/// The token kinds by their number in lspcolor.h (LSPCOLOR_TOKEN_*), as
+/// the module names them (lspcolor_token_kind_name): loading a module that
+/// names them otherwise fails. The classic reading gives the first eight;
+/// the autolisp reading (syntax: 'autolisp') the finer ones too.
+export const TOKEN_KINDS = Object.freeze(['plain', 'keyword', 'hash', 'comment', 'string', 'number', 'operator',
+  'line-end', 'constant', 'definition', 'parenthesis', 'escape', 'real', 'block-comment', 'symbol']);
+
+const PARENTHESIS = TOKEN_KINDS.indexOf('parenthesis');
 
 // An instance whose memory has grown past this is let go after its call,
 // so that a very large file leaves no large memory behind. Below it the
@@ -70,7 +76,9 @@ function cString(api, at) {
 /// (null for none). tokens(text, options) returns { status, tokens }, the
 /// tokens an array of { kind, start, end }: a name of TOKEN_KINDS and the
 /// byte offsets of the token in `text` (as lspcolor_tokens gives them: in
-/// order up to the first NUL, merged per line, each line end its own).
+/// order up to the first NUL, merged per line in the classic reading, each
+/// line end its own); a parenthesis has its `depth` too (1 for the
+/// outermost list, 0 for a ")" that closes none).
 /// A status that is not OK leaves the converter as good as new. `options`
 /// (all optional) are the settings for publishing, named as the module
 /// names them (`settings`), each a string:
@@ -123,6 +131,12 @@ export async function loadConverter(wasm) {
     refusal: cString(first, first.lspcolor_setting_refusal(i) >>> 0),
   }));
   const settingNames = settings.map(({ name }) => name);
+  const kindNames = Array.from({ length: first.lspcolor_token_kind_count() >>> 0 },
+    (_, i) => cString(first, first.lspcolor_token_kind_name(i) >>> 0));
+  if (kindNames.join() !== TOKEN_KINDS.join()) {
+    throw new Error(`lspcolor: the module names its token kinds ${kindNames.join(', ')}, not as this converter does: ` +
+      'a lspcolor.wasm of another version');
+  }
   // An lspcolor_token in the module's memory, as the module lays it out:
   // each field a 32-bit word.
   const token = {
@@ -256,7 +270,11 @@ export async function loadConverter(wasm) {
             const base = at + i * token.size;
             const start = view.getUint32(base + token.start, true);
             const end = start + view.getUint32(base + token.length, true);
-            return { kind: TOKEN_KINDS[view.getInt32(base + token.kind, true)], start, end };
+            // A parenthesis has its depth above the kind's low 8 bits.
+            const kind = view.getInt32(base + token.kind, true);
+            return kind > 0xFF ? { kind: TOKEN_KINDS[kind & 0xFF], start, end, depth: kind >>> 8 }
+              : kind === PARENTHESIS ? { kind: TOKEN_KINDS[kind], start, end, depth: 0 }
+              : { kind: TOKEN_KINDS[kind], start, end };
           });
           api.lspcolor_free(at);
           return { status, tokens };
