@@ -62,6 +62,9 @@ printf '(setq x 1)\n' >"$work/lisp/notes.lspx"
 printf '(defun c:one () (princ))\n' >"$work/single/one.lsp"
 printf '; two\n(setq two 2.5)\n' >"$work/single/TWO.LSP"
 printf '(setq spaced "a b")\n' >"$work/single/my file.lsp"
+# cmd's own signs in names, in a dropped folder and dropped by name.
+printf '(setq rd 1)\n' >"$work/lisp/R&D (v2) ^1.lsp"
+printf '(setq rd 2)\n' >"$work/single/R&D (v3) ^2.lsp"
 # A UTF-16 byte-order mark and an odd number of bytes: the program refuses it.
 printf '\xff\xfe(\x00x' >"$work/single/broken.lsp"
 printf 'the earlier page\n' >"$work/single/broken.html"
@@ -69,7 +72,8 @@ printf '<p>a page</p>\n' >"$work/single/page.html"
 status=0
 (cd "$work" && printf 'x\r\n' | "$wine_run" cmd /c "$bat" "$(windows_path "$work/lisp")" \
   "$(windows_path "$work/single/one.lsp")" "$(windows_path "$work/single/TWO.LSP")" \
-  "$(windows_path "$work/single/my file.lsp")" "$(windows_path "$work/single/broken.lsp")" \
+  "$(windows_path "$work/single/my file.lsp")" "$(windows_path "$work/single/R&D (v3) ^2.lsp")" \
+  "$(windows_path "$work/single/broken.lsp")" \
   "$(windows_path "$work/single/page.html")" "$(windows_path "$work/missing.lsp")" \
   "$(windows_path "$work/empty")") >"$work/drop.out" 2>"$work/drop.err" || status=$?
 tr -d '\r' <"$work/drop.out" >"$work/drop.lines"
@@ -83,20 +87,23 @@ for line in \
   "wrote $w\\single\\one.html" \
   "wrote $w\\single\\TWO.html" \
   "wrote $w\\single\\my file.html" \
+  "wrote $w\\lisp\\R&D (v2) ^1.html" \
+  "wrote $w\\single\\R&D (v3) ^2.html" \
   "failed: $w\\single\\broken.lsp" \
   "failed: $w\\single\\page.html: an .html file, which its own page would replace" \
   "failed: $w\\missing.lsp: no such file or folder" \
   "failed: $w\\empty: no .lsp file in this folder or below" \
-  "7 page(s) written, 4 failed."; do
+  "9 page(s) written, 4 failed."; do
   grep -qxF -- "$line" "$work/drop.lines" || { show; fail "no line '$line'"; }
 done
-[ "$(grep -c '^wrote ' "$work/drop.lines")" = 7 ] || { show; fail "not 7 pages written"; }
+[ "$(grep -c '^wrote ' "$work/drop.lines")" = 9 ] || { show; fail "not 9 pages written"; }
 grep -q 'Press any key' "$work/drop.lines" || { show; fail "no pause after the pages"; }
 grep -qF "lspcolor: 'broken.lsp' starts with a UTF-16 byte-order mark but has an odd number of bytes" "$work/drop.err" ||
   { show; fail "the program's reason for broken.lsp is not on the console"; }
 
 for lsp in "$work/lisp/gridlbl.lsp" "$work/lisp/sub dir/grid lbl.lsp" "$work/lisp/café 批.lsp" "$work/lisp/old.lsp" \
-           "$work/single/one.lsp" "$work/single/TWO.LSP" "$work/single/my file.lsp"; do
+           "$work/single/one.lsp" "$work/single/TWO.LSP" "$work/single/my file.lsp" \
+           "$work/lisp/R&D (v2) ^1.lsp" "$work/single/R&D (v3) ^2.lsp"; do
   same_page "$lsp"
 done
 grep -q '<TITLE>café 批.lsp</TITLE>' "$work/lisp/café 批.html" || fail "the page of 'café 批.lsp' is not titled with its name"
