@@ -74,7 +74,8 @@ set /a written+=1
 goto :eof
 
 :conversion_failed
-del "%base%.html.part"
+rem No .part when the folder takes no new file: cmd has said so.
+if exist "%base%.html.part" del "%base%.html.part"
 popd
 for %%f in ("%file%") do echo failed: %%~ff
 set /a failed+=1
