@@ -477,5 +477,26 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     assert.equal(sizes[299], sizes[9], `memory grew from ${sizes[9]} to ${sizes[299]} bytes`);
   });
 
+  it("gives the C library's tokens of the autolisp reading for every real AutoLISP file", () => {
+    const dump = process.env.LSPCOLOR_TOKEN_DUMP ?? join(root, 'build/lspcolor_token_dump');
+    const files = [join(root, 'examples/gridlbl.lsp'), ...(existsSync(corpusDir) ? lspFilesUnder(corpusDir) : [])];
+    for (let first = 0; first < files.length; first += 250) {
+      const batch = files.slice(first, first + 250);
+      // The tool's lines: "file PATH", then "kind start end depth" per token.
+      const native = new Map();
+      let current = null;
+      for (const line of execFileSync(dump, ['syntax=autolisp', ...batch], { maxBuffer: 1 << 30 }).toString('latin1').split('\n')) {
+        if (line.startsWith('file ')) native.set(current = line.slice(5), []);
+        else if (line !== '') native.get(current).push(line);
+      }
+      for (const file of batch) {
+        const { status, tokens } = converter.tokens(new Uint8Array(readFileSync(file)), { syntax: 'autolisp' });
+        assert.equal(status, 0, file);
+        const ours = tokens.map(({ kind, start, end, depth }) => `${kind} ${start} ${end} ${depth ?? 0}`);
+        assert.deepEqual(ours, native.get(Buffer.from(file).toString('latin1')), file);
+      }
+    }
+  });
+
   it('cleans up', () => rmSync(work, { recursive: true, force: true }));
 });
