@@ -151,8 +151,7 @@ TEST(AutolispReading, FontMarkupWrapsEachTokenInItsKindsTags) {
   EXPECT_EQ(AutolispLines("(defun f (x) \"a\\n\" nil 2.5 1 'x) ;c", "font"),
             "<FONT COLOR=\"#800000\">(</FONT><B><FONT COLOR=\"#0000FF\">defun</FONT></B> "
             "<B>f</B> <FONT COLOR=\"#800000\">(</FONT>x"
-            "<FONT COLOR=\"#800000\">)</FONT> <FONT COLOR=\"#FF0000\">&quot;a</FONT>"
-            "<B><FONT COLOR=\"#FF0000\">\\n</FONT></B><FONT COLOR=\"#FF0000\">&quot;</FONT> "
+            "<FONT COLOR=\"#800000\">)</FONT> <FONT COLOR=\"#FF0000\">&quot;a<B>\\n</B>&quot;</FONT> "
             "<FONT COLOR=\"#0000FF\">nil</FONT> <FONT COLOR=\"#800080\">2.5</FONT> "
             "<FONT COLOR=\"#800080\">1</FONT> <FONT COLOR=\"#800000\">'</FONT>x<FONT COLOR=\"#800000\">)</FONT> "
             "<FONT COLOR=\"#008000\"><I>;c</I></FONT>\n");

@@ -138,7 +138,7 @@ bool WriteAutolispBlock(std::string_view text, const Options& options, Output& o
   TokenMarkupWriter writer{output, Markup::classes};
   return WriteBlock(text, options, output, [&](std::string_view line) {
     LexAutolispLine(line, state, writer);
-    writer.Flush();
+    writer.FinishLine();
     return output.error == 0;
   });
 }

@@ -54,7 +54,7 @@ bool WriteAutolispLines(SourceText& source, Output& output) {
   TokenMarkupWriter writer{output, Markup::font};
   while (HasMoreLines(source)) {
     LexAutolispLine(CutNextLine(source), state, writer);
-    writer.Flush();
+    writer.FinishLine();
     if (!EndLine(output)) return false;
   }
   return true;

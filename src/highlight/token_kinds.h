@@ -68,8 +68,9 @@ inline constexpr std::array<TokenKindRow, 15> kTokenKindRows = {{
      detail::FontOpen("<B>", "", ""), detail::FontClose("", false, "</B>"), "Name.Function"},
     {TokenKind::parenthesis, "parenthesis", "LSPCOLOR_TOKEN_PARENTHESIS", "lsp-paren",
      detail::FontOpen("", ColorMaroon, ""), detail::FontClose("", true, ""), "Punctuation"},
-    {TokenKind::escape, "escape", "LSPCOLOR_TOKEN_ESCAPE", "lsp-escape", detail::FontOpen("<B>", ColorRed, ""),
-     detail::FontClose("", true, "</B>"), "String.Escape"},
+    // Inside its string's markup, which gives it the string's colour.
+    {TokenKind::escape, "escape", "LSPCOLOR_TOKEN_ESCAPE", "lsp-escape", detail::FontOpen("<B>", "", ""),
+     detail::FontClose("", false, "</B>"), "String.Escape"},
     {TokenKind::real, "real", "LSPCOLOR_TOKEN_REAL", "lsp-real", detail::FontOpen("", ColorPurple, ""),
      detail::FontClose("", true, ""), "Number.Float"},
     {TokenKind::blockComment, "block-comment", "LSPCOLOR_TOKEN_BLOCK_COMMENT", "lsp-block-comment",

@@ -105,12 +105,13 @@ inline constexpr ByteMarkup kByteMarkup = MakeByteMarkup();
 
 }  // namespace detail
 
-/// Writes tokens into the current line of `output`, as `markup` says,
-/// gathering short ones in a chunk of its own first (fewer, longer appends
-/// to the line, and fixed-size copies that the compiler makes moves of);
-/// Flush hands the chunk on, and must come before the line is ended. A
-/// line that grows past a block goes out in parts of at most a block, as
-/// the classic reading's lines do.
+/// Writes tokens into the current line of `output`, as `markup` says: each
+/// token in its kind's markup, but a string's parts and escapes on a line
+/// in one markup of the string, each escape's own inside it. Short tokens
+/// are gathered in a chunk of its own first (fewer, longer appends to the
+/// line, and fixed-size copies that the compiler makes moves of). A line
+/// that grows past a block goes out in parts of at most a block, as the
+/// classic reading's lines do.
 struct TokenMarkupWriter {
   // A token's text up to this long goes through the chunk, byte by byte;
   // a longer one goes to the line in pieces, each escaped in one pass.
@@ -128,20 +129,47 @@ struct TokenMarkupWriter {
   Output& output;
   Markup markup = Markup::font;
   const detail::KindMarkup& kinds = markup == Markup::font ? detail::kFontKindMarkup : detail::kClassKindMarkup;
+  bool stringOpen = false;  // a string's markup is open on the line
   std::size_t used = 0;
   std::array<char, kChunk + kSlack> chunk{};
 
   void operator()(TokenKind kind, std::string_view text, std::uint32_t depth) {
+    // A string's escapes stand inside its markup, which the string's parts
+    // on the line share.
+    const bool inString = kind == TokenKind::string || kind == TokenKind::escape;
+    if (inString != stringOpen) {
+      Put(inString ? kinds.open[kStringIndex] : kinds.close[kStringIndex], {}, Fragment{});
+      stringOpen = inString;
+    }
     const auto index = static_cast<std::size_t>(kind);
-    const Fragment& open = kind == TokenKind::parenthesis && markup == Markup::classes
-                               ? kParenthesisSpans[depth == 0 ? 0 : (depth - 1) % kDepthClasses + 1]
-                               : kinds.open[index];
-    const Fragment& close = kinds.close[index];
+    if (kind == TokenKind::string) {
+      Put(Fragment{}, text, Fragment{});
+    } else if (kind == TokenKind::parenthesis && markup == Markup::classes) {
+      Put(kParenthesisSpans[depth == 0 ? 0 : (depth - 1) % kDepthClasses + 1], text, kinds.close[index]);
+    } else {
+      Put(kinds.open[index], text, kinds.close[index]);
+    }
+  }
+
+  /// Ends the line's markup (a string's, which the next line opens anew)
+  /// and hands on what the chunk holds to the line; must come before the
+  /// line is ended.
+  void FinishLine() {
+    if (stringOpen) Put(kinds.close[kStringIndex], {}, Fragment{});
+    stringOpen = false;
+    HandOn();
+  }
+
+ private:
+  static constexpr std::size_t kStringIndex = static_cast<std::size_t>(TokenKind::string);
+
+  // `text` escaped between `open` and `close`.
+  void Put(const Fragment& open, std::string_view text, const Fragment& close) {
     if (text.size() > kShort) {
       WriteLong(open.view(), text, close.view());
       return;
     }
-    if (kChunk - used < kMostShort) Flush();
+    if (kChunk - used < kMostShort) HandOn();
     char* at = chunk.data() + used;
     std::memcpy(at, open.bytes.data(), Fragment::kCapacity);
     at += open.size;
@@ -155,17 +183,16 @@ struct TokenMarkupWriter {
     used = static_cast<std::size_t>(at - chunk.data());
   }
 
-  /// Hands on what the chunk holds to the line, and the line's part when it
-  /// has grown past a block.
-  void Flush() {
+  // Hands on what the chunk holds to the line, and the line's part when it
+  // has grown past a block.
+  void HandOn() {
     output.line.append(chunk.data(), used);
     used = 0;
     if (output.line.size() >= kPartEnough) WriteLinePart(output);
   }
 
- private:
   void WriteLong(std::string_view open, std::string_view text, std::string_view close) {
-    Flush();
+    HandOn();
     std::string& line = output.line;
     line.append(open);
     for (std::size_t at = 0;;) {

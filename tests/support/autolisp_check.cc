@@ -61,20 +61,25 @@ std::string ClassBlockFromTokens(std::string_view text) {
   if (status != LSPCOLOR_OK) return "status " + std::to_string(status);
   std::string block = "<pre class=\"lspcolor\"><code>";
   bool lineOpen = false;
+  bool stringOpen = false;  // a string's span, which its escapes stand in
   for (size_t i = 0; i < count; ++i) {
     const int kind = LSPCOLOR_TOKEN_KIND(tokens[i].kind);
     const std::string_view bytes(text.data() + tokens[i].start, tokens[i].length);
+    const bool inString = kind == LSPCOLOR_TOKEN_STRING || kind == LSPCOLOR_TOKEN_ESCAPE;
+    if (inString != stringOpen) block += inString ? "<span class=\"lsp-string\">" : "</span>";
+    stringOpen = inString;
     lineOpen = kind != LSPCOLOR_TOKEN_LINE_END;
     if (!lineOpen) {
       block += "\n";
       continue;
     }
-    std::string css = lspcolor_token_kind_class(static_cast<size_t>(kind));
+    std::string css = kind == LSPCOLOR_TOKEN_STRING ? "" : lspcolor_token_kind_class(static_cast<size_t>(kind));
     if (kind == LSPCOLOR_TOKEN_PARENTHESIS && LSPCOLOR_TOKEN_DEPTH(tokens[i].kind) > 0) {
       css += " lsp-depth-" + std::to_string((LSPCOLOR_TOKEN_DEPTH(tokens[i].kind) - 1) % 8 + 1);
     }
     block += css.empty() ? Escaped(bytes) : "<span class=\"" + css + "\">" + Escaped(bytes) + "</span>";
   }
+  if (stringOpen) block += "</span>";
   lspcolor_free(tokens);
   // A last line without a line feed is ended before the block's end.
   if (lineOpen) block += "\n";

@@ -13,7 +13,9 @@ std::string AutolispLines(std::string_view text, const char* markup, int lineNum
 
 /// The class block of `text` made from the C interface's autolisp tokens:
 /// each escaped in the span of its kind's class (lspcolor_token_kind_class),
-/// a parenthesis with its depth's class, lsp-depth-1 to 8 round again.
+/// a parenthesis with its depth's class, lsp-depth-1 to 8 round again; a
+/// string's parts and escapes on a line in one string span, each escape's
+/// span inside it.
 std::string ClassBlockFromTokens(std::string_view text);
 
 /// What is wrong with the autolisp tokens of `text`, or "": they must tile
