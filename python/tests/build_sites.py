@@ -64,10 +64,32 @@ expected = {
                           ("lsp-keyword", "defun"), ("lsp-string", '"\\nYour name: "'),
                           ("lsp-comment", "; Greets the user by name")],
 }
+# A lexer option Sphinx passes that the lexer refuses (a value, a setting
+# spelt otherwise): the build stops, saying which and why, and writes no
+# page with the block left plain.
+conf = (recipes / "sphinx" / "conf.py").read_text(encoding="utf-8")
+given = 'highlight_options = {"autolisp": {"keywords": "any-case"}}'
+if given not in conf:
+    sys.exit(f"the Sphinx recipe's conf.py lacks {given}")
+for number, (options, said) in enumerate([
+        ('{"keywords": "anycase"}', "keywords is 'anycase', which is neither exact nor any-case"),
+        ('{"block_comments": "on"}', "no option 'block_comments'; the setting is 'blockComments'")]):
+    refused = out / f"sphinx-refused-{number}"
+    shutil.copytree(recipes / "sphinx", refused / "source")
+    (refused / "source" / "conf.py").write_text(conf.replace(given, f'highlight_options = {{"autolisp": {options}}}'),
+                                                encoding="utf-8")
+    done = subprocess.run([sys.executable, "-m", "sphinx", "-b", "html", "-d", refused / "doctrees",
+                           refused / "source", refused / "html"], cwd=out, capture_output=True, text=True, check=False)
+    if done.returncode == 0 or f"OptionError: AutoLISP lexer: {said}" not in done.stderr:
+        sys.exit(f"Sphinx with highlight_options {options} did not stop saying {said!r}:\n{done.stdout}{done.stderr}")
+    if (refused / "html" / "index.html").exists():
+        sys.exit(f"Sphinx with highlight_options {options} wrote {refused / 'html' / 'index.html'}")
+    shutil.rmtree(refused)
+
 for page, spans in expected.items():
     text = (out / page).read_text(encoding="utf-8")
     found = {(kind, html.unescape(value)) for kind, value in re.findall(r'<span class="([\w-]+)">([^<]*)</span>', text)}
     lacking = [span for span in spans if span not in found]
     if lacking:
         sys.exit(f"{page} lacks {lacking}")
-print(f"built and checked {', '.join(expected)} under {out}")
+print(f"built and checked {', '.join(expected)} under {out}, and Sphinx stopped on refused lexer options")
