@@ -916,16 +916,25 @@ PyObject* Names(const char* const* names, Py_ssize_t count) {
   return tuple;
 }
 
+// The library's settings by name, in its order.
+PyObject* SettingNames() {
+  const size_t count = lspcolor_setting_count();
+  PyObject* const names = PyTuple_New(static_cast<Py_ssize_t>(count));
+  for (size_t i = 0; names != nullptr && i < count; ++i) {
+    PyObject* const name = PyUnicode_FromString(lspcolor_setting_name(i));
+    if (name == nullptr) {
+      Py_DECREF(names);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(names, static_cast<Py_ssize_t>(i), name);
+  }
+  return names;
+}
+
 int MakeState(PyObject* module) {
   ModuleState* const state = StateOf(module);
-  const size_t settingCount = lspcolor_setting_count();
-  state->settingNames = PyTuple_New(static_cast<Py_ssize_t>(settingCount));
+  state->settingNames = SettingNames();
   if (state->settingNames == nullptr) return -1;
-  for (size_t i = 0; i < settingCount; ++i) {
-    PyObject* const name = PyUnicode_FromString(lspcolor_setting_name(i));
-    if (name == nullptr) return -1;
-    PyTuple_SET_ITEM(state->settingNames, static_cast<Py_ssize_t>(i), name);
-  }
   state->kindNames = Names(kKindNames, kKindCount);
   if (state->kindNames == nullptr) return -1;
   state->tokenType = PyStructSequence_NewType(&kTokenDesc);

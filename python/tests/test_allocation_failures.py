@@ -22,9 +22,19 @@ import gc, sys, _testcapi
 import lspcolor
 from lspcolor import _lspcolor
 
-def fail_each(run, last):
+# Tuples of `size` items kept, so that the interpreter's free list of
+# such tuples is empty and a new one is allocated, which may then fail.
+kept = []
+def drain_tuples(size, count):
+    kept.extend(tuple([number] * size) for number in range(count))
+
+def fail_each(run, last, tuple_size=None):
     outcomes = set()
+    if tuple_size is not None:
+        drain_tuples(tuple_size, 2100)
     for number in range(last):
+        if tuple_size is not None:
+            drain_tuples(tuple_size, 50)
         _testcapi.set_nomemory(number, number + 1)
         try:
             run()
@@ -83,9 +93,15 @@ class EachAllocationFailed(unittest.TestCase):
             types = tuple(type(f"Kind{k}", (), {})() for k in range(len(_lspcolor.LEX_KINDS)))
             counts = [sys.getrefcount(t) for t in types]
             settings = _lspcolor._settings()
+            def lex(text):
+                # Each tuple kept (so each is made anew), and each taken apart
+                # as it comes, as Pygments does: a value left out crashes there.
+                tokens = list(_lspcolor._lex(text, types, settings))
+                assert "".join(value for _, _, value in tokens) == text
+                assert "".join(value for _, _, value in _lspcolor._lex(text, types, settings)) == text
             for text in ["x" * 300 + " (setq a \\"s\\") ; c\\n;| b |;\\n" * 10 + "\\0rest",
                          "a\\udc80b (setq é 1)" * 20]:
-                assert fail_each(lambda: list(_lspcolor._lex(text, types, settings)), 600) == ["MemoryError", "done"]
+                assert fail_each(lambda: lex(text), 600) == ["MemoryError", "done"]
             gc.collect()
             print("held" if [sys.getrefcount(t) for t in types] == counts else "references kept")
         """, "held")
@@ -100,7 +116,8 @@ class EachAllocationFailed(unittest.TestCase):
                 module = importlib.util.module_from_spec(spec)
                 spec.loader.exec_module(module)
                 assert module.lines("(car x)") == lspcolor.lines("(car x)")
-            assert fail_each(make, 400) == ["MemoryError", "done"]
+            # The settings' names are a tuple as long as the table.
+            assert fail_each(make, 400, tuple_size=len(lspcolor.SETTINGS)) == ["MemoryError", "done"]
             print("held")
         """, "held")
 
