@@ -3,15 +3,16 @@
 page(source, name=..., background=..., **settings) gives the whole page,
 lines(source, **settings) the highlighted lines (the page's text between
 <PRE> and </PRE>), tokens(source, **settings) the page's classification as
-Token(kind, start, end), token_arrays(source, **settings) the same tokens
-in three arrays, TokenArrays(starts, ends, kinds), for texts of millions
-of tokens (17 bytes a token, where a Token takes about 140). A bytes source gives bytes and byte offsets; a
-str source gives str and code point offsets. The text ends at its first
-NUL. The settings are those of the command and the other front ends, by
-the same names and values (SETTINGS); a value a setting refuses is a
-ValueError saying why, and so are settings that do not go together
-and a text that cannot be converted. stylesheet() is lspcolor.css, which colours the
-class markup (markup="class"). Any thread may call them: they release the GIL.
+Token(kind, start, end), and token_arrays(source, **settings) the same
+tokens as TokenArrays(starts, ends, kinds), three arrays, for texts of
+millions of tokens (17 bytes a token, where a Token takes about 136). A
+bytes source gives bytes and byte offsets; a str source gives str and
+code point offsets. The text ends at its first NUL. The settings are
+those of the command and the other front ends, by the same names and
+values (SETTINGS); a value a setting refuses, settings that do not go
+together and a text that cannot be converted are a ValueError saying
+why. stylesheet() is lspcolor.css, which colours the class markup
+(markup="class"). Any thread may call them: they release the GIL.
 """
 
 from importlib.resources import files

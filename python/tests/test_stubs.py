@@ -15,8 +15,8 @@ except ImportError:
     raise unittest.SkipTest("no mypy: apt-get install mypy")
 
 # The lexer's base class is Pygments', which has no stubs: its attributes
-# are not the package's to declare.
-ALLOWED = ["lspcolor\\.lexer\\.Lexer\\..*", "lspcolor\\.lexer\\.AutoLispLexer\\.analyse_text"]
+# are not the package's to declare (the Sphinx extension holds the lexer too).
+ALLOWED = ["lspcolor\\.lexer\\.Lexer\\..*", "lspcolor\\.(lexer\\.|sphinx\\._)AutoLispLexer\\.analyse_text"]
 
 GOOD = """
 from array import array
