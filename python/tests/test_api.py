@@ -281,23 +281,28 @@ class BadInput(unittest.TestCase):
         # 6 M tokens, whose objects take about 800 MB, in a child that can
         # have 700 MB more than it holds: the list is refused up front,
         # naming its size and the arrays, which then fit (about 100 MB).
+        # Up front: the child's peak grows by the library's token array
+        # (150 MB), not by objects made up to the limit.
         code = (
             "import resource, lspcolor\n"
             "text = b'( ' * (3 << 20)\n"
             "held = int(open('/proc/self/statm').read().split()[0]) * resource.getpagesize()\n"
             "limit = held + (700 << 20)\n"
             "resource.setrlimit(resource.RLIMIT_AS, (limit, limit))\n"
+            "peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss\n"
             "try:\n"
             "    lspcolor.tokens(text)\n"
             "    print('converted')\n"
             "except MemoryError as error:\n"
             "    print(error)\n"
+            "print((resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - peak) >> 10)\n"
             "arrays = lspcolor.token_arrays(text)\n"
             "print(len(arrays.starts), arrays.ends[-1], lspcolor.KINDS[arrays.kinds[-1]])\n"
         )
         done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=False, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
-        refusal, arrays = done.stdout.splitlines()
+        refusal, grown_mb, arrays = done.stdout.splitlines()
+        self.assertLess(int(grown_mb), 300)
         self.assertRegex(refusal, r"^tokens\(\): 6291456 tokens as Token objects take about \d+ MB \(\d+ bytes each\), "
                                   r"more than this process can have; token_arrays\(\) gives them as arrays, 17 bytes a token$")
         self.assertEqual(arrays, f"{6 << 20} {6 << 20} plain")
