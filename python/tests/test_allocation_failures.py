@@ -13,7 +13,7 @@ import unittest
 try:
     import _testcapi  # noqa: F401
 except ImportError:
-    raise unittest.SkipTest("no _testcapi in this Python (Debian: libpython3-stdlib has it)")
+    raise unittest.SkipTest("no _testcapi in this Python (Debian: libpython3.11-stdlib has it)")
 
 # What each child shares: each allocation from the first to the `last`
 # failed alone while `run` runs, then what it says.
