@@ -2,9 +2,12 @@
 tokens taken one at a time as a formatter takes them) on the corpus against
 Pygments' own NewLisp lexer (which Pygments takes for *.lsp without the
 package), against lspcolor.tokens (the library's tokens as Python
-objects) and against the library's tokens alone (no Python object), in
-one process, in alternation (A B A B ...); prints each one's median
-seconds and speed, and the median of the paired ratios.
+objects), lspcolor.token_arrays (the same in three arrays) and the
+library's tokens alone (no Python object), in one process, in
+alternation (A B A B ...); prints each one's median seconds and speed,
+the median of the paired ratios, and the bytes a token takes in the
+Python heap as Token objects and as arrays (tracemalloc's peak over the
+corpus as one text).
 
     PYTHON bench/python_lexer.py [CORPUS_DIR] [RUNS]
 
@@ -17,6 +20,7 @@ per comparison (default 5).
 import statistics
 import sys
 import time
+import tracemalloc
 from collections import deque
 from pathlib import Path
 
@@ -55,6 +59,7 @@ contenders = {
     "AutoLISP lexer (lspcolor)": lambda: each(ours),
     "NewLisp lexer (Pygments)": lambda: each(newlisp),
     "lspcolor.tokens": lambda: [lspcolor.tokens(text) for text in texts],
+    "lspcolor.token_arrays": lambda: [lspcolor.token_arrays(text) for text in texts],
     "library's tokens alone": lambda: [_token_count(text) for text in texts],
 }
 
@@ -84,3 +89,21 @@ for name, measured in ratios.items():
     ratio = statistics.median(measured)
     print(f"  lexer against {name:28} {ratio:6.2f}x as long ({'lexer faster' if ratio > 1 else 'lexer slower'}: "
           f"{max(ratio, 1 / ratio):.2f}x)")
+
+
+def peak_bytes(convert, text):
+    """The Python heap's peak while `convert(text)` is made and held."""
+    tracemalloc.start()
+    try:
+        held = convert(text)
+        return tracemalloc.get_traced_memory()[1], held
+    finally:
+        tracemalloc.stop()
+
+
+whole = "".join(texts)
+count = _token_count(whole)
+for name, convert in [("lspcolor.tokens", lspcolor.tokens), ("lspcolor.token_arrays", lspcolor.token_arrays)]:
+    peak, held = peak_bytes(convert, whole)
+    del held
+    print(f"  {name:28} {peak / count:8.1f} bytes a token at the peak ({count} tokens, {peak / 1e6:.0f} MB)")

@@ -10,6 +10,13 @@ from setuptools import Extension, setup
 
 here = Path(__file__).parent
 core = here / "core"
+if not (core / "VERSION").is_file():
+    # The source folder python/ itself, not a staged one.
+    raise SystemExit(
+        f"lspcolor: {core.resolve()} is missing: the package compiles the library's sources, which python/stage.sh "
+        "puts beside it. Run python/stage.sh OUT first, then install OUT/dist/lspcolor-*.whl "
+        "(or OUT/dist/lspcolor-*.tar.gz, or the folder OUT/stage)."
+    )
 version = (core / "VERSION").read_text(encoding="ascii").strip()
 sources = ["src/_lspcolor.cc"] + sorted(str(path.relative_to(here)) for path in (core / "src").rglob("*.cc"))
 

@@ -1,3 +1,4 @@
+from array import array
 from typing import Any, Final, Iterable, Iterator, Optional, final, overload
 
 __version__: Final[str]
@@ -30,6 +31,24 @@ def lines(source: bytes, **settings: Optional[str]) -> bytes: ...
 @overload
 def lines(source: str, **settings: Optional[str]) -> str: ...
 def tokens(source: bytes | str, **settings: Optional[str]) -> list[Token]: ...
+
+@final
+class TokenArrays(tuple[array[int], array[int], array[int]]):
+    """The tokens of a source in three arrays (a struct sequence, as Token)."""
+
+    n_fields: Final[int]
+    n_sequence_fields: Final[int]
+    n_unnamed_fields: Final[int]
+    __match_args__: Final[tuple[str, str, str]]
+    def __new__(cls, sequence: Iterable[Any], dict: dict[str, Any] = ...) -> TokenArrays: ...
+    @property
+    def starts(self) -> array[int]: ...
+    @property
+    def ends(self) -> array[int]: ...
+    @property
+    def kinds(self) -> array[int]: ...
+
+def token_arrays(source: bytes | str, **settings: Optional[str]) -> TokenArrays: ...
 
 # The lexer's own, not the package's API.
 class _Settings: ...

@@ -11,6 +11,7 @@ import re
 
 from pygments.lexer import Lexer
 from pygments.token import Comment, Error, Name, Number, Operator, Punctuation, String, Whitespace
+from pygments.util import OptionError
 
 from ._lspcolor import LEX_KINDS, SETTINGS, _lex, _settings
 
@@ -38,13 +39,37 @@ TOKEN_TYPES = {
 }
 _TYPES = tuple(TOKEN_TYPES[kind] for kind in LEX_KINDS)
 
-# What only AutoLISP writes (commands, AutoCAD's entity and selection
-# functions, Visual LISP), and what NewLisp writes instead.
-_AUTOLISP_MARKS = re.compile(
-    r"\(\s*(?:defun\s+c:|vl-load-com\b|vlax?-|command\s|ssget\b|entget\b|entmake\b|getpoint\b|getvar\b|setvar\b|princ\s*\))",
+# What only AutoLISP writes: commands, AutoCAD's entity, selection and
+# input functions, Visual LISP, a block comment. Each counts once.
+_AUTOLISP_ONLY = re.compile(
+    r"\(\s*(defun\s+c:|vl-load-com\b|vlax?-|vlr-|ssget\b|ssname\b|entget\b|entmake\b|entsel\b|getpoint\b|"
+    r"getvar\b|setvar\b|getstring\b|getkword\b|initget\b|tblsearch\b)",
     re.IGNORECASE,
 )
-_NEWLISP_MARKS = re.compile(r"\(\s*(?:define\s|lambda-macro\b|context\s)")
+# What other Lisps write too; it counts only beside a mark of AutoLISP's own.
+_SHARED = re.compile(r"\(\s*(?:princ\s*\)|command\s)", re.IGNORECASE)
+# What NewLisp writes and AutoLISP has not.
+_NEWLISP = re.compile(r"\(\s*(?:define\s|lambda-macro\b|context\s)")
+_NEWLISP_SCRIPT = re.compile(r"#![^\n]*\bnewlisp\b")
+
+
+def _opens_a_block_comment(text):
+    """Whether text holds ";|" with a "|;" after it."""
+    start = text.find(";|")
+    return start >= 0 and text.find("|;", start + 2) >= 0
+
+
+def _refuse_misspelt_settings(options):
+    """OptionError for an option that is a setting's name in other letter
+    case or with "_" or "-" (block_comments for blockComments): silently
+    ignored, it would leave the setting at its default. Other options pass,
+    as Pygments gives every lexer the formatter's options too."""
+    spelt = {name.lower(): name for name in SETTINGS}
+    for option in options:
+        meant = spelt.get(option.lower().replace("_", "").replace("-", ""))
+        if meant is not None and meant != option:
+            raise OptionError(f"AutoLISP lexer: no option {option!r}; the setting is {meant!r} "
+                              f"(the settings are {', '.join(SETTINGS)})")
 
 
 class AutoLispLexer(Lexer):
@@ -52,25 +77,40 @@ class AutoLispLexer(Lexer):
 
     name = "AutoLISP"
     aliases = ["autolisp", "autocad-lisp", "visual-lisp", "vlisp"]
+    url = "https://en.wikipedia.org/wiki/AutoLISP"
+    # The lspcolor release that added it: it comes with lspcolor, not Pygments.
+    version_added = "1.0.0"
     filenames = ["*.lsp", "*.LSP"]
+    # *.lsp may hold NewLisp too: guess_lexer_for_filename then ranks this
+    # lexer below NewLisp's at an equal score, so that NewLisp's own text
+    # (scored 0 here, as NewLisp scores all text) stays NewLisp's.
+    alias_filenames = ["*.lsp"]
     mimetypes = ["text/x-autolisp", "application/x-autolisp"]
-    # Above NewLisp's 0, which also takes *.lsp: without text to look at,
-    # and at an equal analyse_text score, this lexer is taken.
+    # Above NewLisp's 0: by the file name alone, this lexer is taken.
     priority = 0.1
 
     def __init__(self, **options):
         super().__init__(**options)
+        _refuse_misspelt_settings(options)
         settings = {name: options[name] for name in SETTINGS if name in options}
-        self._settings = _settings(**settings)
+        try:
+            self._settings = _settings(**settings)
+        except (TypeError, ValueError) as refused:
+            raise OptionError(f"{self.name} lexer: {refused}") from refused
 
     def analyse_text(text):
-        if _AUTOLISP_MARKS.search(text):
-            return 0.9
-        if _NEWLISP_MARKS.search(text):
+        # A NewLisp script, or NewLisp's words without any of AutoLISP's own:
+        # nothing, so that NewLisp, which also takes *.lsp, keeps its files.
+        if _NEWLISP_SCRIPT.match(text):
             return 0.0
-        # A little over NewLisp's nothing, so that *.lsp text with marks of
-        # neither is taken as AutoLISP.
-        return 0.01
+        own = {mark.group(1).lower() for mark in _AUTOLISP_ONLY.finditer(text)}
+        if _opens_a_block_comment(text):
+            own.add(";|")
+        if not own:
+            # A little over NewLisp's nothing for *.lsp text with marks of
+            # neither; words shared with other Lisps add nothing.
+            return 0.0 if _NEWLISP.search(text) else 0.01
+        return 0.9 if len(own) + bool(_SHARED.search(text)) >= 2 else 0.5
 
     def get_tokens_unprocessed(self, text):
         return _lex(text, _TYPES, self._settings)

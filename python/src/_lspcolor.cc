@@ -8,9 +8,17 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "lib/lspcolor.h"
+
+// The library's one rule between settings, which its header leaves to
+// the front ends of this project: the setting, by its index, whose value
+// the others rule out, the one it needs at `*needs` with that one's value
+// at `*needed`; -1 when they go together.
+extern "C" int lspcolor_options_conflict(const void* options, size_t* needs, const char** needed);
 
 namespace {
 
@@ -19,6 +27,8 @@ struct ModuleState {
   PyObject* settingNames;  // tuple of str, in the library's order
   PyObject* kindNames;     // tuple of str, by LSPCOLOR_TOKEN_* value
   PyTypeObject* tokenType;
+  PyTypeObject* tokenArraysType;
+  PyObject* arrayType;  // array.array
   PyTypeObject* lexTokensType;
   PyObject* asciiCharacters;  // tuple: the str of each ASCII character, by its code
 };
@@ -116,7 +126,20 @@ bool ReadSettings(PyObject* module, const char* function, PyObject* keywords, Se
       return false;
     }
   }
-  return true;
+  // The settings together, by the library's rule.
+  size_t needs = 0;
+  const char* needed = nullptr;
+  const int conflicting = lspcolor_options_conflict(settings.value, &needs, &needed);
+  if (conflicting < 0) return true;
+  PyObject* const setting = PyTuple_GET_ITEM(names, conflicting);
+  PyObject* const given = PyDict_GetItemWithError(keywords, setting);
+  if (given == nullptr) {
+    if (!PyErr_Occurred()) PyErr_Format(PyExc_SystemError, "%s(): %U conflicts but was not given", function, setting);
+    return false;
+  }
+  PyErr_Format(PyExc_ValueError, "%U is %R, which needs %U='%s'", setting, given,
+               PyTuple_GET_ITEM(names, static_cast<Py_ssize_t>(needs)), needed);
+  return false;
 }
 
 // The bytes of a source, a name or a background: bytes as they are, str
@@ -145,11 +168,17 @@ bool ReadSource(PyObject* source, bool* isText, const char** bytes, Py_ssize_t* 
   return ReadBytes(source, "source", *isText, bytes, length);
 }
 
-// A status other than LSPCOLOR_OK as the exception it is.
-PyObject* RaiseStatus(lspcolor_status status) {
+// A status other than LSPCOLOR_OK of a conversion of the `length` bytes
+// at `text` as the exception it is. The settings were checked before, so
+// an invalid argument is this module's fault.
+PyObject* RaiseStatus(lspcolor_status status, const char* text, size_t length) {
   if (status == LSPCOLOR_OUT_OF_MEMORY) return PyErr_NoMemory();
   if (status == LSPCOLOR_TOO_LARGE) {
     PyErr_SetString(PyExc_MemoryError, "lspcolor: the page might outgrow the memory the library can have");
+    return nullptr;
+  }
+  if (status == LSPCOLOR_INVALID_TEXT) {
+    PyErr_Format(PyExc_ValueError, "the source %s", lspcolor_text_problem(text, length));
     return nullptr;
   }
   PyErr_Format(PyExc_SystemError, "lspcolor: the library refused its arguments (status %d)", static_cast<int>(status));
@@ -190,6 +219,17 @@ PyObject* TakeResult(char* result, size_t length, bool isText) {
   return value;
 }
 
+// The value of `key` in `dict`, borrowed: null when there is none, or
+// with the exception set when the lookup failed (a lack of memory is no
+// missing key).
+PyObject* ItemOf(PyObject* dict, const char* key) {
+  PyObject* const name = PyUnicode_FromString(key);
+  if (name == nullptr) return nullptr;
+  PyObject* const value = PyDict_GetItemWithError(dict, name);
+  Py_DECREF(name);
+  return value;
+}
+
 PyObject* Page(PyObject* module, PyObject* args, PyObject* keywords) {
   if (PyTuple_GET_SIZE(args) != 1) {
     PyErr_Format(PyExc_TypeError, "page() takes the source as its one positional argument (%zd given)",
@@ -205,8 +245,12 @@ PyObject* Page(PyObject* module, PyObject* args, PyObject* keywords) {
   PyObject* const settingsGiven = keywords != nullptr ? PyDict_Copy(keywords) : PyDict_New();
   if (settingsGiven == nullptr) return nullptr;
   PyObject* result = nullptr;
-  PyObject* const nameObject = PyDict_GetItemString(settingsGiven, "name");
-  PyObject* const backgroundObject = PyDict_GetItemString(settingsGiven, "background");
+  PyObject* const nameObject = ItemOf(settingsGiven, "name");
+  PyObject* const backgroundObject = PyErr_Occurred() == nullptr ? ItemOf(settingsGiven, "background") : nullptr;
+  if (PyErr_Occurred() != nullptr) {
+    Py_DECREF(settingsGiven);
+    return nullptr;
+  }
   Py_XINCREF(nameObject);
   Py_XINCREF(backgroundObject);
   const char* name = nullptr;
@@ -232,7 +276,8 @@ PyObject* Page(PyObject* module, PyObject* args, PyObject* keywords) {
                                          background, static_cast<size_t>(backgroundLength), settings.value, &page,
                                          &pageLength, &declared, &declaredLength);
     Py_END_ALLOW_THREADS
-    result = status == LSPCOLOR_OK ? TakeResult(page, pageLength, isText) : RaiseStatus(status);
+    result = status == LSPCOLOR_OK ? TakeResult(page, pageLength, isText)
+                                    : RaiseStatus(status, text, static_cast<size_t>(textLength));
   }
   Py_XDECREF(nameObject);
   Py_XDECREF(backgroundObject);
@@ -266,7 +311,8 @@ PyObject* Lines(PyObject* module, PyObject* args, PyObject* keywords) {
   Py_BEGIN_ALLOW_THREADS
   status = lspcolor_lines_with_settings(text, static_cast<size_t>(textLength), settings.value, &lines, &linesLength);
   Py_END_ALLOW_THREADS
-  return status == LSPCOLOR_OK ? TakeResult(lines, linesLength, isText) : RaiseStatus(status);
+  return status == LSPCOLOR_OK ? TakeResult(lines, linesLength, isText)
+                               : RaiseStatus(status, text, static_cast<size_t>(textLength));
 }
 
 // The library's tokens of `length` bytes at `text`; false with the
@@ -277,7 +323,7 @@ bool TokensOf(const char* text, size_t length, const void* settings, lspcolor_to
   status = lspcolor_tokens_with_settings(text, length, settings, tokens, count);
   Py_END_ALLOW_THREADS
   if (status == LSPCOLOR_OK) return true;
-  RaiseStatus(status);
+  RaiseStatus(status, text, length);
   return false;
 }
 
@@ -321,6 +367,81 @@ PyObject* OffsetObject(Py_ssize_t offset) {
   return PyLong_FromSsize_t(offset);
 }
 
+// What one token of the object form costs: the Token (a tuple of three
+// with the collector's header), its two offsets as ints past the cached
+// small ones, and its slot in the list; each object in blocks of 16 bytes,
+// as the allocator gives them.
+size_t TokenObjectCost(const PyTypeObject* tokenType) {
+  const auto inBlocks = [](Py_ssize_t size) { return (static_cast<size_t>(size) + 15) / 16 * 16; };
+  const Py_ssize_t collectorHeader = 2 * static_cast<Py_ssize_t>(sizeof(void*));
+  return inBlocks(collectorHeader + tokenType->tp_basicsize + 3 * tokenType->tp_itemsize) +
+         2 * inBlocks(PyLong_Type.tp_basicsize + PyLong_Type.tp_itemsize) + sizeof(PyObject*);
+}
+
+// What a token of token_arrays() costs: two offsets and a kind.
+constexpr size_t kTokenArraysCost = 2 * sizeof(long long) + 1;
+
+// Whether a block of `bytes` can be had now. Let go at once, its pages
+// never touched, it costs nothing; held in a volatile, as a block that is
+// never used may be left out, and the check with it.
+bool CanHave(size_t bytes) {
+  void* volatile block = std::malloc(bytes);
+  const bool had = block != nullptr;
+  std::free(block);
+  return had;
+}
+
+// The MemoryError of an object form that does not fit: its size, and the
+// compact form instead. Any other exception is left as it is.
+PyObject* TokenObjectsRefused(size_t count, size_t cost) {
+  if (PyErr_Occurred() != nullptr && !PyErr_ExceptionMatches(PyExc_MemoryError)) return nullptr;
+  PyErr_Clear();
+  PyErr_Format(PyExc_MemoryError,
+               "tokens(): %zu tokens as Token objects take about %zu MB (%zu bytes each), more than this process "
+               "can have; token_arrays() gives them as arrays, %zu bytes a token",
+               count, (count > SIZE_MAX / cost ? SIZE_MAX : count * cost) >> 20, cost, kTokenArraysCost);
+  return nullptr;
+}
+
+// The library's `count` tokens of `text` as a list of Token, offsets in
+// bytes or, when `codePoints`, in code points of the UTF-8 text. The
+// memory they take is checked first, so that a text of millions of tokens
+// is refused while the process can still say so.
+PyObject* TokenList(const ModuleState* state, const char* text, bool codePoints, const lspcolor_token* tokens,
+                    size_t count) {
+  const size_t cost = TokenObjectCost(state->tokenType);
+  if (count > static_cast<size_t>(PY_SSIZE_T_MAX) / cost || !CanHave(count * cost)) {
+    return TokenObjectsRefused(count, cost);
+  }
+  PyObject* const list = PyList_New(static_cast<Py_ssize_t>(count));
+  if (list == nullptr) return TokenObjectsRefused(count, cost);
+  CodePointCounter offsets{reinterpret_cast<const unsigned char*>(text), !codePoints};
+  const CollectorPaused paused;
+  for (size_t i = 0; i < count; ++i) {
+    if (tokens[i].kind < 0 || tokens[i].kind >= kKindCount) {
+      PyErr_Format(PyExc_SystemError, "lspcolor: a token of unknown kind %d", tokens[i].kind);
+      Py_DECREF(list);
+      return nullptr;
+    }
+    PyObject* const token = PyStructSequence_New(state->tokenType);
+    if (token == nullptr) {
+      Py_DECREF(list);
+      return TokenObjectsRefused(count, cost);
+    }
+    PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), token);
+    PyObject* const kind = PyTuple_GET_ITEM(state->kindNames, tokens[i].kind);
+    Py_INCREF(kind);
+    PyStructSequence_SET_ITEM(token, 0, kind);
+    PyStructSequence_SET_ITEM(token, 1, OffsetObject(offsets.At(tokens[i].start)));
+    PyStructSequence_SET_ITEM(token, 2, OffsetObject(offsets.At(tokens[i].start + tokens[i].length)));
+    if (PyStructSequence_GET_ITEM(token, 1) == nullptr || PyStructSequence_GET_ITEM(token, 2) == nullptr) {
+      Py_DECREF(list);
+      return TokenObjectsRefused(count, cost);
+    }
+  }
+  return list;
+}
+
 PyObject* Tokens(PyObject* module, PyObject* args, PyObject* keywords) {
   PyObject* const source = OnlySource("tokens", args);
   bool isText = false;
@@ -334,42 +455,82 @@ PyObject* Tokens(PyObject* module, PyObject* args, PyObject* keywords) {
   lspcolor_token* tokens = nullptr;
   size_t count = 0;
   if (!TokensOf(text, static_cast<size_t>(textLength), settings.value, &tokens, &count)) return nullptr;
-  const ModuleState* const state = StateOf(module);
-  PyObject* const list = PyList_New(static_cast<Py_ssize_t>(count));
-  if (list == nullptr) {
-    lspcolor_free(tokens);
-    return nullptr;
-  }
-  CodePointCounter offsets{reinterpret_cast<const unsigned char*>(text), !isText || PyUnicode_IS_ASCII(source)};
-  const CollectorPaused paused;
-  for (size_t i = 0; i < count; ++i) {
-    PyObject* const token = PyStructSequence_New(state->tokenType);
-    if (token == nullptr) {
-      lspcolor_free(tokens);
-      Py_DECREF(list);
-      return nullptr;
-    }
-    if (tokens[i].kind < 0 || tokens[i].kind >= kKindCount) {
-      PyErr_Format(PyExc_SystemError, "lspcolor: a token of unknown kind %d", tokens[i].kind);
-      Py_DECREF(token);
-      lspcolor_free(tokens);
-      Py_DECREF(list);
-      return nullptr;
-    }
-    PyObject* const kind = PyTuple_GET_ITEM(state->kindNames, tokens[i].kind);
-    Py_INCREF(kind);
-    PyStructSequence_SET_ITEM(token, 0, kind);
-    PyStructSequence_SET_ITEM(token, 1, OffsetObject(offsets.At(tokens[i].start)));
-    PyStructSequence_SET_ITEM(token, 2, OffsetObject(offsets.At(tokens[i].start + tokens[i].length)));
-    PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), token);
-    if (PyStructSequence_GET_ITEM(token, 1) == nullptr || PyStructSequence_GET_ITEM(token, 2) == nullptr) {
-      lspcolor_free(tokens);
-      Py_DECREF(list);
-      return nullptr;
-    }
-  }
+  PyObject* const list = TokenList(StateOf(module), text, isText && !PyUnicode_IS_ASCII(source), tokens, count);
   lspcolor_free(tokens);
   return list;
+}
+
+// An array.array of `typecode` and `count` zeros, made at its size: one
+// item repeated, with no list of them first.
+PyObject* ZeroArray(PyObject* arrayType, const char* typecode, size_t count) {
+  PyObject* const one = PyObject_CallFunction(arrayType, "s(i)", typecode, 0);
+  if (one == nullptr) return nullptr;
+  PyObject* const array = PySequence_Repeat(one, static_cast<Py_ssize_t>(count));
+  Py_DECREF(one);
+  return array;
+}
+
+// The library's `count` tokens as TokenArrays (offsets as in TokenList),
+// the arrays filled with the GIL let go.
+PyObject* TokenArraysOf(const ModuleState* state, const char* text, bool codePoints, const lspcolor_token* tokens,
+                        size_t count) {
+  if (count > static_cast<size_t>(PY_SSIZE_T_MAX) / sizeof(long long)) return PyErr_NoMemory();
+  PyObject* const arrays = PyStructSequence_New(state->tokenArraysType);
+  if (arrays == nullptr) return nullptr;
+  constexpr int kArrays = 3;
+  constexpr const char* kTypecodes[kArrays] = {"q", "q", "B"};  // starts, ends, kinds
+  Py_buffer views[kArrays];
+  int held = 0;
+  for (; held < kArrays; ++held) {
+    PyObject* const array = ZeroArray(state->arrayType, kTypecodes[held], count);
+    if (array == nullptr) break;
+    PyStructSequence_SET_ITEM(arrays, held, array);
+    if (PyObject_GetBuffer(array, &views[held], PyBUF_WRITABLE) != 0) break;
+  }
+  int unknownKind = -1;
+  if (held == kArrays) {
+    auto* const starts = static_cast<long long*>(views[0].buf);
+    auto* const ends = static_cast<long long*>(views[1].buf);
+    auto* const kinds = static_cast<unsigned char*>(views[2].buf);
+    Py_BEGIN_ALLOW_THREADS
+    CodePointCounter offsets{reinterpret_cast<const unsigned char*>(text), !codePoints};
+    for (size_t i = 0; i < count; ++i) {
+      if (tokens[i].kind < 0 || tokens[i].kind >= kKindCount) unknownKind = tokens[i].kind;
+      starts[i] = offsets.At(tokens[i].start);
+      ends[i] = offsets.At(tokens[i].start + tokens[i].length);
+      kinds[i] = static_cast<unsigned char>(tokens[i].kind);
+    }
+    Py_END_ALLOW_THREADS
+  }
+  for (int i = 0; i < held; ++i) PyBuffer_Release(&views[i]);
+  if (held == kArrays && unknownKind >= 0) {
+    PyErr_Format(PyExc_SystemError, "lspcolor: a token of unknown kind %d", unknownKind);
+  }
+  if (held < kArrays || unknownKind >= 0) {
+    Py_DECREF(arrays);
+    return nullptr;
+  }
+  return arrays;
+}
+
+// token_arrays(source, **settings): the tokens of tokens(), in arrays.
+PyObject* TokenArrays(PyObject* module, PyObject* args, PyObject* keywords) {
+  PyObject* const source = OnlySource("token_arrays", args);
+  bool isText = false;
+  const char* text = nullptr;
+  Py_ssize_t textLength = 0;
+  Settings settings;
+  if (source == nullptr || !ReadSource(source, &isText, &text, &textLength) ||
+      !ReadSettings(module, "token_arrays", keywords, settings)) {
+    return nullptr;
+  }
+  lspcolor_token* tokens = nullptr;
+  size_t count = 0;
+  if (!TokensOf(text, static_cast<size_t>(textLength), settings.value, &tokens, &count)) return nullptr;
+  PyObject* const arrays =
+      TokenArraysOf(StateOf(module), text, isText && !PyUnicode_IS_ASCII(source), tokens, count);
+  lspcolor_free(tokens);
+  return arrays;
 }
 
 // _token_count(source, **settings): how many tokens the library makes,
@@ -710,6 +871,10 @@ PyMethodDef kMethods[] = {
      "lines(source, **settings): the highlighted lines, the page's text between <PRE> and </PRE>."},
     {"tokens", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&Tokens)), METH_VARARGS | METH_KEYWORDS,
      "tokens(source, **settings): the page's classification as a list of Token(kind, start, end)."},
+    {"token_arrays", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&TokenArrays)),
+     METH_VARARGS | METH_KEYWORDS,
+     "token_arrays(source, **settings): the tokens of tokens() as TokenArrays(starts, ends, kinds), "
+     "three array.array."},
     {"_settings", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)(void)>(&MakeSettings)),
      METH_VARARGS | METH_KEYWORDS, "The settings checked once, for _lex."},
     {"_lex", &Lex, METH_VARARGS, "The Pygments lexer's tokens of a str."},
@@ -727,6 +892,16 @@ PyStructSequence_Field kTokenFields[] = {
 
 PyStructSequence_Desc kTokenDesc = {"lspcolor.Token", "A run of the source of one kind.", kTokenFields, 3};
 
+PyStructSequence_Field kTokenArraysFields[] = {
+    {"starts", "array.array('q'): each token's start, as Token.start"},
+    {"ends", "array.array('q'): each token's end, as Token.end"},
+    {"kinds", "array.array('B'): each token's kind, as its index in KINDS"},
+    {nullptr, nullptr},
+};
+
+PyStructSequence_Desc kTokenArraysDesc = {"lspcolor.TokenArrays", "The tokens of a source, in three arrays.",
+                                          kTokenArraysFields, 3};
+
 // A tuple of str from C strings.
 PyObject* Names(const char* const* names, Py_ssize_t count) {
   PyObject* const tuple = PyTuple_New(count);
@@ -741,20 +916,36 @@ PyObject* Names(const char* const* names, Py_ssize_t count) {
   return tuple;
 }
 
-int Exec(PyObject* module) {
-  ModuleState* const state = StateOf(module);
-  const size_t settingCount = lspcolor_setting_count();
-  state->settingNames = PyTuple_New(static_cast<Py_ssize_t>(settingCount));
-  if (state->settingNames == nullptr) return -1;
-  for (size_t i = 0; i < settingCount; ++i) {
+// The library's settings by name, in its order.
+PyObject* SettingNames() {
+  const size_t count = lspcolor_setting_count();
+  PyObject* const names = PyTuple_New(static_cast<Py_ssize_t>(count));
+  for (size_t i = 0; names != nullptr && i < count; ++i) {
     PyObject* const name = PyUnicode_FromString(lspcolor_setting_name(i));
-    if (name == nullptr) return -1;
-    PyTuple_SET_ITEM(state->settingNames, static_cast<Py_ssize_t>(i), name);
+    if (name == nullptr) {
+      Py_DECREF(names);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(names, static_cast<Py_ssize_t>(i), name);
   }
+  return names;
+}
+
+int MakeState(PyObject* module) {
+  ModuleState* const state = StateOf(module);
+  state->settingNames = SettingNames();
+  if (state->settingNames == nullptr) return -1;
   state->kindNames = Names(kKindNames, kKindCount);
   if (state->kindNames == nullptr) return -1;
   state->tokenType = PyStructSequence_NewType(&kTokenDesc);
   if (state->tokenType == nullptr) return -1;
+  state->tokenArraysType = PyStructSequence_NewType(&kTokenArraysDesc);
+  if (state->tokenArraysType == nullptr) return -1;
+  PyObject* const arrayModule = PyImport_ImportModule("array");
+  if (arrayModule == nullptr) return -1;
+  state->arrayType = PyObject_GetAttrString(arrayModule, "array");
+  Py_DECREF(arrayModule);
+  if (state->arrayType == nullptr) return -1;
   state->lexTokensType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&kLexTokensSpec));
   if (state->lexTokensType == nullptr) return -1;
   state->asciiCharacters = PyTuple_New(128);
@@ -768,6 +959,7 @@ int Exec(PyObject* module) {
   if (PyModule_AddObjectRef(module, "SETTINGS", state->settingNames) < 0 ||
       PyModule_AddObjectRef(module, "KINDS", state->kindNames) < 0 ||
       PyModule_AddObjectRef(module, "Token", reinterpret_cast<PyObject*>(state->tokenType)) < 0 ||
+      PyModule_AddObjectRef(module, "TokenArrays", reinterpret_cast<PyObject*>(state->tokenArraysType)) < 0 ||
       lexKinds == nullptr || PyModule_AddObject(module, "LEX_KINDS", lexKinds) < 0 ||
       PyModule_AddStringConstant(module, "__version__", lspcolor_version()) < 0) {
     Py_XDECREF(lexKinds);
@@ -776,11 +968,21 @@ int Exec(PyObject* module) {
   return 0;
 }
 
+// The module's state made. CPython 3.11's PyStructSequence_NewType can
+// fail for want of memory without saying so: the failure is then said.
+int Exec(PyObject* module) {
+  if (MakeState(module) == 0) return 0;
+  if (PyErr_Occurred() == nullptr) PyErr_NoMemory();
+  return -1;
+}
+
 int Traverse(PyObject* module, visitproc visit, void* arg) {
   ModuleState* const state = StateOf(module);
   Py_VISIT(state->settingNames);
   Py_VISIT(state->kindNames);
   Py_VISIT(state->tokenType);
+  Py_VISIT(state->tokenArraysType);
+  Py_VISIT(state->arrayType);
   Py_VISIT(state->lexTokensType);
   Py_VISIT(state->asciiCharacters);
   return 0;
@@ -791,6 +993,8 @@ int Clear(PyObject* module) {
   Py_CLEAR(state->settingNames);
   Py_CLEAR(state->kindNames);
   Py_CLEAR(state->tokenType);
+  Py_CLEAR(state->tokenArraysType);
+  Py_CLEAR(state->arrayType);
   Py_CLEAR(state->lexTokensType);
   Py_CLEAR(state->asciiCharacters);
   return 0;

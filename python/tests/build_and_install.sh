@@ -33,4 +33,14 @@ sample="$here/../recipes/sphinx/gridlbl.lsp"
   "$out/venv-sdist/bin/python" -c "$check" "$sample" > "$out/sdist.html")
 cmp "$out/wheel.html" "$out/sdist.html"
 grep -q '<B><FONT COLOR="#0000FF">SETQ</FONT></B>' "$out/wheel.html"
+# The source folder itself, unstaged (a copy: nothing is written into the
+# checkout): pip stops, saying to stage it first.
+rm -rf "$out/unstaged" && cp -R "$here/.." "$out/unstaged" && rm -rf "$out/unstaged/core"
+if "$out/venv/bin/python" -m pip install --no-index --no-build-isolation "$out/unstaged" > "$out/unstaged.log" 2>&1; then
+  echo "pip installed the unstaged python/ folder" >&2
+  exit 1
+fi
+grep -q "core is missing: the package compiles the library's sources, which python/stage.sh puts beside it. Run python/stage.sh OUT first" "$out/unstaged.log" ||
+  { cat "$out/unstaged.log" >&2; exit 1; }
+rm -rf "$out/unstaged"
 echo "installed $(cd "$out/dist" && ls) into $out/venv and $out/venv-sdist"

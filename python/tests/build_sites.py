@@ -64,10 +64,39 @@ expected = {
                           ("lsp-keyword", "defun"), ("lsp-string", '"\\nYour name: "'),
                           ("lsp-comment", "; Greets the user by name")],
 }
+# A lexer option Sphinx passes that the lexer refuses (a value, a setting
+# spelt otherwise): with the recipe's extension, a configuration error in
+# the lexer's words before anything is read; without it, the build still
+# stops in those words (an OptionError while writing). No page is left.
+conf = (recipes / "sphinx" / "conf.py").read_text(encoding="utf-8")
+given = 'highlight_options = {"autolisp": {"keywords": "any-case"}}'
+extension = 'extensions = ["lspcolor.sphinx"]'
+if given not in conf or extension not in conf:
+    sys.exit(f"the Sphinx recipe's conf.py lacks {given} or {extension}")
+for number, (options, said, checked) in enumerate([
+        ('{"keywords": "anycase"}', "keywords is 'anycase', which is neither exact nor any-case", True),
+        ('{"block_comments": "on"}', "no option 'block_comments'; the setting is 'blockComments'", True),
+        ('{"keywords": "anycase"}', "keywords is 'anycase', which is neither exact nor any-case", False)]):
+    refused = out / f"sphinx-refused-{number}"
+    shutil.copytree(recipes / "sphinx", refused / "source")
+    changed = conf.replace(given, f'highlight_options = {{"autolisp": {options}}}')
+    (refused / "source" / "conf.py").write_text(changed if checked else changed.replace(extension, ""),
+                                                encoding="utf-8")
+    done = subprocess.run([sys.executable, "-m", "sphinx", "-b", "html", "-d", refused / "doctrees",
+                           refused / "source", refused / "html"], cwd=out, capture_output=True, text=True, check=False)
+    expected_words = (f"Configuration error:\nhighlight_options['autolisp']: AutoLISP lexer: {said}" if checked
+                      else f"OptionError: AutoLISP lexer: {said}")
+    if done.returncode == 0 or expected_words not in done.stderr or (checked and "Traceback" in done.stderr):
+        sys.exit(f"Sphinx with highlight_options {options} did not stop saying {expected_words!r}:\n"
+                 f"{done.stdout}{done.stderr}")
+    if (refused / "html" / "index.html").exists():
+        sys.exit(f"Sphinx with highlight_options {options} wrote {refused / 'html' / 'index.html'}")
+    shutil.rmtree(refused)
+
 for page, spans in expected.items():
     text = (out / page).read_text(encoding="utf-8")
     found = {(kind, html.unescape(value)) for kind, value in re.findall(r'<span class="([\w-]+)">([^<]*)</span>', text)}
     lacking = [span for span in spans if span not in found]
     if lacking:
         sys.exit(f"{page} lacks {lacking}")
-print(f"built and checked {', '.join(expected)} under {out}")
+print(f"built and checked {', '.join(expected)} under {out}, and Sphinx stopped on refused lexer options")

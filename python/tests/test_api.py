@@ -1,6 +1,8 @@
 """page, lines and tokens: the command's page, the settings by its names,
 str and bytes, bad input, threads."""
 
+import array
+import gc
 import os
 import re
 import resource
@@ -156,8 +158,73 @@ class SettingsAreTheCommands(unittest.TestCase):
         with self.assertRaises(ValueError):
             lspcolor.lines("x", keywords="exact\0")
 
+    def test_settings_that_do_not_go_together_say_what_the_command_says(self):
+        # (settings, the command's environment for them)
+        cases = [({"palette": "dark"}, {"LSPCOLOR_PALETTE": "dark"}),
+                 ({"palette": "classic", "markup": "font"}, {"LSPCOLOR_PALETTE": "classic", "LSPCOLOR_MARKUP": "font"}),
+                 ({"lineNumbers": "on", "keywords": "any-case"},
+                  {"LSPCOLOR_LINE_NUMBERS": "on", "LSPCOLOR_KEYWORDS": "any-case"})]
+        with tempfile.TemporaryDirectory() as temp:
+            (Path(temp) / "x.lsp").write_bytes(b"(car x)")
+            for settings, environment in cases:
+                status, _, said = run_program(temp, "x.lsp", environment)
+                self.assertNotEqual(status, 0)
+                # "LSPCOLOR_PALETTE is 'dark', which needs LSPCOLOR_MARKUP=class"
+                value, needed = re.search(rb" is '(.*)', which needs LSPCOLOR_MARKUP=(\w+)$", said.strip()).groups()
+                name = next(name for name in settings if settings[name] == value.decode())
+                expected = f"{name} is {value.decode()!r}, which needs markup={needed.decode()!r}"
+                for function, call in CONVERSIONS:
+                    with self.subTest(settings=settings, function=function):
+                        with self.assertRaises(ValueError) as caught:
+                            call("x", **settings)
+                        self.assertEqual(str(caught.exception), expected)
+        # Together with class markup they convert.
+        self.assertIn(b'id="L1"', lspcolor.lines(b"x", markup="class", palette="dark", lineNumbers="on"))
+
+    def test_a_misnamed_setting_lists_them_all(self):
+        for function, call in CONVERSIONS:
+            with self.subTest(function=function):
+                with self.assertRaises(TypeError) as caught:
+                    call("x", colour="red")
+                self.assertEqual(str(caught.exception), f"{function}() got an unexpected keyword argument 'colour' "
+                                                        f"(the settings are {', '.join(lspcolor.SETTINGS)})")
+
+
+# Each conversion by its name, with the source and the settings.
+CONVERSIONS = [("page", lambda source, **s: lspcolor.page(source, name=source[:0] + "x", **s)
+                if isinstance(source, str) else lspcolor.page(source, name=b"x", **s)),
+               ("lines", lspcolor.lines), ("tokens", lspcolor.tokens), ("token_arrays", lspcolor.token_arrays)]
+
+
+class TextsThatAreNone(unittest.TestCase):
+    def test_broken_utf16_says_what_the_command_says(self):
+        texts = [b"\xff\xfe\x00\xd8", b"\xff\xfe\x00", b"\xfe\xff\xdc\x00(", b"\xff\xfe(\x00\x00\xdc"]
+        with tempfile.TemporaryDirectory() as temp:
+            for text in texts:
+                (Path(temp) / "x.lsp").write_bytes(text)
+                status, _, said = run_program(temp, "x.lsp")
+                self.assertNotEqual(status, 0)
+                why = said.decode().strip().removeprefix("lspcolor: 'x.lsp' ")
+                self.assertTrue(why.startswith("starts with a UTF-16 byte-order mark"), said)
+                for function, call in CONVERSIONS:
+                    with self.subTest(text=text, function=function):
+                        with self.assertRaises(ValueError) as caught:
+                            call(text)
+                        self.assertEqual(str(caught.exception), f"the source {why}")
+
 
 class BadInput(unittest.TestCase):
+    def test_the_messages_whole(self):
+        for call, said in [(lambda: lspcolor.page("x", "y", name="n"),
+                            "page() takes the source as its one positional argument (2 given)"),
+                           (lambda: lspcolor.tokens(), "tokens() takes the source as its one positional argument (0 given)"),
+                           (lambda: lspcolor.page("x"),
+                            "page() needs the keyword argument 'name' (the page's title and heading)")]:
+            with self.subTest(said=said):
+                with self.assertRaises(TypeError) as caught:
+                    call()
+                self.assertEqual(str(caught.exception), said)
+
     def test_wrong_types(self):
         calls = [
             (TypeError, lambda: lspcolor.lines(None)),
@@ -209,6 +276,76 @@ class BadInput(unittest.TestCase):
         done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=False, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stdout.split(), ["MemoryError"] * 3)
+
+    def test_token_objects_that_would_not_fit_are_refused_saying_so(self):
+        # 6 M tokens, whose objects take about 800 MB, in a child that can
+        # have 700 MB more than it holds: the list is refused up front,
+        # naming its size and the arrays, which then fit (about 100 MB).
+        # Up front: the child's peak grows by the library's token array
+        # (150 MB), not by objects made up to the limit.
+        code = (
+            "import resource, lspcolor\n"
+            "text = b'( ' * (3 << 20)\n"
+            "held = int(open('/proc/self/statm').read().split()[0]) * resource.getpagesize()\n"
+            "limit = held + (700 << 20)\n"
+            "resource.setrlimit(resource.RLIMIT_AS, (limit, limit))\n"
+            "peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss\n"
+            "try:\n"
+            "    lspcolor.tokens(text)\n"
+            "    print('converted')\n"
+            "except MemoryError as error:\n"
+            "    print(error)\n"
+            "print((resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - peak) >> 10)\n"
+            "arrays = lspcolor.token_arrays(text)\n"
+            "print(len(arrays.starts), arrays.ends[-1], lspcolor.KINDS[arrays.kinds[-1]])\n"
+        )
+        done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, check=False, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        refusal, grown_mb, arrays = done.stdout.splitlines()
+        self.assertLess(int(grown_mb), 300)
+        self.assertRegex(refusal, r"^tokens\(\): 6291456 tokens as Token objects take about \d+ MB \(\d+ bytes each\), "
+                                  r"more than this process can have; token_arrays\(\) gives them as arrays, 17 bytes a token$")
+        self.assertEqual(arrays, f"{6 << 20} {6 << 20} plain")
+
+
+class TokenArrays(unittest.TestCase):
+    def test_the_arrays_are_the_tokens(self):
+        texts = list(generated_texts(300, seed=13)) + ["", "\0", "é批😀", "(setq 批 \"😀\") ; é\r\n", "a" * 70000]
+        for text in texts:
+            for source in (text, text.encode("utf-8")):
+                for settings in ({}, {"keywords": "any-case", "blockComments": "on"}):
+                    with self.subTest(source=source[:40], settings=settings):
+                        arrays = lspcolor.token_arrays(source, **settings)
+                        self.assertEqual([(t.kind, t.start, t.end) for t in lspcolor.tokens(source, **settings)],
+                                         [(lspcolor.KINDS[kind], start, end) for start, end, kind in zip(*arrays)])
+        starts, ends, kinds = arrays
+        self.assertEqual((arrays.starts, arrays.ends, arrays.kinds), (starts, ends, kinds))
+        self.assertEqual([(type(a), a.typecode) for a in arrays], [(array.array, "q"), (array.array, "q"),
+                                                                   (array.array, "B")])
+
+    def test_offsets_past_small_ints_and_the_buffer_protocol(self):
+        text = b"x" * (3 << 20) + b" (car 1)"
+        arrays = lspcolor.token_arrays(text)
+        expected = lspcolor.tokens(text)
+        self.assertEqual(list(arrays.starts), [token.start for token in expected])
+        self.assertEqual(arrays.starts[-1], len(text) - 1)
+        view = memoryview(arrays.ends)
+        self.assertEqual((view.format, view.itemsize, view.tolist()), ("q", 8, [token.end for token in expected]))
+        self.assertEqual(memoryview(arrays.kinds).tobytes(),
+                         bytes(lspcolor.KINDS.index(token.kind) for token in expected))
+
+    def test_the_collector_is_as_it_was(self):
+        # tokens() holds the collector off while it makes the list, then
+        # leaves it as it found it.
+        was = gc.isenabled()
+        try:
+            for enabled in (True, False, True):
+                (gc.enable if enabled else gc.disable)()
+                for convert in (lspcolor.tokens, lspcolor.token_arrays):
+                    convert("(setq a 1)")
+                    self.assertEqual(gc.isenabled(), enabled, convert)
+        finally:
+            (gc.enable if was else gc.disable)()
 
 
 class AnyThreadMayCall(unittest.TestCase):

@@ -1,7 +1,9 @@
 """The Pygments lexer: found by name, file name and text; its values are
 the text; each type is the kind the page colours the text as."""
 
+import gc
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -15,13 +17,16 @@ try:
     import pygments
     from pygments import highlight
     from pygments.formatters import HtmlFormatter
-    from pygments.lexers import (find_lexer_class_for_filename, get_lexer_by_name, get_lexer_for_filename,
-                                 get_lexer_for_mimetype, guess_lexer_for_filename)
+    from pygments.lexers import (find_lexer_class, find_lexer_class_for_filename, get_all_lexers,
+                                 get_lexer_by_name, get_lexer_for_filename, get_lexer_for_mimetype, guess_lexer,
+                                 guess_lexer_for_filename)
     from pygments.lexers.lisp import NewLispLexer
-    from pygments.token import Comment, Error, Name, Number, Operator, Punctuation, String, Whitespace
+    from pygments.token import Comment, Error, Name, Number, Operator, Punctuation, String, Whitespace, _TokenType
+    from pygments.util import ClassNotFound, OptionError
 except ImportError as missing:  # the package works without Pygments; its lexer does not
     raise unittest.SkipTest(f"no Pygments ({missing}): apt-get install python3-pygments")
 
+from lspcolor import _lspcolor
 from lspcolor.lexer import AutoLispLexer
 
 # Each Pygments type back to the page's kind; a type not here is wrong.
@@ -160,14 +165,188 @@ class ValuesAndKinds(unittest.TestCase):
         any_case = {value: token_type
                     for _, token_type, value in AutoLispLexer(keywords="any-case").get_tokens_unprocessed("(SETQ a 1)")}
         self.assertEqual((exact["SETQ"], any_case["SETQ"]), (Name, Name.Builtin))
-        with self.assertRaises(ValueError) as caught:
-            AutoLispLexer(keywords="loud")
-        self.assertIn("keywords is 'loud', which is", str(caught.exception))
+        # Refused values, settings that do not go together, settings spelt
+        # otherwise: Pygments' OptionError, in the library's words.
+        for options, said in [
+            ({"keywords": "loud"}, "AutoLISP lexer: keywords is 'loud', which is neither exact nor any-case"),
+            ({"keywords": 1}, "AutoLISP lexer: AutoLispLexer(): the setting keywords must be a str, not int"),
+            ({"palette": "dark"}, "AutoLISP lexer: palette is 'dark', which needs markup='class'"),
+            ({"block_comments": "on"}, "AutoLISP lexer: no option 'block_comments'; the setting is 'blockComments'"),
+            ({"Keywords": "any-case"}, "AutoLISP lexer: no option 'Keywords'; the setting is 'keywords'"),
+            ({"line-numbers": "on"}, "AutoLISP lexer: no option 'line-numbers'; the setting is 'lineNumbers'"),
+        ]:
+            with self.subTest(options=options):
+                with self.assertRaises(OptionError) as caught:
+                    AutoLispLexer(**options)
+                self.assertTrue(str(caught.exception).startswith(said), str(caught.exception))
+        self.assertIn(", ".join(lspcolor.SETTINGS), str(caught.exception))
+        # Options of Pygments' formatters, which pygmentize gives the lexer too, pass.
+        lexer = AutoLispLexer(full=True, style="emacs", blockComments="on")
+        self.assertEqual(lexer.options["style"], "emacs")
+        self.assertIn((Comment.Multiline, "|;"), list(lexer.get_tokens(";| b\n|;")))
 
     def test_surrogates_and_the_rest_after_a_nul(self):
         for text in ["a\udc80b (setq x 1)", "\ud800", "(car x)\0(cdr y)\n", "\0"]:
             with self.subTest(text=text):
                 self.check(text)
+
+
+class TheIterator(unittest.TestCase):
+    def test_the_collector_sees_what_it_holds(self):
+        types = tuple(type(f"Kind{k}", (), {}) for k in range(len(_lspcolor.LEX_KINDS)))
+        tokens = _lspcolor._lex("(setq a 1)", types, _lspcolor._settings())
+        first = next(tokens)
+        referents = gc.get_referents(tokens)
+        for held in (type(tokens), types, first):
+            self.assertTrue(any(referent is held for referent in referents), held)
+
+    def test_types_one_a_kind(self):
+        settings = _lspcolor._settings()
+        for count in (len(_lspcolor.LEX_KINDS) - 1, len(_lspcolor.LEX_KINDS) + 1, 0):
+            with self.subTest(count=count):
+                with self.assertRaises(ValueError) as caught:
+                    _lspcolor._lex("(car x)", (Name,) * count, settings)
+                self.assertEqual(str(caught.exception),
+                                 f"_lex(): {len(_lspcolor.LEX_KINDS)} types needed, one a lexer kind")
+
+
+# Pygments' own checks of every lexer (its tests/test_basic_api.py), for
+# this one: the class's attributes, a round trip of random text, the basic
+# options, and the names by which Pygments finds it.
+RANDOM_TEXT = "".join(random.Random(1).sample([chr(code) for code in range(33, 128)] * 5, 95 * 5)) + "\n"
+
+
+class PygmentsBasicApi(unittest.TestCase):
+    def test_the_class(self):
+        self.assertIs(type(AutoLispLexer.name), str)
+        for attribute in ("aliases", "filenames", "alias_filenames", "mimetypes"):
+            self.assertIs(type(getattr(AutoLispLexer, attribute)), list, attribute)
+        self.assertTrue(all(alias == alias.lower() for alias in AutoLispLexer.aliases))
+        self.assertIsInstance(AutoLispLexer.url, str)
+        self.assertTrue(AutoLispLexer.url.startswith("https://"))
+        self.assertRegex(AutoLispLexer.version_added, r"^\d+\.\d+\.\d+$")
+        for text in ("abc", ".abc", RANDOM_TEXT, ""):
+            score = AutoLispLexer.analyse_text(text)
+            self.assertTrue(isinstance(score, float) and 0.0 <= score <= 1.0, (text, score))
+
+    def test_random_text_comes_back(self):
+        tokens = list(AutoLispLexer().get_tokens(RANDOM_TEXT))
+        for token in tokens:
+            self.assertIsInstance(token, tuple)
+            self.assertIsInstance(token[0], _TokenType)
+            self.assertIsInstance(token[1], str)
+        self.assertEqual("".join(value for _, value in tokens), RANDOM_TEXT)
+
+    def test_the_basic_options(self):
+        # (options, text, what the values put together are)
+        cases = [({"stripnl": False}, "a\nb", "a\nb\n"), ({"stripnl": False}, "\n\n\n", "\n\n\n"),
+                 ({"stripall": True}, "   \n  b\n\n\n", "b\n"), ({"ensurenl": False}, "a\nb", "a\nb"),
+                 ({"ensurenl": False, "stripall": True}, "a\nb\n\n", "a\nb"),
+                 ({"tabsize": 4}, "(car\tx)\n", "(car    x)\n"), ({}, "\n\n(car x)\n\n", "(car x)\n"),
+                 ({"encoding": "latin-1"}, '(princ "\xe9")'.encode("latin-1"), '(princ "\xe9")\n'),
+                 ({"encoding": "utf-8"}, '\ufeff(princ "\xe9")'.encode("utf-8"), '(princ "\xe9")\n'),
+                 ({"encoding": "guess"}, '(princ "\xe9")'.encode("utf-8"), '(princ "\xe9")\n')]
+        for options, text, expected in cases:
+            with self.subTest(options=options, text=text):
+                tokens = list(AutoLispLexer(**options).get_tokens(text))
+                self.assertEqual("".join(value for _, value in tokens), expected)
+        strings = [value for token_type, value in AutoLispLexer(encoding="latin-1").get_tokens(b'(princ "\xe9")')
+                   if token_type is String.Double]
+        self.assertEqual(strings, ['"\xe9"'])
+
+    def test_found_by_its_names_alone(self):
+        for find, argument in [(get_lexer_by_name, "autolisp"), (get_lexer_for_filename, "x.lsp"),
+                               (get_lexer_for_mimetype, "text/x-autolisp"),
+                               (guess_lexer_for_filename, "x.lsp"), (guess_lexer_for_filename, "x.LSP")]:
+            with self.subTest(find=find.__name__, argument=argument):
+                found = find(argument, "(car x)", opt="val") if find is guess_lexer_for_filename else \
+                    find(argument, opt="val")
+                self.assertIsInstance(found, AutoLispLexer)
+                self.assertEqual(found.options["opt"], "val")
+        self.assertIs(find_lexer_class(AutoLispLexer.name), AutoLispLexer)
+        # Its name, aliases and mime types are no other lexer's.
+        others = [lexer for lexer in get_all_lexers() if lexer[0] != AutoLispLexer.name]
+        self.assertEqual(len(others), len(list(get_all_lexers())) - 1)
+        for name, aliases, _, mimetypes in others:
+            self.assertFalse(set(aliases) & set(AutoLispLexer.aliases), name)
+            self.assertFalse(set(mimetypes) & set(AutoLispLexer.mimetypes), name)
+        self.assertEqual(len(set(AutoLispLexer.aliases)), len(AutoLispLexer.aliases))
+
+
+# Small programs of each Lisp, written for these tests, and what the
+# lexer's score must be for each.
+LISPS = {
+    "autolisp": '(defun c:hello () (princ "hi") (princ))\n',
+    "autolisp-visual": "(vl-load-com)\n(setq doc (vla-get-activedocument (vlax-get-acad-object)))\n",
+    "autolisp-block-comment": ";| Labels a point.\n|;\n(setq p (getpoint \"\\nPoint: \"))\n",
+    "autolisp-one-mark": '(setq p (getpoint "\\nPoint: "))\n',
+    "common-lisp": "(defun square (x)\n  (* x x))\n(format t \"~a~%\" (square 3))\n(princ)\n",
+    "emacs-lisp": "(defun my-save ()\n  (interactive)\n  (command \"save\")\n  (message \"saved\"))\n"
+                  "(provide 'my-save)\n",
+    "newlisp-script": "#!/usr/bin/env newlisp\n(setq x 2)\n(println (* x x))\n(exit)\n",
+    "newlisp": "(context 'GEO)\n(define (area r) (mul 3.14159 r r))\n(context MAIN)\n",
+    "scheme": "(define (fact n)\n  (if (= n 0) 1 (* n (fact (- n 1)))))\n(display (fact 5))\n",
+    "clojure": "(ns hello.core)\n(defn -main [& args]\n  (println \"Hello\"))\n",
+}
+
+
+class OtherLispsAreLeftAlone(unittest.TestCase):
+    def test_scores(self):
+        # (sample, lowest score, highest score)
+        for name, low, high in [("autolisp", 0.9, 0.9), ("autolisp-visual", 0.9, 0.9),
+                                ("autolisp-block-comment", 0.9, 0.9), ("autolisp-one-mark", 0.5, 0.5),
+                                ("common-lisp", 0.01, 0.01), ("emacs-lisp", 0.01, 0.01), ("clojure", 0.01, 0.01),
+                                ("newlisp-script", 0.0, 0.0), ("newlisp", 0.0, 0.0), ("scheme", 0.0, 0.0)]:
+            with self.subTest(name=name):
+                score = AutoLispLexer.analyse_text(LISPS[name])
+                self.assertTrue(low <= score <= high, score)
+
+    def test_guessed_lexers(self):
+        # (sample, the lexer picked for x.lsp with that text)
+        for name, expected in [("autolisp", AutoLispLexer), ("autolisp-one-mark", AutoLispLexer),
+                               ("common-lisp", AutoLispLexer), ("newlisp-script", NewLispLexer),
+                               ("newlisp", NewLispLexer)]:
+            with self.subTest(name=name):
+                self.assertIsInstance(guess_lexer_for_filename("x.lsp", LISPS[name]), expected)
+                self.assertIsInstance(get_lexer_for_filename("x.lsp", LISPS[name]), expected)
+        # Without a file name, other Lisps are not taken for AutoLISP.
+        for name in ("common-lisp", "emacs-lisp", "clojure", "newlisp-script", "newlisp", "scheme"):
+            with self.subTest(name=name):
+                try:
+                    guessed = guess_lexer(LISPS[name])
+                except ClassNotFound:
+                    continue
+                self.assertNotIsInstance(guessed, AutoLispLexer)
+        self.assertIsInstance(guess_lexer(LISPS["autolisp"]), AutoLispLexer)
+
+    def test_every_corpus_file_is_taken(self):
+        scores = {}
+        for path in corpus_files():
+            text = decoded(path.read_bytes())
+            with self.subTest(path=path.name):
+                self.assertIsInstance(guess_lexer_for_filename(path.name, text), AutoLispLexer)
+            score = AutoLispLexer.analyse_text(text)
+            scores[score] = scores.get(score, 0) + 1
+        self.assertGreater(scores.get(0.9, 0), len(corpus_files()) / 2, scores)
+
+    def test_pygmentize_by_name_and_by_text(self):
+        pygmentize = [sys.executable, "-m", "pygments"]
+        with tempfile.TemporaryDirectory() as temp:
+            # -N looks at the name alone: every *.lsp is AutoLISP's.
+            files = [path for path in corpus_files()[:20]]
+            said = subprocess.run(pygmentize + ["-N", files[0]], capture_output=True, text=True, check=True)
+            self.assertEqual(said.stdout, "autolisp\n")
+            for name, expected in [("newlisp-script", "Token.Keyword\t'println'"),
+                                   ("newlisp", "Token.Keyword\t'define'"),
+                                   ("autolisp", "Token.Name.Builtin\t'defun'")]:
+                with self.subTest(name=name):
+                    path = Path(temp) / "x.lsp"
+                    path.write_text(LISPS[name])
+                    said = subprocess.run(pygmentize + ["-N", path], capture_output=True, text=True, check=True)
+                    self.assertEqual(said.stdout, "autolisp\n")
+                    raw = subprocess.run(pygmentize + ["-f", "raw", path], capture_output=True, text=True,
+                                         check=True)
+                    self.assertIn(expected, raw.stdout)
 
 
 class FoundByPygments(unittest.TestCase):
@@ -189,11 +368,13 @@ class FoundByPygments(unittest.TestCase):
             with self.subTest(name=name, code=code):
                 self.assertIsInstance(get_lexer_for_filename(name, code), expected)
                 self.assertIs(find_lexer_class_for_filename(name, code), expected)
-        # NewLisp's own text too: both score 0 there and the priority decides.
-        for name, code in [("x.lsp", self.AUTOLISP), ("X.LSP", self.NEITHER), ("x.lsp", self.NEITHER),
-                           ("x.lsp", self.NEWLISP)]:
+        # NewLisp's own text is NewLisp's: both score 0 there, and this
+        # lexer's *.lsp is an alias file name.
+        for name, code, expected in [("x.lsp", self.AUTOLISP, AutoLispLexer), ("X.LSP", self.NEITHER, AutoLispLexer),
+                                     ("x.lsp", self.NEITHER, AutoLispLexer), ("x.lsp", self.NEWLISP, NewLispLexer),
+                                     ("X.LSP", self.NEWLISP, AutoLispLexer)]:
             with self.subTest(name=name, code=code):
-                self.assertIsInstance(guess_lexer_for_filename(name, code), AutoLispLexer)
+                self.assertIsInstance(guess_lexer_for_filename(name, code), expected)
 
     def test_the_entry_point(self):
         from importlib.metadata import entry_points
@@ -213,6 +394,28 @@ class FoundByPygments(unittest.TestCase):
                 html = subprocess.run(pygmentize + ["-f", "html", path], capture_output=True, text=True, check=True)
                 self.assertIn('<span class="nb">defun</span>', html.stdout)
                 self.assertIn('<span class="s2">&quot;hi&quot;</span>', html.stdout)
+
+    def test_pygmentize_says_what_it_refuses(self):
+        # One line on standard error, no traceback, status 1; the file is read
+        # through its name (-l) and through guessing alike.
+        pygmentize = [sys.executable, "-m", "pygments"]
+        with tempfile.TemporaryDirectory() as temp:
+            path = Path(temp) / "x.lsp"
+            path.write_text(self.AUTOLISP)
+            for option, said in [("keywords=anycase", "keywords is 'anycase', which is neither exact nor any-case"),
+                                 ("block_comments=on", "no option 'block_comments'; the setting is 'blockComments'"),
+                                 ("palette=dark", "palette is 'dark', which needs markup='class'")]:
+                for chosen in (["-l", "autolisp"], []):
+                    with self.subTest(option=option, chosen=chosen):
+                        done = subprocess.run(pygmentize + chosen + ["-f", "html", "-O", option, path],
+                                              capture_output=True, text=True, check=False)
+                        self.assertEqual((done.returncode, done.stdout), (1, ""))
+                        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                        self.assertTrue(done.stderr.startswith(f"Error: AutoLISP lexer: {said}"), done.stderr)
+            # A formatter's options pass the lexer.
+            done = subprocess.run(pygmentize + ["-f", "html", "-O", "full,style=emacs,keywords=any-case", path],
+                                  capture_output=True, text=True, check=True)
+            self.assertIn("<html", done.stdout)
 
     def test_highlight_makes_the_classes(self):
         html = highlight('(setq a "b") ; c\n', AutoLispLexer(), HtmlFormatter())

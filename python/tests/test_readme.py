@@ -1,7 +1,10 @@
 """The README gives each recipe as the tests build it."""
 
+import re
 import unittest
 from pathlib import Path
+
+import lspcolor
 
 python = Path(__file__).resolve().parent.parent
 readme = (python / "README.md").read_text(encoding="utf-8")
@@ -33,6 +36,16 @@ class TheRecipesAreTheTestedFiles(unittest.TestCase):
                      "    /usr/bin/python3 -m venv --system-site-packages ~/lspcolor-venv",
                      "    ~/lspcolor-venv/bin/python -m pip install --no-index build/python/dist/lspcolor-*.whl"]:
             self.assertIn(line + "\n", readme)
+
+
+class TheSettingsAreTheLibrarys(unittest.TestCase):
+    def test_the_list_names_every_setting(self):
+        # The list under "The settings are keyword arguments": one item a
+        # setting, `name`: its values.
+        block = readme[readme.index("- The settings are keyword arguments"):]
+        block = block[:block.index("\n\n  The names, the values")]
+        listed = re.findall(r"^  - `(\w+)`: ", block, re.MULTILINE)
+        self.assertEqual(listed, list(lspcolor.SETTINGS))
 
 
 if __name__ == "__main__":

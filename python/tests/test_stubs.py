@@ -15,10 +15,11 @@ except ImportError:
     raise unittest.SkipTest("no mypy: apt-get install mypy")
 
 # The lexer's base class is Pygments', which has no stubs: its attributes
-# are not the package's to declare.
-ALLOWED = ["lspcolor\\.lexer\\.Lexer\\..*", "lspcolor\\.lexer\\.AutoLispLexer\\.analyse_text"]
+# are not the package's to declare (the Sphinx extension holds the lexer too).
+ALLOWED = ["lspcolor\\.lexer\\.Lexer\\..*", "lspcolor\\.(lexer\\.|sphinx\\._)AutoLispLexer\\.analyse_text"]
 
 GOOD = """
+from array import array
 import lspcolor
 page: bytes = lspcolor.page(b"(car x)", name=b"x.lsp", background=None, charset="auto")
 text: str = lspcolor.page("(car x)", name="x.lsp", keywords="any-case")
@@ -27,6 +28,9 @@ first = lspcolor.tokens(b"(car x)")[0]
 kind: str = first.kind
 end: int = first.end
 names: tuple[str, ...] = lspcolor.SETTINGS
+arrays = lspcolor.token_arrays("(car x)", keywords="any-case")
+starts: "array[int]" = arrays.starts
+kind_name: str = lspcolor.KINDS[arrays.kinds[0]]
 """
 
 # Each bad line, and what mypy must say of it.
@@ -36,6 +40,8 @@ BAD = [
     ('lspcolor.lines("x", keywords=1)', "No overload variant"),
     ('lspcolor.tokens(None)', "incompatible type"),
     ('lspcolor.tokens("x")[0].colour', "has no attribute"),
+    ('lspcolor.token_arrays("x").starts.append("y")', "incompatible type"),
+    ('lspcolor.token_arrays(1)', "incompatible type"),
 ]
 
 

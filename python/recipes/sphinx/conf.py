@@ -1,4 +1,7 @@
 project = "AutoLISP routines"
-# Nothing to add to extensions: Pygments finds the lexer by its entry point.
+# Pygments finds the lexer by its entry point; the extension only checks
+# highlight_options when the build starts, so that a refused one is a
+# configuration error in the lexer's words.
+extensions = ["lspcolor.sphinx"]
 # Built-in names in any letter case (SETQ, Command), as AutoLISP reads them:
 highlight_options = {"autolisp": {"keywords": "any-case"}}
