@@ -1,3 +1,4 @@
+from ._lspcolor import KIND_TYPES as KIND_TYPES
 from ._lspcolor import KINDS as KINDS
 from ._lspcolor import SETTINGS as SETTINGS
 from ._lspcolor import Token as Token

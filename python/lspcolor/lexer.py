@@ -1,7 +1,11 @@
 """AutoLISP for Pygments, with the page's own judgement of every character.
 
-The tokens are the C library's (lspcolor.tokens), each page kind mapped to
-one Pygments type; plain text and operators are split by their characters
+The tokens are the C library's (lspcolor.tokens). By default they are the
+autolisp reading's (syntax="autolisp": whole names, the built-ins in any
+case, constants, definitions, escapes, both comments), each kind given the
+Pygments type the library's table names for it (lspcolor.KIND_TYPES).
+With syntax="classic" they are the default page's, each page kind mapped
+to one type here, plain text and operators split by their characters
 (names and whitespace, parentheses and other operators), comments by their
 opening. Options that are lspcolor settings (lspcolor.SETTINGS, such as
 keywords='any-case') go to the library; the rest are Pygments' own.
@@ -10,10 +14,10 @@ keywords='any-case') go to the library; the rest are Pygments' own.
 import re
 
 from pygments.lexer import Lexer
-from pygments.token import Comment, Error, Name, Number, Operator, Punctuation, String, Whitespace
+from pygments.token import Comment, Error, Name, Number, Operator, Punctuation, String, Whitespace, string_to_tokentype
 from pygments.util import OptionError
 
-from ._lspcolor import LEX_KINDS, SETTINGS, _lex, _settings
+from ._lspcolor import KIND_TYPES, LEX_KINDS, SETTINGS, _lex, _settings
 
 __all__ = ["AutoLispLexer", "TOKEN_TYPES"]
 
@@ -38,6 +42,9 @@ TOKEN_TYPES = {
     "after-end-mark": Whitespace,
 }
 _TYPES = tuple(TOKEN_TYPES[kind] for kind in LEX_KINDS)
+# The autolisp reading's: each kind's type by the library's table, then
+# those of the text from a NUL on and of a final end-of-file mark.
+_KIND_TYPES = tuple(string_to_tokentype(name) for name in KIND_TYPES) + (Error, Whitespace)
 
 # What only AutoLISP writes: commands, AutoCAD's entity, selection and
 # input functions, Visual LISP, a block comment. Each counts once.
@@ -93,6 +100,9 @@ class AutoLispLexer(Lexer):
         super().__init__(**options)
         _refuse_misspelt_settings(options)
         settings = {name: options[name] for name in SETTINGS if name in options}
+        # AutoLISP as the AutoLISP reader takes it, unless asked otherwise.
+        settings.setdefault("syntax", "autolisp")
+        self._direct = settings["syntax"] != "classic"
         try:
             self._settings = _settings(**settings)
         except (TypeError, ValueError) as refused:
@@ -113,4 +123,6 @@ class AutoLispLexer(Lexer):
         return 0.9 if len(own) + bool(_SHARED.search(text)) >= 2 else 0.5
 
     def get_tokens_unprocessed(self, text):
+        if self._direct:
+            return _lex(text, _KIND_TYPES, self._settings, True)
         return _lex(text, _TYPES, self._settings)

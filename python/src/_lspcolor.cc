@@ -35,10 +35,12 @@ struct ModuleState {
 
 ModuleState* StateOf(PyObject* module) { return static_cast<ModuleState*>(PyModule_GetState(module)); }
 
-// The kinds' names, as the npm package names them.
-constexpr const char* kKindNames[] = {"plain", "keyword", "hash", "comment", "string", "number", "operator",
-                                      "line-end"};
-constexpr int kKindCount = sizeof kKindNames / sizeof kKindNames[0];
+// The classic reading's kinds, which the lexer's finer kinds split: the
+// names of every kind are the library's (lspcolor_token_kind_name).
+constexpr int kClassicKindCount = LSPCOLOR_TOKEN_LINE_END + 1;
+
+// The number of kinds the library names.
+int KindCount() { return static_cast<int>(lspcolor_token_kind_count()); }
 
 // The lexer's finer kinds: a page kind split by what its characters are,
 // so that each still maps back to the one kind the page colours it as.
@@ -367,19 +369,20 @@ PyObject* OffsetObject(Py_ssize_t offset) {
   return PyLong_FromSsize_t(offset);
 }
 
-// What one token of the object form costs: the Token (a tuple of three
+// What one token of the object form costs: the Token (a tuple of three,
+// and its depth beyond them)
 // with the collector's header), its two offsets as ints past the cached
 // small ones, and its slot in the list; each object in blocks of 16 bytes,
 // as the allocator gives them.
 size_t TokenObjectCost(const PyTypeObject* tokenType) {
   const auto inBlocks = [](Py_ssize_t size) { return (static_cast<size_t>(size) + 15) / 16 * 16; };
   const Py_ssize_t collectorHeader = 2 * static_cast<Py_ssize_t>(sizeof(void*));
-  return inBlocks(collectorHeader + tokenType->tp_basicsize + 3 * tokenType->tp_itemsize) +
+  return inBlocks(collectorHeader + tokenType->tp_basicsize + 4 * tokenType->tp_itemsize) +
          2 * inBlocks(PyLong_Type.tp_basicsize + PyLong_Type.tp_itemsize) + sizeof(PyObject*);
 }
 
-// What a token of token_arrays() costs: two offsets and a kind.
-constexpr size_t kTokenArraysCost = 2 * sizeof(long long) + 1;
+// What a token of token_arrays() costs: two offsets, a kind and a depth.
+constexpr size_t kTokenArraysCost = 2 * sizeof(long long) + 1 + sizeof(unsigned int);
 
 // Whether a block of `bytes` can be had now. Let go at once, its pages
 // never touched, it costs nothing; held in a volatile, as a block that is
@@ -417,8 +420,10 @@ PyObject* TokenList(const ModuleState* state, const char* text, bool codePoints,
   if (list == nullptr) return TokenObjectsRefused(count, cost);
   CodePointCounter offsets{reinterpret_cast<const unsigned char*>(text), !codePoints};
   const CollectorPaused paused;
+  const int kindCount = KindCount();
   for (size_t i = 0; i < count; ++i) {
-    if (tokens[i].kind < 0 || tokens[i].kind >= kKindCount) {
+    const int kindOf = LSPCOLOR_TOKEN_KIND(tokens[i].kind);
+    if (tokens[i].kind < 0 || kindOf >= kindCount) {
       PyErr_Format(PyExc_SystemError, "lspcolor: a token of unknown kind %d", tokens[i].kind);
       Py_DECREF(list);
       return nullptr;
@@ -429,12 +434,14 @@ PyObject* TokenList(const ModuleState* state, const char* text, bool codePoints,
       return TokenObjectsRefused(count, cost);
     }
     PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), token);
-    PyObject* const kind = PyTuple_GET_ITEM(state->kindNames, tokens[i].kind);
+    PyObject* const kind = PyTuple_GET_ITEM(state->kindNames, kindOf);
     Py_INCREF(kind);
     PyStructSequence_SET_ITEM(token, 0, kind);
     PyStructSequence_SET_ITEM(token, 1, OffsetObject(offsets.At(tokens[i].start)));
     PyStructSequence_SET_ITEM(token, 2, OffsetObject(offsets.At(tokens[i].start + tokens[i].length)));
-    if (PyStructSequence_GET_ITEM(token, 1) == nullptr || PyStructSequence_GET_ITEM(token, 2) == nullptr) {
+    PyStructSequence_SET_ITEM(token, 3, OffsetObject(LSPCOLOR_TOKEN_DEPTH(tokens[i].kind)));
+    if (PyStructSequence_GET_ITEM(token, 1) == nullptr || PyStructSequence_GET_ITEM(token, 2) == nullptr ||
+        PyStructSequence_GET_ITEM(token, 3) == nullptr) {
       Py_DECREF(list);
       return TokenObjectsRefused(count, cost);
     }
@@ -477,8 +484,8 @@ PyObject* TokenArraysOf(const ModuleState* state, const char* text, bool codePoi
   if (count > static_cast<size_t>(PY_SSIZE_T_MAX) / sizeof(long long)) return PyErr_NoMemory();
   PyObject* const arrays = PyStructSequence_New(state->tokenArraysType);
   if (arrays == nullptr) return nullptr;
-  constexpr int kArrays = 3;
-  constexpr const char* kTypecodes[kArrays] = {"q", "q", "B"};  // starts, ends, kinds
+  constexpr int kArrays = 4;
+  constexpr const char* kTypecodes[kArrays] = {"q", "q", "B", "I"};  // starts, ends, kinds, depths
   Py_buffer views[kArrays];
   int held = 0;
   for (; held < kArrays; ++held) {
@@ -492,13 +499,16 @@ PyObject* TokenArraysOf(const ModuleState* state, const char* text, bool codePoi
     auto* const starts = static_cast<long long*>(views[0].buf);
     auto* const ends = static_cast<long long*>(views[1].buf);
     auto* const kinds = static_cast<unsigned char*>(views[2].buf);
+    auto* const depths = static_cast<unsigned int*>(views[3].buf);
+    const int kindCount = KindCount();
     Py_BEGIN_ALLOW_THREADS
     CodePointCounter offsets{reinterpret_cast<const unsigned char*>(text), !codePoints};
     for (size_t i = 0; i < count; ++i) {
-      if (tokens[i].kind < 0 || tokens[i].kind >= kKindCount) unknownKind = tokens[i].kind;
+      if (tokens[i].kind < 0 || LSPCOLOR_TOKEN_KIND(tokens[i].kind) >= kindCount) unknownKind = tokens[i].kind;
       starts[i] = offsets.At(tokens[i].start);
       ends[i] = offsets.At(tokens[i].start + tokens[i].length);
-      kinds[i] = static_cast<unsigned char>(tokens[i].kind);
+      kinds[i] = static_cast<unsigned char>(LSPCOLOR_TOKEN_KIND(tokens[i].kind));
+      depths[i] = static_cast<unsigned int>(LSPCOLOR_TOKEN_DEPTH(tokens[i].kind));
     }
     Py_END_ALLOW_THREADS
   }
@@ -581,7 +591,7 @@ constexpr RunKinds kRunKinds[] = {
     ByBytes("()", lexPunctuation, lexOperator),  // operator
     WholeTokens(lexLineEnd),
 };
-static_assert(sizeof kRunKinds / sizeof kRunKinds[0] == kKindCount);
+static_assert(sizeof kRunKinds / sizeof kRunKinds[0] == kClassicKindCount);
 
 // What _lex returns: an iterator over (index, type, value), the library's
 // tokens had at once (the GIL let go), their tuples made one at a time as
@@ -602,6 +612,8 @@ struct LexTokens {
   PyObject* given;  // the last tuple given, filled again when its taker has let it go
   PyObject* asciiCharacters;  // the module's
   bool typesTracked;  // each type one the collector tracks for good, as Pygments' are
+  bool direct;  // the types are by the library's kinds, the rest's two after them
+  int kindCount;  // the library's kinds
 };
 
 void LexTokensDealloc(PyObject* self) {
@@ -705,14 +717,18 @@ PyObject* LexTokensNext(PyObject* self) {
     size_t from = lex->runAt > token.start ? lex->runAt : token.start;
     size_t to = end;
     int kind;
-    if (token.kind == LSPCOLOR_TOKEN_COMMENT) {
+    if (lex->direct) {
+      // Each token whole, the type of its kind; one the library does not
+      // have yet is given as a line end is.
+      kind = LSPCOLOR_TOKEN_KIND(token.kind) < lex->kindCount ? LSPCOLOR_TOKEN_KIND(token.kind) : LSPCOLOR_TOKEN_LINE_END;
+    } else if (token.kind == LSPCOLOR_TOKEN_COMMENT) {
       // A comment that starts with ";" but not ";|" ends at its line's end.
       const bool single = lex->bytes[token.start] == ';' &&
                           (token.length == 1 || lex->bytes[token.start + 1] != '|');
       kind = single ? lexCommentSingle : lexCommentMultiline;
     } else {
       // A kind the library does not have yet is coloured as a line end is.
-      const bool known = token.kind >= 0 && token.kind < kKindCount;
+      const bool known = token.kind >= 0 && token.kind < kClassicKindCount;
       const RunKinds& kinds = kRunKinds[known ? token.kind : LSPCOLOR_TOKEN_LINE_END];
       if (kinds.byBytes) {
         // The next run of one finer kind within the token.
@@ -734,7 +750,8 @@ PyObject* LexTokensNext(PyObject* self) {
   const size_t covered = lex->count > 0 ? lex->tokens[lex->count - 1].start + lex->tokens[lex->count - 1].length : 0;
   if (!lex->restGiven && covered < lex->length) {
     lex->restGiven = true;
-    const LexKind rest = lex->bytes[covered] == '\0' ? lexAfterNul : lexAfterEndMark;
+    const bool afterNul = lex->bytes[covered] == '\0';
+    const int rest = lex->direct ? lex->kindCount + (afterNul ? 0 : 1) : afterNul ? lexAfterNul : lexAfterEndMark;
     return LexTuple(lex, rest, covered, lex->length, lex->offsets.At(covered), PyUnicode_GET_LENGTH(lex->text));
   }
   return nullptr;
@@ -773,9 +790,12 @@ PyObject* Lex(PyObject* module, PyObject* args) {
   PyObject* text = nullptr;
   PyObject* types = nullptr;
   PyObject* settingsCapsule = nullptr;
-  if (!PyArg_ParseTuple(args, "UO!O:_lex", &text, &PyTuple_Type, &types, &settingsCapsule)) return nullptr;
-  if (PyTuple_GET_SIZE(types) != lexKindCount) {
-    PyErr_Format(PyExc_ValueError, "_lex(): %d types needed, one a lexer kind", static_cast<int>(lexKindCount));
+  int direct = 0;
+  if (!PyArg_ParseTuple(args, "UO!O|p:_lex", &text, &PyTuple_Type, &types, &settingsCapsule, &direct)) return nullptr;
+  // By the lexer's kinds, or (direct) by the library's and the rest's two.
+  const int typesNeeded = direct ? KindCount() + 2 : static_cast<int>(lexKindCount);
+  if (PyTuple_GET_SIZE(types) != typesNeeded) {
+    PyErr_Format(PyExc_ValueError, "_lex(): %d types needed, one a %s kind", typesNeeded, direct ? "token" : "lexer");
     return nullptr;
   }
   const void* const settings = PyCapsule_GetPointer(settingsCapsule, "lspcolor.settings");
@@ -823,6 +843,8 @@ PyObject* Lex(PyObject* module, PyObject* args) {
   lex->restGiven = false;
   lex->given = nullptr;
   lex->typesTracked = TrackedForGood(types);
+  lex->direct = direct != 0;
+  lex->kindCount = KindCount();
   lex->asciiCharacters = StateOf(module)->asciiCharacters;
   Py_INCREF(lex->asciiCharacters);
   PyObject_GC_Track(lex);
@@ -887,6 +909,8 @@ PyStructSequence_Field kTokenFields[] = {
     {"kind", "what the page colours the text as: one of KINDS"},
     {"start", "offset of the first byte (bytes source) or code point (str source)"},
     {"end", "offset just past the last"},
+    {"depth", "a parenthesis's nesting depth in the autolisp reading (1 for the outermost list), else 0; "
+              "an attribute, not one of the three unpacked"},
     {nullptr, nullptr},
 };
 
@@ -896,6 +920,7 @@ PyStructSequence_Field kTokenArraysFields[] = {
     {"starts", "array.array('q'): each token's start, as Token.start"},
     {"ends", "array.array('q'): each token's end, as Token.end"},
     {"kinds", "array.array('B'): each token's kind, as its index in KINDS"},
+    {"depths", "array.array('I'): each token's depth, as Token.depth; an attribute, not one of the three unpacked"},
     {nullptr, nullptr},
 };
 
@@ -914,6 +939,20 @@ PyObject* Names(const char* const* names, Py_ssize_t count) {
     PyTuple_SET_ITEM(tuple, i, name);
   }
   return tuple;
+}
+
+// The library's `count` names of `name(i)`, in its order.
+PyObject* LibraryNames(size_t count, const char* (*name)(size_t)) {
+  PyObject* const names = PyTuple_New(static_cast<Py_ssize_t>(count));
+  for (size_t i = 0; names != nullptr && i < count; ++i) {
+    PyObject* const text = PyUnicode_FromString(name(i));
+    if (text == nullptr) {
+      Py_DECREF(names);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(names, static_cast<Py_ssize_t>(i), text);
+  }
+  return names;
 }
 
 // The library's settings by name, in its order.
@@ -935,7 +974,7 @@ int MakeState(PyObject* module) {
   ModuleState* const state = StateOf(module);
   state->settingNames = SettingNames();
   if (state->settingNames == nullptr) return -1;
-  state->kindNames = Names(kKindNames, kKindCount);
+  state->kindNames = LibraryNames(lspcolor_token_kind_count(), lspcolor_token_kind_name);
   if (state->kindNames == nullptr) return -1;
   state->tokenType = PyStructSequence_NewType(&kTokenDesc);
   if (state->tokenType == nullptr) return -1;
@@ -956,15 +995,24 @@ int MakeState(PyObject* module) {
     PyTuple_SET_ITEM(state->asciiCharacters, code, character);
   }
   PyObject* const lexKinds = Names(kLexKindNames, lexKindCount);
+  if (lexKinds == nullptr) return -1;
+  PyObject* const kindTypes = LibraryNames(lspcolor_token_kind_count(), lspcolor_token_kind_pygments_type);
+  if (kindTypes == nullptr) {
+    Py_DECREF(lexKinds);
+    return -1;
+  }
   if (PyModule_AddObjectRef(module, "SETTINGS", state->settingNames) < 0 ||
       PyModule_AddObjectRef(module, "KINDS", state->kindNames) < 0 ||
       PyModule_AddObjectRef(module, "Token", reinterpret_cast<PyObject*>(state->tokenType)) < 0 ||
       PyModule_AddObjectRef(module, "TokenArrays", reinterpret_cast<PyObject*>(state->tokenArraysType)) < 0 ||
       lexKinds == nullptr || PyModule_AddObject(module, "LEX_KINDS", lexKinds) < 0 ||
+      kindTypes == nullptr || PyModule_AddObjectRef(module, "KIND_TYPES", kindTypes) < 0 ||
       PyModule_AddStringConstant(module, "__version__", lspcolor_version()) < 0) {
     Py_XDECREF(lexKinds);
+    Py_XDECREF(kindTypes);
     return -1;
   }
+  Py_DECREF(kindTypes);
   return 0;
 }
 

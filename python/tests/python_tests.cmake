@@ -48,7 +48,7 @@ add_test(NAME python_sites COMMAND ${python_in_venv} "${python_dir}/tests/build_
 set_tests_properties(python_package python_sites PROPERTIES
   FIXTURES_REQUIRED python_venv SKIP_REGULAR_EXPRESSION "suite skipped:" TIMEOUT 900
   # No __pycache__ beside the tests: they never write into the source tree.
-  ENVIRONMENT "LSPCOLOR=$<TARGET_FILE:lspcolor>;LSPCOLOR_CORPUS_DIR=${LSPCOLOR_CORPUS_DIR};PYTHONDONTWRITEBYTECODE=1")
+  ENVIRONMENT "LSPCOLOR=$<TARGET_FILE:lspcolor>;LSPCOLOR_TOKEN_DUMP=$<TARGET_FILE:lspcolor_token_dump>;LSPCOLOR_CORPUS_DIR=${LSPCOLOR_CORPUS_DIR};PYTHONDONTWRITEBYTECODE=1")
 set_tests_properties(python_build PROPERTIES SKIP_REGULAR_EXPRESSION "suite skipped:")
 set_tests_properties(python_sites PROPERTIES FIXTURES_SETUP python_sites_built)
 

@@ -304,7 +304,7 @@ class BadInput(unittest.TestCase):
         refusal, grown_mb, arrays = done.stdout.splitlines()
         self.assertLess(int(grown_mb), 300)
         self.assertRegex(refusal, r"^tokens\(\): 6291456 tokens as Token objects take about \d+ MB \(\d+ bytes each\), "
-                                  r"more than this process can have; token_arrays\(\) gives them as arrays, 17 bytes a token$")
+                                  r"more than this process can have; token_arrays\(\) gives them as arrays, 21 bytes a token$")
         self.assertEqual(arrays, f"{6 << 20} {6 << 20} plain")
 
 

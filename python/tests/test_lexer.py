@@ -59,9 +59,12 @@ def decoded(data):
         return data.decode("latin-1")
 
 
+# The classic reading's: each type within the kind the page gives its
+# text (the autolisp reading's, the library's own types, are checked in
+# test_autolisp.py).
 class ValuesAndKinds(unittest.TestCase):
     def check(self, text, lexer=None, **settings):
-        lexer = lexer or AutoLispLexer(**settings)
+        lexer = lexer or AutoLispLexer(syntax="classic", **settings)
         tokens = list(lexer.get_tokens_unprocessed(text))
         self.assertEqual("".join(value for _, _, value in tokens), text)
         at = 0
@@ -161,9 +164,10 @@ class ValuesAndKinds(unittest.TestCase):
             self.assertIn(pair, typed)
 
     def test_settings_are_lexer_options(self):
-        exact = {value: token_type for _, token_type, value in AutoLispLexer().get_tokens_unprocessed("(SETQ a 1)")}
-        any_case = {value: token_type
-                    for _, token_type, value in AutoLispLexer(keywords="any-case").get_tokens_unprocessed("(SETQ a 1)")}
+        classic = AutoLispLexer(syntax="classic")
+        exact = {value: token_type for _, token_type, value in classic.get_tokens_unprocessed("(SETQ a 1)")}
+        any_case = {value: token_type for _, token_type, value in
+                    AutoLispLexer(syntax="classic", keywords="any-case").get_tokens_unprocessed("(SETQ a 1)")}
         self.assertEqual((exact["SETQ"], any_case["SETQ"]), (Name, Name.Builtin))
         # Refused values, settings that do not go together, settings spelt
         # otherwise: Pygments' OptionError, in the library's words.

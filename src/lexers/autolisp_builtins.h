@@ -25,6 +25,14 @@ constexpr std::uint32_t FoldedHash(std::string_view text) {
   return hash;
 }
 
+constexpr bool IsSameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace detail
 
 /// The names of a list (a name a line; lines that start with ";" and
@@ -39,10 +47,12 @@ struct BuiltinIndex {
 
 constexpr BuiltinIndex MakeBuiltinIndex(std::string_view list) {
   BuiltinIndex index;
+  // Plain loops and indices throughout: a sanitizer's checks inside the
+  // library's searches would keep this from being a constant expression.
   std::size_t at = 0;
   while (at < list.size()) {
-    std::size_t end = list.find('\n', at);
-    if (end == std::string_view::npos) end = list.size();
+    std::size_t end = at;
+    while (end < list.size() && list[end] != '\n') ++end;
     std::string_view name = list.substr(at, end - at);
     at = end + 1;
     if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
@@ -52,7 +62,7 @@ constexpr BuiltinIndex MakeBuiltinIndex(std::string_view list) {
     }
     std::size_t slot = detail::FoldedHash(name) & (BuiltinIndex::kSlotCount - 1);
     while (!index.slots[slot].empty()) {
-      if (index.slots[slot] == name) index.valid = false;
+      if (detail::IsSameName(index.slots[slot], name)) index.valid = false;
       slot = (slot + 1) & (BuiltinIndex::kSlotCount - 1);
     }
     index.slots[slot] = name;

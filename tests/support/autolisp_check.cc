@@ -75,9 +75,13 @@ std::string ClassBlockFromTokens(std::string_view text) {
     }
     std::string css = kind == LSPCOLOR_TOKEN_STRING ? "" : lspcolor_token_kind_class(static_cast<size_t>(kind));
     if (kind == LSPCOLOR_TOKEN_PARENTHESIS && LSPCOLOR_TOKEN_DEPTH(tokens[i].kind) > 0) {
-      css += " lsp-depth-" + std::to_string((LSPCOLOR_TOKEN_DEPTH(tokens[i].kind) - 1) % 8 + 1);
+      css.append(" lsp-depth-").append(std::to_string((LSPCOLOR_TOKEN_DEPTH(tokens[i].kind) - 1) % 8 + 1));
     }
-    block += css.empty() ? Escaped(bytes) : "<span class=\"" + css + "\">" + Escaped(bytes) + "</span>";
+    if (css.empty()) {
+      block.append(Escaped(bytes));
+    } else {
+      block.append("<span class=\"").append(css).append("\">").append(Escaped(bytes)).append("</span>");
+    }
   }
   if (stringOpen) block += "</span>";
   lspcolor_free(tokens);
