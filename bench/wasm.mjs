@@ -15,8 +15,8 @@
 // converter.js's lines() of the same bytes with the same settings, as the
 // web page and the npm package call it: bytes in, and the bytes copied
 // out (`bytes`) or decoded straight from the module's memory to a string,
-// as the npm package gives a string's lines (`string`, where the folder's
-// converter.js has that form). Medians of RUNS (default 5), alternating.
+// as the npm package gives a string's lines (`string`; where the folder's
+// converter.js has no such form, its bytes decoded, as the package did). Medians of RUNS (default 5), alternating.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -63,6 +63,7 @@ for (const moduleDir of moduleDirs.split(',')) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const settings = [['font', undefined], ['class', { markup: 'class' }], ['numbered', { markup: 'class', lineNumbers: 'on' }]];
 const forms = ['bytes', 'string'];
+const stringOf = new TextDecoder('utf-8', { ignoreBOM: true });
 
 const several = converters.length > 1;
 console.log(`| input | MB | markup |${several ? ' module |' : ''} library s | module bytes s | /library | module string s | /library |`);
@@ -80,7 +81,17 @@ for (const input of inputs) {
       const c = (i + k) % converters.length;
       settings.forEach(([, options], s) => forms.forEach((form, f) => {
         const start = process.hrtime.bigint();
-        const { status } = converters[c].converter.lines(text, options, form);
+        const result = converters[c].converter.lines(text, options, form);
+        // A converter.js without the string form gives bytes, which the
+        // npm package then decoded.
+        let { status } = result;
+        if (form === 'string' && status === 0 && result.string === undefined) {
+          try {
+            stringOf.decode(result.bytes);
+          } catch {
+            status = -1;  // past the longest string
+          }
+        }
         // A string past what V8 holds in one (about 512 M characters) is refused.
         modules[c][s][f].push(status === 0 ? Number(process.hrtime.bigint() - start) / 1e9 : NaN);
       }));
