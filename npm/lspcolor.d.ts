@@ -2,10 +2,12 @@
 export type Source = string | Uint8Array;
 
 /**
- * The settings for publishing; every one is off by default. A key that is
- * no setting throws a RangeError, a value of another type a TypeError.
+ * The settings for publishing; every one is off by default. Options are a
+ * plain object whose own properties are the settings (not a Map, an array
+ * or an object that inherits them: a TypeError). A key that is no setting
+ * throws a RangeError, a value of another type a TypeError.
  */
-export interface LinesOptions {
+export interface Settings {
   /** The character set the page declares: "" (none), "auto" in any case ("utf-8" when the text is valid UTF-8), or a label of the WHATWG Encoding Standard such as "windows-1252", declared as given. With one, a name and background beyond ASCII are written as letters (numeric references on a page that does not declare UTF-8). Checked for the lines too, though they declare nothing. */
   charset?: string;
   /** "exact" (the built-in names as listed) or "any-case" (in any letter case: SETQ, Command). */
@@ -30,7 +32,13 @@ export interface LinesOptions {
   syntax?: 'classic' | 'autolisp';
 }
 
-export interface PageOptions extends LinesOptions {
+/** The settings of `lines` and `tokens`: no page's name or background, so that page options are refused. */
+export interface LinesOptions extends Settings {
+  name?: never;
+  background?: never;
+}
+
+export interface PageOptions extends Settings {
   /** Shown as the page's title and heading, as the command shows its file argument. */
   name?: string;
   /** The page's background image, as the command's second argument. */
@@ -39,15 +47,18 @@ export interface PageOptions extends LinesOptions {
 
 /**
  * Why a conversion failed, numbered as in lspcolor.h: 1 out of memory,
- * 2 an option it cannot use, 3 a result (page, lines or tokens) that might
- * not fit in the memory the converter may have, 4 bytes that start as UTF-16
- * but have an odd number of bytes or a lone surrogate.
+ * 2 an option it cannot use (a RangeError naming it), 3 a result (page,
+ * lines or tokens) that might not fit in the memory the converter may have,
+ * or tokens too many for this JavaScript heap as objects (use
+ * `tokenArrays`), 4 bytes that start as UTF-16 but have an odd number of
+ * bytes or a lone surrogate.
  */
 export type Status = 1 | 2 | 3 | 4;
 
 /**
- * What `page`, `lines` and `tokens` throw when they can't convert: a RangeError
- * naming the option for status 2 (a value the converter refuses).
+ * What `page`, `lines`, `tokens` and `tokenArrays` throw when they can't
+ * convert: an Error with the status, a RangeError for status 2. An argument
+ * of the wrong type is a TypeError, which has no status.
  */
 export interface ConversionError extends Error {
   readonly status: Status;
@@ -67,10 +78,28 @@ export interface Token {
   readonly depth?: number;
 }
 
+/**
+ * The tokens as arrays, for large texts: token i runs from `starts[i]` to
+ * `ends[i]` (offsets as in {@link Token}) and is of the kind
+ * `tokenKinds[kinds[i]]`, with `depths[i]` a parenthesis's depth ({@link Token.depth}; 0 for every other token).
+ * Each token takes 13 bytes, outside the JavaScript heap; a token object takes about 60 bytes of it.
+ */
+export interface TokenArrays {
+  readonly starts: Uint32Array;
+  readonly ends: Uint32Array;
+  readonly kinds: Uint8Array;
+  readonly depths: Uint32Array;
+}
+
 export interface Converter {
   /** The version, such as "1.0.0". */
   readonly version: string;
-  /** The whole page: a string for a string, bytes for bytes. Throws a {@link ConversionError} when it can't. */
+  /** The token kinds, indexed by the numbers of {@link TokenArrays.kinds}. */
+  readonly tokenKinds: readonly TokenKind[];
+  /**
+   * The whole page: a string for a string, bytes for bytes. Throws a {@link ConversionError} when it can't. A string
+   * is Unicode, so its page declares UTF-8 or nothing: another charset needs the text's bytes (a RangeError, status 2).
+   */
   page(source: string, options?: PageOptions): string;
   page(source: Uint8Array, options?: PageOptions): Uint8Array;
   page(source: Source, options?: PageOptions): Source;
@@ -83,6 +112,11 @@ export interface Converter {
    * Neighbours of one kind on a line are merged; each line end is a token of its own and no other token crosses one.
    */
   tokens(source: Source, options?: LinesOptions): Token[];
+  /**
+   * The same tokens as {@link tokens}, in three typed arrays. `tokens` refuses (status 3) tokens that would not
+   * fit in what is left of the JavaScript heap as objects; these arrays hold up to the converter's own limit.
+   */
+  tokenArrays(source: Source, options?: LinesOptions): TokenArrays;
 }
 
 /** Loads the converter once; later calls give the same one. A load that failed is not kept: the next call tries again. */

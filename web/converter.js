@@ -3,18 +3,18 @@
 // workers and Node.js alike. Bytes in, bytes out: no 8-bit text is
 // decoded, so code pages survive as they do on the command line.
 
-export const LSPCOLOR_OK = 0;
-export const LSPCOLOR_OUT_OF_MEMORY = 1;
-export const LSPCOLOR_INVALID_ARGUMENT = 2;
-export const LSPCOLOR_TOO_LARGE = 3;
-export const LSPCOLOR_INVALID_TEXT = 4;
-
 /// The token kinds by their number in lspcolor.h (LSPCOLOR_TOKEN_*), as
 /// the module names them (lspcolor_token_kind_name): loading a module that
 /// names them otherwise fails. The classic reading gives the first eight;
 /// the autolisp reading (syntax: 'autolisp') the finer ones too.
 export const TOKEN_KINDS = Object.freeze(['plain', 'keyword', 'hash', 'comment', 'string', 'number', 'operator',
   'line-end', 'constant', 'definition', 'parenthesis', 'escape', 'real', 'block-comment', 'symbol']);
+
+/// A token object of `kind` (an index into TOKEN_KINDS): a parenthesis has
+/// its depth too.
+export function tokenObject(kind, start, end, depth) {
+  return kind === PARENTHESIS ? { kind: TOKEN_KINDS[kind], start, end, depth } : { kind: TOKEN_KINDS[kind], start, end };
+}
 
 const PARENTHESIS = TOKEN_KINDS.indexOf('parenthesis');
 
@@ -24,6 +24,16 @@ const PARENTHESIS = TOKEN_KINDS.indexOf('parenthesis');
 // each page's memory is asked for anew, so what a file can have does not
 // depend on the files before it.
 const KEEP_MEMORY_UP_TO = 512 << 20;
+
+// The functions of lspcolor.wasm this file calls: a module without them is
+// some other module.
+const requiredExports = ['memory', 'lspcolor_alloc', 'lspcolor_free', 'lspcolor_version', 'lspcolor_largest_page',
+  'lspcolor_setting_count', 'lspcolor_setting_name', 'lspcolor_setting_refusal', 'lspcolor_options_new',
+  'lspcolor_options_set', 'lspcolor_options_conflict', 'lspcolor_page_with_settings', 'lspcolor_lines_with_settings',
+  'lspcolor_tokens_with_settings', 'lspcolor_is_valid_utf8', 'lspcolor_starts_as_utf16', 'lspcolor_text_problem',
+  'lspcolor_token_size', 'lspcolor_token_start_offset', 'lspcolor_token_length_offset', 'lspcolor_token_kind_offset',
+  'lspcolor_status_ok', 'lspcolor_status_out_of_memory', 'lspcolor_status_invalid_argument', 'lspcolor_status_too_large',
+  'lspcolor_status_invalid_text', 'lspcolor_is_utf8_label'];
 
 // The module imports a few WASI calls that a conversion never makes (the C
 // library links them in); each answers "not supported" (ENOSYS).
@@ -44,20 +54,69 @@ export const upToNul = (bytes) => {
   return nul < 0 ? bytes : bytes.subarray(0, nul);
 };
 
+// The name of a typed array's kind ('Uint8Array'), read from the array
+// itself by the getter every realm's typed arrays share the behaviour of;
+// undefined for anything else. No instanceof: a Uint8Array made in another
+// realm (an iframe, Node's vm, a test runner's context) is bytes too.
+const typedArrayName = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype), Symbol.toStringTag).get;
+
+/// Whether `value` is a Uint8Array (a Buffer too), of any realm.
+export const isBytes = (value) => typedArrayName.call(value) === 'Uint8Array';
+
+// Whether a plain object: with no prototype or one that has none itself
+// (Object.prototype of any realm). A Map, an array, a class instance or an
+// object that inherits its properties is not.
+function isPlainObject(value) {
+  if (value === null || typeof value !== 'object') return false;
+  const prototype = Object.getPrototypeOf(value);
+  return prototype === null || Object.getPrototypeOf(prototype) === null;
+}
+
 // What a value is, for a message: "a string", "null", "an array"...
-function describe(value) {
+export function describe(value) {
   if (value === null) return 'null';
   if (Array.isArray(value)) return 'an array';
   const type = typeof value;
   if (type === 'undefined') return 'undefined';
+  if (type === 'object') {
+    // By its constructor's name: a toStringTag can be anything.
+    const kind = typedArrayName.call(value) ?? (typeof value.constructor === 'function' ? value.constructor.name : 'Object');
+    if (kind !== 'Object' && kind !== '') return /^[AEIO]/.test(kind) ? `an ${kind}` : `a ${kind}`;  // a Map, a Uint8Array, an ArrayBuffer
+    if (!isPlainObject(value)) return 'an object that inherits from another';
+  }
   return /^[aeiou]/.test(type) ? `an ${type}` : `a ${type}`;
 }
 
-const isBytes = (value) => value instanceof Uint8Array || Object.prototype.toString.call(value) === '[object Uint8Array]';
+/// The one rule for an options value, in every function: undefined (every
+/// setting at its default) or a plain object whose own enumerable
+/// properties are the settings. Throws a TypeError for anything else.
+export function checkOptions(options) {
+  if (options !== undefined && !isPlainObject(options)) {
+    throw new TypeError(`lspcolor: options must be a plain object of settings (its own properties), not ${describe(options)}`);
+  }
+}
 
-// Throws a TypeError naming the argument unless `value` is bytes.
-function checkBytes(value, argument) {
-  if (!isBytes(value)) throw new TypeError(`lspcolor: ${argument} must be a Uint8Array, not ${describe(value)}`);
+// Whether the buffer under `bytes` was detached (transferred to a worker,
+// or by ArrayBuffer.prototype.transfer): such an array reads as empty, and
+// no view of that buffer can be made.
+function isDetached(bytes) {
+  if (bytes.length !== 0) return false;
+  try {
+    new Uint8Array(bytes.buffer, 0, 0);
+    return false;
+  } catch {
+    return true;
+  }
+}
+
+/// Throws a TypeError naming the argument unless `value` is bytes that are
+/// still there; `expected` says what it may be.
+export function checkBytes(value, argument, expected = 'a Uint8Array') {
+  if (!isBytes(value)) throw new TypeError(`lspcolor: ${argument} must be ${expected}, not ${describe(value)}`);
+  if (isDetached(value)) {
+    throw new TypeError(`lspcolor: ${argument} is a Uint8Array whose buffer was detached (transferred to a worker ` +
+      'or to another buffer), so its bytes are no longer there: pass the bytes where they now are');
+  }
 }
 
 // A NUL-ended string of the module's memory at `at`.
@@ -68,17 +127,25 @@ function cString(api, at) {
 
 /// Compiles lspcolor.wasm from its bytes, or takes it compiled (a
 /// WebAssembly.Module, as a page hands it to its worker). Returns
-/// { version, settings, page, lines, tokens, isCharsetSetting, refusal,
-/// isUtf8, isUtf16, largestPage }:
-/// page(text, name, background, options) and lines(text, options) take
-/// Uint8Arrays and return { status, bytes }, bytes a Uint8Array on status
-/// LSPCOLOR_OK; a page also has `declared`, the character set it declares
-/// (null for none). tokens(text, options) returns { status, tokens }, the
-/// tokens an array of { kind, start, end }: a name of TOKEN_KINDS and the
-/// byte offsets of the token in `text` (as lspcolor_tokens gives them: in
-/// order up to the first NUL, merged per line in the classic reading, each
-/// line end its own); a parenthesis has its `depth` too (1 for the
-/// outermost list, 0 for a ")" that closes none).
+/// { version, statuses, settings, page, lines, tokens, tokenArrays,
+/// isCharsetSetting, refusal, isUtf8, isUtf16, isUtf8Label, largestPage }.
+/// statuses are the library's numbers by name: { ok, outOfMemory,
+/// invalidArgument, tooLarge, invalidText }.
+/// page(text, name, background, options, form) and lines(text, options,
+/// form) take Uint8Arrays and return { status, bytes }, bytes a Uint8Array
+/// on statuses.ok (with `form` 'string': { status, string }, the result
+/// decoded from UTF-8 straight out of the module's memory, a byte-order
+/// mark kept); a page also has `declared`, the character set it declares
+/// (null for none). tokenArrays(text, options) returns { status, starts,
+/// ends, kinds, depths }: per token its byte offsets in `text` (Uint32Arrays),
+/// its kind (a Uint8Array of indexes into TOKEN_KINDS) and a parenthesis's
+/// depth (a Uint32Array: 1 for the outermost list, 0 for a ")" that closes
+/// none and for every other token), as lspcolor_tokens
+/// gives them: in order up to the first NUL, merged per line, each line end
+/// its own; past `mostTokens` (a third argument, optional) no arrays are
+/// made: { status: statuses.tooLarge, count }. tokens(text, options) returns { status, tokens }, the same
+/// tokens as an array of { kind, start, end }, kind a name of TOKEN_KINDS, a
+/// parenthesis with its `depth` too.
 /// A status that is not OK leaves the converter as good as new. `options`
 /// (all optional) are the settings for publishing, named as the module
 /// names them (`settings`), each a string:
@@ -100,7 +167,7 @@ function cString(api, at) {
 ///            anchor L<number> and its number's link (class markup only)
 /// A value the module refuses, or one the other settings rule out (a
 /// palette or line numbers without class markup), is
-/// LSPCOLOR_INVALID_ARGUMENT, with `problem` saying which and why. An argument of the wrong type, or an option that
+/// statuses.invalidArgument, with `problem` saying which and why. An argument of the wrong type, or an option that
 /// is no setting, throws a TypeError or a RangeError that names it.
 /// isCharsetSetting(value) is true for a charset the conversions take, as
 /// it stands; refusal(name, value) is null when the setting `name` takes
@@ -108,13 +175,21 @@ function cString(api, at) {
 /// any-case"); isUtf8(bytes) is the module's judgement of valid UTF-8 (the
 /// one 'auto' declares by); isUtf16(bytes) whether it reads them as UTF-16 (a
 /// byte-order mark first), which it converts to UTF-8 and declares so; a
-/// UTF-16 text that is broken is LSPCOLOR_INVALID_TEXT, with `problem`
-/// saying why; largestPage is the most bytes a page can have
-/// (past it: LSPCOLOR_TOO_LARGE), so no text longer than that converts.
+/// UTF-16 text that is broken is statuses.invalidText, with `problem`
+/// saying why; isUtf8Label(label) whether a charset label stands for UTF-8;
+/// largestPage is the most bytes a page can have (past it:
+/// statuses.tooLarge), so no text longer than that converts. Bytes that are
+/// not a WebAssembly module throw its CompileError; a module that is not
+/// lspcolor's (without its functions) an Error that says so.
 /// Tokens of UTF-16 count their offsets in the UTF-8 it is converted to.
 export async function loadConverter(wasm) {
   const encoder = new TextEncoder();
   const module = wasm instanceof WebAssembly.Module ? wasm : await WebAssembly.compile(wasm);
+  const exported = new Set(WebAssembly.Module.exports(module).map(({ name }) => name));
+  const missing = requiredExports.filter((name) => !exported.has(name));
+  if (missing.length > 0) {
+    throw new Error(`lspcolor: the WebAssembly module is not lspcolor's (it has no ${missing.join(', ')})`);
+  }
   const imports = wasiStubs(module);
   let current = null;  // the exports of the instance in use; null: a fresh one at the next call
   const instance = () => {
@@ -126,6 +201,13 @@ export async function loadConverter(wasm) {
   };
 
   const first = instance();
+  const statuses = Object.freeze({
+    ok: first.lspcolor_status_ok(),
+    outOfMemory: first.lspcolor_status_out_of_memory(),
+    invalidArgument: first.lspcolor_status_invalid_argument(),
+    tooLarge: first.lspcolor_status_too_large(),
+    invalidText: first.lspcolor_status_invalid_text(),
+  });
   const settings = Array.from({ length: first.lspcolor_setting_count() >>> 0 }, (_, i) => ({
     name: cString(first, first.lspcolor_setting_name(i) >>> 0),
     refusal: cString(first, first.lspcolor_setting_refusal(i) >>> 0),
@@ -149,10 +231,8 @@ export async function loadConverter(wasm) {
   // The options as [setting, value] pairs. Throws for anything but an
   // object of string settings (undefined leaves one at its default).
   const settingPairs = (options) => {
+    checkOptions(options);
     if (options === undefined) return [];
-    if (options === null || typeof options !== 'object' || Array.isArray(options)) {
-      throw new TypeError(`lspcolor: options must be an object, not ${describe(options)}`);
-    }
     const pairs = [];
     for (const [key, value] of Object.entries(options)) {
       const setting = settings.find(({ name }) => name === key);
@@ -168,7 +248,7 @@ export async function loadConverter(wasm) {
 
   // Runs `use` with the module's exports and a way to copy bytes in; all
   // that was placed is freed after it. A trap, or a result too large for
-  // this JavaScript heap, is LSPCOLOR_OUT_OF_MEMORY and lets the instance
+  // this JavaScript heap, is statuses.outOfMemory and lets the instance
   // go.
   const withModule = (use) => {
     const api = instance();
@@ -193,7 +273,7 @@ export async function loadConverter(wasm) {
       return use(api, place, room);
     } catch {
       broken = true;
-      return { status: LSPCOLOR_OUT_OF_MEMORY };
+      return { status: statuses.outOfMemory };
     } finally {
       if (broken || api.memory.buffer.byteLength > KEEP_MEMORY_UP_TO) {
         current = null;
@@ -207,21 +287,21 @@ export async function loadConverter(wasm) {
   // value to free, 0 for none), with `problem` for the first it refuses.
   const moduleOptions = (api, place, room, pairs) => {
     const at = api.lspcolor_options_new() >>> 0;
-    if (at === 0) return { status: LSPCOLOR_OUT_OF_MEMORY, at };
+    if (at === 0) return { status: statuses.outOfMemory, at };
     for (const [{ name, refusal }, value] of pairs) {
       const nameBytes = encoder.encode(name);
       const valueBytes = encoder.encode(value);
       const nameAt = place(nameBytes);
       const valueAt = place(valueBytes);
-      if (nameAt < 0 || valueAt < 0) return { status: LSPCOLOR_OUT_OF_MEMORY, at };
+      if (nameAt < 0 || valueAt < 0) return { status: statuses.outOfMemory, at };
       const status = api.lspcolor_options_set(at, nameAt, nameBytes.length, valueAt, valueBytes.length);
-      if (status !== LSPCOLOR_OK) {
+      if (status !== statuses.ok) {
         return { status, at, problem: `options.${name} is ${JSON.stringify(value)}, which is ${refusal}` };
       }
     }
     // The settings together, by the module's one rule between them.
     const outs = room(8);
-    if (outs === 0) return { status: LSPCOLOR_OUT_OF_MEMORY, at };
+    if (outs === 0) return { status: statuses.outOfMemory, at };
     const conflicting = api.lspcolor_options_conflict(at, outs, outs + 4);
     if (conflicting >= 0) {
       const view = new DataView(api.memory.buffer);
@@ -230,67 +310,88 @@ export async function loadConverter(wasm) {
       const needed = cString(api, view.getUint32(outs + 4, true));
       const value = pairs.find(([setting]) => setting.name === name)[1];
       return {
-        status: LSPCOLOR_INVALID_ARGUMENT, at,
+        status: statuses.invalidArgument, at,
         problem: `options.${name} is ${JSON.stringify(value)}, which needs options.${needs} ${JSON.stringify(needed)}`,
       };
     }
-    return { status: LSPCOLOR_OK, at };
+    return { status: statuses.ok, at };
   };
 
-  const call = (convert, inputs, options) => {
+  // The UTF-8 of a result, as a string, read where the module wrote it.
+  const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
+
+  // Converts `inputs` (placed in the module's memory) to `convert`'s result:
+  // for a page or lines, bytes copied out (or, in `form` 'string', decoded
+  // from where they lie); for tokens, their arrays.
+  const call = (convert, inputs, options, form = 'bytes', mostTokens = Infinity) => {
     const pairs = settingPairs(options);
     return withModule((api, place, room) => {
       const placed = [];
       for (const bytes of inputs) {
         const at = place(bytes);
-        if (at < 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
+        if (at < 0) return { status: statuses.outOfMemory };
         placed.push(at);
       }
       const made = moduleOptions(api, place, room, pairs);
       try {
-        if (made.status !== LSPCOLOR_OK) return made.problem ? { status: made.status, problem: made.problem } : { status: made.status };
+        if (made.status !== statuses.ok) return made.problem ? { status: made.status, problem: made.problem } : { status: made.status };
         // The result's pointer and length, then (for a page) the declared
         // label's: 32-bit each, as the module's out arguments.
         const result = room(16);
-        if (result === 0) return { status: LSPCOLOR_OUT_OF_MEMORY };
+        if (result === 0) return { status: statuses.outOfMemory };
         const args = inputs.flatMap((bytes, i) => [placed[i], bytes.length]);
         const outs = convert === 'page' ? [result, result + 4, result + 8, result + 12] : [result, result + 4];
         const status = convert === 'page' ? api.lspcolor_page_with_settings(...args, made.at, ...outs)
           : convert === 'tokens' ? api.lspcolor_tokens_with_settings(...args, made.at, ...outs)
           : api.lspcolor_lines_with_settings(...args, made.at, ...outs);
-        if (status === LSPCOLOR_INVALID_TEXT) {
+        if (status === statuses.invalidText) {
           return { status, problem: `text ${cString(api, api.lspcolor_text_problem(placed[0], inputs[0].length) >>> 0)}` };
         }
-        if (status !== LSPCOLOR_OK) return { status };
+        if (status !== statuses.ok) return { status };
         const view = new DataView(api.memory.buffer);
         const at = view.getUint32(result, true);
         const length = view.getUint32(result + 4, true);
-        if (convert === 'tokens') {
-          const tokens = Array.from({ length }, (_, i) => {
-            const base = at + i * token.size;
-            const start = view.getUint32(base + token.start, true);
-            const end = start + view.getUint32(base + token.length, true);
-            // A parenthesis has its depth above the kind's low 8 bits.
-            const kind = view.getInt32(base + token.kind, true);
-            return kind > 0xFF ? { kind: TOKEN_KINDS[kind & 0xFF], start, end, depth: kind >>> 8 }
-              : kind === PARENTHESIS ? { kind: TOKEN_KINDS[kind], start, end, depth: 0 }
-              : { kind: TOKEN_KINDS[kind], start, end };
-          });
+        try {
+          if (convert === 'tokens') {
+            return length > mostTokens ? { status: statuses.tooLarge, count: length } : { status, ...tokenArraysAt(api, at, length) };
+          }
+          const written = new Uint8Array(api.memory.buffer, at, length);
+          const converted = form === 'string' ? { status, string: utf8.decode(written) } : { status, bytes: written.slice() };
+          if (convert !== 'page') return converted;
+          const labelAt = view.getUint32(result + 8, true);
+          const labelLength = view.getUint32(result + 12, true);
+          converted.declared = labelLength === 0 ? null
+            : new TextDecoder().decode(new Uint8Array(api.memory.buffer, labelAt, labelLength));
+          return converted;
+        } finally {
           api.lspcolor_free(at);
-          return { status, tokens };
         }
-        const bytes = new Uint8Array(api.memory.buffer).slice(at, at + length);
-        api.lspcolor_free(at);
-        if (convert !== 'page') return { status, bytes };
-        const labelAt = view.getUint32(result + 8, true);
-        const labelLength = view.getUint32(result + 12, true);
-        const declared = labelLength === 0 ? null
-          : new TextDecoder().decode(new Uint8Array(api.memory.buffer, labelAt, labelLength));
-        return { status, bytes, declared };
       } finally {
         if (made.at) api.lspcolor_free(made.at);
       }
     });
+  };
+
+  // The `count` tokens of the module's array at `at` as three arrays: each
+  // field is read as a 32-bit word, in one pass.
+  const tokenArraysAt = (api, at, count) => {
+    const starts = new Uint32Array(count);
+    const ends = new Uint32Array(count);
+    const kinds = new Uint8Array(count);
+    const depths = new Uint32Array(count);
+    const words = new Int32Array(api.memory.buffer);
+    const stride = token.size / 4;
+    let start = at / 4 + token.start / 4;
+    let length = at / 4 + token.length / 4;
+    let kind = at / 4 + token.kind / 4;
+    for (let i = 0; i < count; i++, start += stride, length += stride, kind += stride) {
+      starts[i] = words[start];
+      ends[i] = words[start] + words[length];
+      // A parenthesis has its depth above the kind's low 8 bits.
+      kinds[i] = words[kind] & 0xFF;
+      depths[i] = words[kind] >>> 8;
+    }
+    return { starts, ends, kinds, depths };
   };
 
   // Whether the setting `name` takes `value`, asked of the module with the
@@ -298,7 +399,7 @@ export async function loadConverter(wasm) {
   const takes = (name, value) => withModule((api, place, room) => {
     const made = moduleOptions(api, place, room, [[settings.find((setting) => setting.name === name), value]]);
     if (made.at) api.lspcolor_free(made.at);
-    return made.status === LSPCOLOR_OK;
+    return made.status === statuses.ok;
   }) === true;
 
   const refusal = (name, value) => {
@@ -331,28 +432,43 @@ export async function loadConverter(wasm) {
   // so that nothing after it is copied in.
   const textOf = (bytes) => (isUtf16(bytes) ? bytes : upToNul(bytes));
 
+  // Whether a charset label stands for UTF-8, asked with the label's bytes.
+  const isUtf8Label = (label) => withModule((api, place) => {
+    const bytes = encoder.encode(String(label));
+    const at = place(bytes);
+    return at >= 0 && api.lspcolor_is_utf8_label(at, bytes.length) !== 0;
+  }) === true;
+
   const versionAt = first.lspcolor_version() >>> 0;
   return {
     version: cString(first, versionAt),
+    statuses,
     settings: settingNames,
     isCharsetSetting: (value) => takes('charset', String(value)),
     refusal,
     isUtf8,
     isUtf16,
+    isUtf8Label,
     largestPage: first.lspcolor_largest_page() >>> 0,
-    page: (text, name, background, options) => {
+    page: (text, name, background, options, form) => {
       checkBytes(text, 'text');
       checkBytes(name, 'name');
       checkBytes(background, 'background');
-      return call('page', [textOf(text), name, background], options);
+      return call('page', [textOf(text), name, background], options, form);
     },
-    lines: (text, options) => {
+    lines: (text, options, form) => {
       checkBytes(text, 'text');
-      return call('lines', [textOf(text)], options);
+      return call('lines', [textOf(text)], options, form);
+    },
+    tokenArrays: (text, options, mostTokens) => {
+      checkBytes(text, 'text');
+      return call('tokens', [textOf(text)], options, 'bytes', mostTokens);
     },
     tokens: (text, options) => {
       checkBytes(text, 'text');
-      return call('tokens', [textOf(text)], options);
+      const { status, problem, starts, ends, kinds, depths } = call('tokens', [textOf(text)], options);
+      if (status !== statuses.ok) return problem === undefined ? { status } : { status, problem };
+      return { status, tokens: Array.from(kinds, (kind, i) => tokenObject(kind, starts[i], ends[i], depths[i])) };
     },
   };
 }

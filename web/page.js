@@ -4,7 +4,7 @@
 // worker (worker.js, started by conversions.js), so a large file never
 // freezes the page; served.js says where the worker and the module come
 // from (the single file has its own).
-import { LSPCOLOR_INVALID_ARGUMENT, LSPCOLOR_INVALID_TEXT, LSPCOLOR_OUT_OF_MEMORY, LSPCOLOR_TOO_LARGE, upToNul } from './converter.js';
+import { upToNul } from './converter.js';
 import { startConversions } from './conversions.js';
 import { readPickedFile } from './reading.js';
 import { likelyCharsets } from './charset_guess.js';
@@ -37,14 +37,15 @@ let waiting = 0;
 // What a status means for the person who dropped the file; `problem` is the
 // converter's own word on a setting it refused or a text it can't convert.
 function describeFailure(status, size, problem) {
+  const { tooLarge, outOfMemory, invalidArgument, invalidText } = converter.statuses;
   const megabytes = (size / 1048576).toFixed(1);
-  if (status === LSPCOLOR_TOO_LARGE) {
+  if (status === tooLarge) {
     return `This file (${megabytes} MB) could make a page larger than this browser gives the converter ` +
       '(up to 2 GB); the command-line lspcolor has no such limit.';
   }
-  if (status === LSPCOLOR_OUT_OF_MEMORY) return `Out of memory converting this file (${megabytes} MB).`;
-  if (status === LSPCOLOR_INVALID_ARGUMENT) return `Not converted: ${problem}.`;
-  if (status === LSPCOLOR_INVALID_TEXT) return `No page: its ${problem}.`;
+  if (status === outOfMemory) return `Out of memory converting this file (${megabytes} MB).`;
+  if (status === invalidArgument) return `Not converted: ${problem}.`;
+  if (status === invalidText) return `No page: its ${problem}.`;
   return `The converter failed (status ${status}).`;
 }
 

@@ -7,7 +7,7 @@
 // { id, status, problem } (problem: what a refused setting was) or
 // { id, error }, once the module is there, whatever the
 // order the messages came in.
-import { LSPCOLOR_OK, loadConverter, upToNul } from './converter.js';
+import { loadConverter, upToNul } from './converter.js';
 
 let arrived;
 const converter = new Promise((resolve) => { arrived = resolve; });
@@ -22,7 +22,7 @@ self.onmessage = async ({ data }) => {
     const loaded = await converter;
     const bytes = new Uint8Array(text);
     const converted = loaded.page(bytes, name, background, options);
-    if (converted.status === LSPCOLOR_OK) {
+    if (converted.status === loaded.statuses.ok) {
       const page = converted.bytes.buffer;
       self.postMessage({ id, page, declared: converted.declared, utf8: loaded.isUtf8(upToNul(bytes)) }, [page]);
     } else {

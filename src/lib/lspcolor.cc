@@ -388,6 +388,18 @@ size_t lspcolor_token_size(void) { return sizeof(lspcolor_token); }
 size_t lspcolor_token_start_offset(void) { return offsetof(lspcolor_token, start); }
 size_t lspcolor_token_length_offset(void) { return offsetof(lspcolor_token, length); }
 size_t lspcolor_token_kind_offset(void) { return offsetof(lspcolor_token, kind); }
+// The statuses by name, so that the JavaScript compares with the library's
+// numbers and writes none of its own.
+int lspcolor_status_ok(void) { return LSPCOLOR_OK; }
+int lspcolor_status_out_of_memory(void) { return LSPCOLOR_OUT_OF_MEMORY; }
+int lspcolor_status_invalid_argument(void) { return LSPCOLOR_INVALID_ARGUMENT; }
+int lspcolor_status_too_large(void) { return LSPCOLOR_TOO_LARGE; }
+int lspcolor_status_invalid_text(void) { return LSPCOLOR_INVALID_TEXT; }
+// Whether a charset `label` stands for UTF-8, so that a front end whose
+// text is Unicode can refuse to declare anything else for it.
+int lspcolor_is_utf8_label(const char* label, size_t label_length) {
+  return !Missing(label, label_length) && IsUtf8Label(Bytes(label, label_length)) ? 1 : 0;
+}
 #endif
 
 int lspcolor_is_valid_utf8(const char* text, size_t text_length) {

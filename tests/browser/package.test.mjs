@@ -174,11 +174,18 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
       assert.equal(tokensProblem(text, lspcolor.tokens(text, options), lines), '', JSON.stringify(text));
       const bytes = new Uint8Array(Buffer.from(text));
       assert.equal(tokensProblem(bytes, lspcolor.tokens(bytes, options), lines), '', `${JSON.stringify(text)} as bytes`);
+      // The arrays are the same tokens, string offsets and all.
+      for (const source of [text, bytes]) {
+        const { starts, ends, kinds } = lspcolor.tokenArrays(source, options);
+        assert.ok(starts instanceof Uint32Array && ends instanceof Uint32Array && kinds instanceof Uint8Array);
+        const fromArrays = Array.from(kinds, (kind, i) => ({ kind: lspcolor.tokenKinds[kind], start: starts[i], end: ends[i] }));
+        assert.deepEqual(fromArrays, lspcolor.tokens(source, options), `the arrays of ${JSON.stringify(text)}`);
+      }
     }
     const demo = new Uint8Array(source);
     assert.equal(tokensProblem(demo, lspcolor.tokens(demo), commandOutput(work, 'demo.lsp', source).lines.toString('latin1')), '');
     assert.throws(() => lspcolor.tokens('x', { charset: 'utf 8' }), (error) => error instanceof RangeError && error.status === 2);
-    assert.throws(() => lspcolor.tokens(5), /^TypeError: lspcolor: source must be a string or a Uint8Array, not number$/);
+    assert.throws(() => lspcolor.tokens(5), /^TypeError: lspcolor: source must be a string or a Uint8Array, not a number$/);
   });
 
   // Past what the module's memory may hold, each says which result it is,
@@ -210,6 +217,20 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
       await assert.rejects(load(), /could not be loaded \(ENOENT/, 'tried again, not kept');
     } finally {
       renameSync(`${wasm}.away`, wasm);
+    }
+    // Bytes that are no module (cut short, or another file), and a module
+    // that is not this one, are named as the file, and said to be so.
+    const module = readFileSync(wasm);
+    const others = [['cut short', module.subarray(0, module.length >> 1)], ['a text file', Buffer.from('<html>')],
+      ['another module', Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])]];
+    try {
+      for (const [what, bytes] of others) {
+        writeFileSync(wasm, bytes);
+        await assert.rejects(load(), (error) => error.constructor === Error &&
+          /^lspcolor: file:.*\/lspcolor\.wasm is damaged or is not lspcolor's module; install the package again \(.+\)$/.test(error.message), what);
+      }
+    } finally {
+      writeFileSync(wasm, module);
     }
     const lspcolor = await load();
     assert.ok(Buffer.from(lspcolor.page(new Uint8Array(source), { name: 'demo.lsp' }))
@@ -254,11 +275,11 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
     const lspcolor = await load();
     const cases = [
-      ['a number for the source', () => lspcolor.page(42), TypeError, /^lspcolor: source must be a string or a Uint8Array, not number$/],
+      ['a number for the source', () => lspcolor.page(42), TypeError, /^lspcolor: source must be a string or a Uint8Array, not a number$/],
       ['no source for the lines', () => lspcolor.lines(), TypeError, /source must be a string or a Uint8Array, not undefined/],
-      ['a number for the name', () => lspcolor.page('x', { name: 5 }), TypeError, /^lspcolor: options\.name must be a string, not number$/],
+      ['a number for the name', () => lspcolor.page('x', { name: 5 }), TypeError, /^lspcolor: options\.name must be a string, not a number$/],
       ['bytes for the background', () => lspcolor.page('x', { background: new Uint8Array(1) }), TypeError,
-        /options\.background must be a string, not object/],
+        /options\.background must be a string, not a Uint8Array/],
       ['a symbol for the charset', () => lspcolor.page('x', { charset: Symbol('s') }), TypeError,
         /^lspcolor: options\.charset must be a string, not a symbol$/],
       ['true for the charset', () => lspcolor.page('x', { charset: true }), TypeError, /options\.charset must be a string, not a boolean/],
@@ -267,7 +288,7 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
       ['charSet', () => lspcolor.page('x', { charSet: 'auto' }), RangeError, /^lspcolor: options\.charSet is not a setting/],
       ['keyword', () => lspcolor.lines('x', { keyword: 'any-case' }), RangeError, /^lspcolor: options\.keyword is not a setting/],
       ['a page setting for the lines', () => lspcolor.lines('x', { name: 'x.lsp' }), RangeError, /options\.name is not a setting/],
-      ['a string for the options', () => lspcolor.lines('x', 'auto'), TypeError, /^lspcolor: options must be an object, not a string$/],
+      ['a string for the options', () => lspcolor.lines('x', 'auto'), TypeError, /^lspcolor: options must be a plain object of settings \(its own properties\), not a string$/],
       ['a NUL in the charset', () => lspcolor.page('x', { charset: 'utf-8\0"><script>' }), RangeError,
         /^lspcolor: options\.charset is "utf-8\\u0000\\"><script>", which is neither auto nor a character set label/],
       ['a charset the lines refuse', () => lspcolor.lines('x', { charset: 'utf 8' }), RangeError,
@@ -286,6 +307,117 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
         (type === RangeError && /which (is|needs)/.test(error.message) ? error.status === 2 : error.status === undefined), label);
     }
     assert.equal(lspcolor.lines('(princ)', { charset: 'auto' }), lspcolor.lines('(princ)'));
+  });
+
+  // One rule for what options are, in every function; a Uint8Array of
+  // another realm is bytes, a detached one is said to be gone.
+  it('takes options and bytes by one rule in every function, of any realm', async () => {
+    const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
+    const lspcolor = await load();
+    const vm = await import('node:vm');
+    const text = '(SETQ x 1)';
+    const functions = ['page', 'lines', 'tokens', 'tokenArrays'];
+    class Settings { constructor() { this.keywords = 'any-case'; } }
+    const refused = [
+      ['an array', [], 'an array'],
+      ['an array of pairs', [['keywords', 'any-case']], 'an array'],
+      ['a Map', new Map([['keywords', 'any-case']]), 'a Map'],
+      ['settings by prototype', Object.create({ keywords: 'any-case' }), 'an object that inherits from another'],
+      ['a class instance', new Settings(), 'a Settings'],
+      ['null', null, 'null'],
+      ['a function', () => {}, 'a function'],
+    ];
+    for (const name of functions) {
+      for (const [label, options, described] of refused) {
+        assert.throws(() => lspcolor[name](text, options), (error) => error instanceof TypeError && error.status === undefined &&
+          error.message.startsWith(`lspcolor: options must be a plain object of settings (its own properties), not ${described}`), `${name}: ${label}`);
+      }
+      const anyCase = lspcolor[name](text, { keywords: 'any-case' });
+      const taken = [
+        ['no prototype', Object.assign(Object.create(null), { keywords: 'any-case' })],
+        ['another realm\'s object', vm.runInNewContext("({ keywords: 'any-case' })")],
+      ];
+      for (const [label, options] of taken) assert.deepEqual(lspcolor[name](text, options), anyCase, `${name}: ${label}`);
+      const bytes = Buffer.from(text);
+      const foreign = vm.runInNewContext(`new Uint8Array([${[...bytes]}])`);
+      assert.equal(foreign instanceof Uint8Array, false, 'the test\'s array is of another realm');
+      assert.deepEqual(Buffer.from(JSON.stringify(lspcolor[name](foreign))), Buffer.from(JSON.stringify(lspcolor[name](new Uint8Array(bytes)))),
+        `${name}: another realm's Uint8Array`);
+      const detached = new Uint8Array(bytes);
+      structuredClone(detached.buffer, { transfer: [detached.buffer] });
+      assert.throws(() => lspcolor[name](detached), (error) => error instanceof TypeError &&
+        /^lspcolor: source is a Uint8Array whose buffer was detached \(transferred to a worker or to another buffer\)/.test(error.message),
+      `${name}: a detached buffer`);
+    }
+    // Empty bytes that are there are no detached buffer.
+    assert.equal(lspcolor.lines(new Uint8Array()).length, 0);
+  });
+
+  // A string holds Unicode: its page is UTF-8, or says nothing, never
+  // another set it is not written in.
+  it('refuses a string\'s page in a character set other than UTF-8, saying to pass bytes', async () => {
+    const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
+    const lspcolor = await load();
+    const text = '(princ "Gr\u00f6\u00dfe")\r\n';
+    for (const charset of ['windows-1252', 'LATIN1', 'gbk', 'iso-8859-15']) {
+      assert.throws(() => lspcolor.page(text, { name: 'g.lsp', charset }), (error) => error instanceof RangeError &&
+        error.status === 2 && error.message === `lspcolor: options.charset is ${JSON.stringify(charset)}, which a page of a ` +
+          'string cannot declare: a string is Unicode, and its page is UTF-8 (charset "utf-8", "auto" or none); ' +
+          'to declare another character set, pass the text\'s bytes as a Uint8Array', charset);
+    }
+    for (const charset of ['', 'auto', 'AUTO', 'utf-8', 'UTF8', 'unicode-1-1-utf-8']) {
+      const expected = commandOutput(work, 'g.lsp', Buffer.from(text), { charset }).page;
+      assert.equal(lspcolor.page(text, { name: 'g.lsp', charset }), expected.toString('utf8'), `a string's page, charset ${JSON.stringify(charset)}`);
+    }
+    // Bytes are declared as asked, and the lines of a string declare nothing.
+    const latin1 = Buffer.from(text, 'latin1');
+    const expected = commandOutput(work, 'g.lsp', latin1, { charset: 'windows-1252' });
+    assert.ok(Buffer.from(lspcolor.page(new Uint8Array(latin1), { name: 'g.lsp', charset: 'windows-1252' })).equals(expected.page));
+    assert.equal(lspcolor.lines(text, { charset: 'windows-1252' }), lspcolor.lines(text));
+  });
+
+  // The object form refuses before the heap is gone; the arrays hold the
+  // same texts. Each in a Node.js of its own with a small heap, which must
+  // end normally.
+  it('refuses tokens too many for the heap as objects, and gives them as arrays', async () => {
+    const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
+    const lspcolor = await load();
+    // Texts below the converter's limit of many tokens: a unit repeated, as
+    // bytes or as a string.
+    const shapes = {
+      parens: ['(1', 60e6, 'bytes'],
+      coordinates: ['(1.5 -2.25 3e2)\n', 10e6, 'bytes'],
+      string: ['(setq a "b") ', 5e6, 'string'],
+    };
+    const script = join(project, 'many-tokens.mjs');
+    writeFileSync(script, `
+      import { load } from 'lspcolor';
+      const lspcolor = await load();
+      const [unit, times, as, form] = JSON.parse(process.argv[2]);
+      // Filled, not repeated, for bytes: a string that long would take half the heap.
+      const source = as === 'bytes' ? Buffer.alloc(unit.length * times, unit) : unit.repeat(times);
+      try {
+        const result = lspcolor[form](source);
+        const [count, end] = form === 'tokens' ? [result.length, result.at(-1).end] : [result.kinds.length, result.ends.at(-1)];
+        process.stdout.write(JSON.stringify({ count, end }));
+      } catch (error) {
+        process.stdout.write(JSON.stringify({ status: error.status, message: error.message }));
+      }
+    `);
+    const run = (shape, form) => JSON.parse(execFileSync('node', ['--max-old-space-size=256', script, JSON.stringify([...shapes[shape], form])],
+      { cwd: project, encoding: 'utf8' }));
+    for (const [shape, [unit, times]] of Object.entries(shapes)) {
+      const count = lspcolor.tokens(unit).length * times;
+      const refused = run(shape, 'tokens');
+      assert.equal(refused.status, 3, `${shape}: ${JSON.stringify(refused)}`);
+      assert.match(refused.message, new RegExp(`^lspcolor: the tokens \\(${count}\\) would take about \\d+ MB of this JavaScript heap ` +
+        'as objects, more than the \\d+ MB they may have: use tokenArrays\\(\\), which holds each in 13 bytes beside the heap \\(status 3\\)$'),
+      shape);
+      if (shape !== 'parens') assert.deepEqual(run(shape, 'tokenArrays'), { count, end: unit.length * times }, `${shape} as arrays`);
+    }
+    // A text whose objects fit is given as objects under the same heap.
+    assert.deepEqual(JSON.parse(execFileSync('node', ['--max-old-space-size=256', script, JSON.stringify(['(setq a "b") ', 2e5, 'string', 'tokens'])],
+      { cwd: project, encoding: 'utf8' })), { count: 12e5, end: 13 * 2e5 });
   });
 
   it('has types that hold under tsc --strict, for its README\'s use and every export', { skip: typesSkip }, () => {

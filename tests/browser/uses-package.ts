@@ -3,7 +3,7 @@
 // uses, what the types must refuse, each marked as an expected error.
 import {
   load, type ConversionError, type Converter, type LinesOptions, type PageOptions, type Source, type Status,
-  type Token, type TokenKind,
+  type Token, type TokenArrays, type TokenKind,
 } from 'lspcolor';
 
 const lspcolor: Converter = await load();
@@ -30,6 +30,10 @@ export const tokens: Token[] = lspcolor.tokens('(setq x 1) ; \u{1F600}\n', lineS
 export const tokenTexts: string[] = tokens.map(({ start, end }) => '(setq x 1)'.slice(start, end));
 export const byteTokens: Token[] = lspcolor.tokens(new Uint8Array([0x28, 0x29]));
 export const firstKind: TokenKind = tokens[0].kind;
+// Large texts: the same tokens as arrays, the kinds by number.
+export const arrays: TokenArrays = lspcolor.tokenArrays(new Uint8Array([0x28, 0x29]), lineSettings);
+export const lastEnd: number = arrays.ends[arrays.ends.length - 1];
+export const kindNames: TokenKind[] = Array.from(arrays.kinds, (kind) => lspcolor.tokenKinds[kind]);
 
 // The status names each failure; one the package cannot give is refused.
 export function why(error: unknown): string {
@@ -68,6 +72,12 @@ lspcolor.lines('(princ)', { charset: true });
 export const noSuchKind: TokenKind = 'bracket';
 // @ts-expect-error tokens take no page settings
 lspcolor.tokens('(princ)', { name: 'demo.lsp' });
+// @ts-expect-error a page's options, held as such, are no options of the lines
+lspcolor.lines('(princ)', settings);
+// @ts-expect-error nor of the tokens' arrays
+lspcolor.tokenArrays('(princ)', classSettings);
+// @ts-expect-error the kinds are numbers
+export const kindByName: TokenKind = arrays.kinds[0];
 // @ts-expect-error no status 5
 export const noSuchStatus: Status = 5;
 // @ts-expect-error the source is text or bytes

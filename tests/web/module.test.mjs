@@ -50,7 +50,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
   // ES modules, which Node.js before 20.19 does not find out by itself.
   const work = mkdtempSync(join(tmpdir(), 'lspcolor-wasm-'));
   if (!skipReason) copyFileSync(join(dirname(wasmPath), 'converter.js'), join(work, 'converter.mjs'));
-  const { loadConverter } = skipReason ? {} : await import(pathToFileURL(join(work, 'converter.mjs')));
+  const { loadConverter, TOKEN_KINDS } = skipReason ? {} : await import(pathToFileURL(join(work, 'converter.mjs')));
   const converter = skipReason ? null : await loadConverter(readFileSync(wasmPath));
 
   const expectSamePage = (file, background, options) => {
@@ -70,6 +70,53 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
   };
 
   it('says its version', () => assert.match(converter.version, /^\d+\.\d+\.\d+$/));
+
+  // The statuses are the library's own numbers, as its header has them.
+  it('gives the library\'s statuses by name', () => {
+    const header = readFileSync(join(root, 'src/lib/lspcolor.h'), 'utf8');
+    const number = (name) => Number(new RegExp(`\\b${name} = (\\d+)`).exec(header)?.[1]);
+    assert.deepEqual(converter.statuses, {
+      ok: number('LSPCOLOR_OK'), outOfMemory: number('LSPCOLOR_OUT_OF_MEMORY'), invalidArgument: number('LSPCOLOR_INVALID_ARGUMENT'),
+      tooLarge: number('LSPCOLOR_TOO_LARGE'), invalidText: number('LSPCOLOR_INVALID_TEXT'),
+    });
+    assert.equal(new Set(Object.values(converter.statuses)).size, 5);
+    assert.equal(converter.lines(utf16([0x28])).status, converter.statuses.invalidText);
+  });
+
+  // Bytes of any realm are bytes; options are a plain object of any realm,
+  // and nothing else, in every function.
+  it('takes another realm\'s bytes and options, and refuses options that are no plain object', async () => {
+    const vm = await import('node:vm');
+    const text = bytes('(SETQ x 1)');
+    const foreign = vm.runInNewContext(`new Uint8Array([${[...text]}])`);
+    const foreignOptions = vm.runInNewContext("({ keywords: 'any-case' })");
+    const functions = {
+      page: (t, o) => converter.page(t, foreign, foreign, o),
+      lines: (t, o) => converter.lines(t, o),
+      tokens: (t, o) => converter.tokens(t, o),
+      tokenArrays: (t, o) => converter.tokenArrays(t, o),
+    };
+    for (const [name, convert] of Object.entries(functions)) {
+      assert.deepEqual(convert(foreign, foreignOptions), convert(text, { keywords: 'any-case' }), name);
+      for (const [options, described] of [[[], 'an array'], [new Map(), 'a Map'], [Object.create({ keywords: 'any-case' }), 'an object that inherits']]) {
+        assert.throws(() => convert(text, options), (error) => error instanceof TypeError &&
+          error.message.startsWith(`lspcolor: options must be a plain object of settings (its own properties), not ${described}`), `${name}: ${described}`);
+      }
+    }
+    // Something that only calls itself a Uint8Array is not one.
+    assert.throws(() => converter.lines({ [Symbol.toStringTag]: 'Uint8Array', length: 1, 0: 0x28 }), /^TypeError: lspcolor: text must be a Uint8Array, not an object$/);
+    assert.equal(converter.isUtf8Label('UTF8'), true);
+    assert.equal(converter.isUtf8Label('windows-1252'), false);
+  });
+
+  // A string result is decoded from the module's memory, as the bytes it is.
+  it('gives a result as a string when asked, the same as its bytes decoded', () => {
+    const text = bytes('\uFEFF(princ "\u00e9")\r\n');
+    const decode = (result) => new TextDecoder('utf-8', { ignoreBOM: true }).decode(result.bytes);
+    assert.equal(converter.lines(text, undefined, 'string').string, decode(converter.lines(text)));
+    const page = converter.page(text, bytes('n'), new Uint8Array(), { charset: 'auto' }, 'string');
+    assert.deepEqual(page, { status: 0, string: decode(converter.page(text, bytes('n'), new Uint8Array(), { charset: 'auto' })), declared: 'utf-8' });
+  });
 
   it('makes the program\'s page for awkward texts, names and backgrounds', () => {
     const cases = [
@@ -251,8 +298,8 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords, blockComments, markup, palette, lineNumbers, syntax\)$/],
       ['keyword', () => converter.lines(x, { keyword: 'any-case' }), RangeError, /^lspcolor: options\.keyword is not a setting/],
       ['an unknown key left undefined', () => converter.lines(x, { keyword: undefined }), RangeError, /options\.keyword is not a setting/],
-      ['a string for the options', () => converter.lines(x, 'auto'), TypeError, /^lspcolor: options must be an object, not a string$/],
-      ['null for the options', () => converter.page(x, x, none, null), TypeError, /^lspcolor: options must be an object, not null$/],
+      ['a string for the options', () => converter.lines(x, 'auto'), TypeError, /^lspcolor: options must be a plain object of settings \(its own properties\), not a string$/],
+      ['null for the options', () => converter.page(x, x, none, null), TypeError, /^lspcolor: options must be a plain object of settings \(its own properties\), not null$/],
     ];
     for (const [label, convert, type, message] of cases) {
       assert.throws(convert, (error) => error instanceof type && message.test(error.message), label);
@@ -358,6 +405,14 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         assert.equal(status, 0);
         const lines = Buffer.from(converter.lines(text, options).bytes).toString('latin1');
         assert.equal(tokensProblem(text, tokens, lines), '', files[i] ?? 'the window text');
+        // The arrays hold the same tokens, and past a most none are made.
+        const { starts, ends, kinds } = converter.tokenArrays(text, options);
+        assert.ok(tokens.every((token, k) => token.start === starts[k] && token.end === ends[k] && token.kind === TOKEN_KINDS[kinds[k]]) &&
+          kinds.length === tokens.length, files[i] ?? 'the window text');
+        if (tokens.length > 0) {
+          assert.deepEqual(converter.tokenArrays(text, options, tokens.length - 1), { status: 3, count: tokens.length });
+          assert.equal(converter.tokenArrays(text, options, tokens.length).kinds.length, tokens.length);
+        }
       }
     }
     assert.equal(converter.tokens(bytes('x'), { charset: 'utf 8' }).status, 2);
