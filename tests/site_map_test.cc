@@ -314,6 +314,25 @@ TEST(SiteMapFormat, ReaderRefusesWhatTheWriterNeverWrites) {
   }
 }
 
+// The format's documented example is what the writer writes for its source.
+TEST(SiteMapFormat, TheDocumentedExample) {
+  std::ifstream in(LSPCOLOR_SITE_MAP_DOC, std::ios::binary);
+  const std::string doc{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::size_t example = doc.find("An example");
+  ASSERT_NE(example, std::string::npos);
+  const std::size_t lispStart = doc.find("```lisp\n", example);
+  const std::size_t lispEnd = doc.find("```\n", lispStart + 8);
+  ASSERT_NE(lispEnd, std::string::npos);
+  const std::string source = doc.substr(lispStart + 8, lispEnd - lispStart - 8);
+  std::string shown;
+  for (std::size_t at = doc.find("\n    ", lispEnd); at != std::string::npos && doc.compare(at, 5, "\n    ") == 0;) {
+    const std::size_t end = doc.find('\n', at + 1);
+    shown.append(doc, at + 5, end - at - 5).push_back('\n');
+    at = end;
+  }
+  EXPECT_EQ(shown, WriteMap(Map(source), "box.lsp"));
+}
+
 // Whether the definition's line and column in `text` hold its name, right
 // after "defun" or "defun-q" (blanks and line ends between).
 bool HoldsItsDefun(std::string_view text, const Definition& definition) {

@@ -109,6 +109,44 @@ TEST(SiteMapTool, ALostWriteIsAFailure) {
   EXPECT_NE(result.standardError.find("can't write the map of '"), std::string::npos);
 }
 
+// The documented batch loop, run as written: a map for each file that maps,
+// none (and no part of one) for a file that fails, and xargs's status.
+TEST(SiteMapTool, TheDocumentedBatchLoop) {
+  const std::string doc = ReadFileBytes(LSPCOLOR_SITE_MAP_DOC);
+  const std::size_t start = doc.find("    cd LIBRARY\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = doc.find("\n\n", start);
+  std::string script;
+  for (std::size_t at = doc.find('\n', start) + 1; at < end;) {
+    const std::size_t feed = doc.find('\n', at);
+    script.append(doc, at + 4, feed - at - 4).push_back('\n');
+    at = feed + 1;
+  }
+  TempDir library;
+  TempDir maps;
+  std::filesystem::create_directories(library.path / "sub" / "deeper");
+  const std::string good = ";; Says hi.\n(defun c:Hi () (princ \"hi\"))\n";
+  library.Write("top.LSP", good);
+  library.Write("sub/deeper/b.lsp", good);
+  library.Write("sub/odd.lsp", std::string("\xFF\xFE(\0f", 5));
+  ProcessOptions options;
+  options.workingDirectory = library.path.string();
+  options.environment = {{"MAPS", maps.path.string()},
+                         {"PATH", std::filesystem::path(LSPCOLOR_SITE_MAP_PROGRAM).parent_path().string() +
+                                      ":/usr/bin:/bin"}};
+  const ProcessResult result = RunProcess("/bin/sh", {"-c", script}, options);
+  EXPECT_EQ(result.exitStatus, 123) << result.standardError;
+  EXPECT_NE(result.standardError.find("'./sub/odd.lsp'"), std::string::npos) << result.standardError;
+  EXPECT_EQ(ReadFileBytes(maps.path / "top.LSP.map"), Expected(good, "./top.LSP"));
+  EXPECT_EQ(ReadFileBytes(maps.path / "sub/deeper/b.lsp.map"), Expected(good, "./sub/deeper/b.lsp"));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(maps.path)) {
+    if (entry.is_regular_file()) left.push_back(entry.path().lexically_relative(maps.path).string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"sub/deeper/b.lsp.map", "top.LSP.map"}));
+}
+
 TEST(SiteMapTool, RealAutoLispFiles) {
   const std::filesystem::path corpus = LSPCOLOR_CORPUS_DIR;
   if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
