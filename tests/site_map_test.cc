@@ -75,7 +75,7 @@ std::vector<std::string> Definitions(const SourceMap& map) {
     std::string row = d.name + " " + std::to_string(d.line) + ":" + std::to_string(d.column);
     if (d.quoted) row += " defun-q";
     if (d.command) row += " command";
-    if (!d.outer.empty()) row += " in " + d.outer;
+    if (d.outer != kNoDefinition) row += " in " + map.definitions[d.outer - 1].name;
     definitions.push_back(row);
   }
   return definitions;
@@ -103,9 +103,9 @@ TEST(SiteMap, UsesKnowTheDefinitionTheyStandIn) {
   const SourceMap map = Map("(defun outer ()\n  (defun inner () (a))\n  (b))\n(c)");
   std::vector<std::string> within;
   for (const Use& use : map.uses) {
-    if (!use.builtIn) within.push_back(use.name + " in " + use.within);
+    if (!use.builtIn) within.push_back(use.name + " in " + std::to_string(use.within));
   }
-  EXPECT_EQ(within, (std::vector<std::string>{"a in inner", "b in outer", "c in "}));
+  EXPECT_EQ(within, (std::vector<std::string>{"a in 2", "b in 1", "c in 0"}));
 }
 
 struct DescriptionCase {
@@ -169,7 +169,7 @@ TEST(SiteMap, Links) {
   ASSERT_EQ(map.links.size(), 1u);
   EXPECT_EQ(map.links[0].line, 2u);
   EXPECT_EQ(map.links[0].column, 9u);
-  EXPECT_EQ(map.links[0].within, "f");
+  EXPECT_EQ(map.links[0].within, 1u);
 }
 
 TEST(SiteMap, TextCharsetAndNul) {
@@ -199,6 +199,48 @@ TEST(SiteMap, TextCharsetAndNul) {
   EXPECT_EQ(MapFileBytes(std::string("\xFF\xFE(\0f", 5), map), TextProblem::oddUtf16);
 }
 
+std::string Repeated(std::string_view piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text.append(piece);
+  return text;
+}
+
+// Texts made to make a map grow faster than they do, or to break the
+// reading: each maps, reads back, and gives a map of at most a few times
+// its own size.
+TEST(SiteMap, HostileTextsGiveMapsInProportion) {
+  const std::string longName(1 << 20, 'n');
+  std::string noise(1 << 20, '\0');
+  unsigned state = 12345;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  struct Case {
+    const char* label;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a long name, used and called in its own body",
+       "(defun " + longName + " ()\n" + Repeated("(a) 'b (load \"c\")\n", 100000) + ")"},
+      {"many definitions on one line under a long comment",
+       Repeated(";; a comment line of some length\n", 20000) + Repeated("(defun f () 1)", 20000) + "\n" +
+           Repeated(";; below\n", 20000)},
+      {"many definitions, each nested in the one before", Repeated("(defun f () ", 100000)},
+      {"parentheses that close nothing, then open forever", Repeated(")", 100000) + Repeated("(", 100000)},
+      {"an unclosed string", "(load \"" + Repeated("x\\n", 100000)},
+      {"an unclosed block comment", ";|" + Repeated("(f)\n", 100000)},
+      {"bytes of every kind", noise},
+  };
+  for (const Case& c : cases) {
+    const SourceMap map = Map(c.text);
+    const std::string data = WriteMap(map, "x.lsp");
+    EXPECT_LT(data.size(), 8 * c.text.size() + 1000) << c.label;
+    SourceMap back;
+    std::string source;
+    EXPECT_EQ(ReadMap(data, back, source), "") << c.label;
+    EXPECT_TRUE(back == map) << c.label;
+  }
+}
+
 // A map whose every text is hostile to a line-oriented format.
 SourceMap HostileMap() {
   std::string everyByte;
@@ -210,13 +252,13 @@ SourceMap HostileMap() {
   map.textBytes = 123456789012ull;
   map.lines = 7;
   map.definitions.push_back(
-      Definition{"a\tb\nc\\d\re", 1, 1, true, true, "out\\er", "line one\nline\ttwo\\ \x01\x7F\xFF" + everyByte});
-  map.definitions.push_back(Definition{"\xE9\xC3\xA9\\t\\n", 99, 4000000, false, false, "", longLine});
-  map.definitions.push_back(Definition{"", 2, 3, false, false, "", ""});
-  map.uses.push_back(Use{UseKind::reference, everyByte, 5, 6, false, "\t"});
-  map.uses.push_back(Use{UseKind::call, "SetQ", 5, 9, true, ""});
-  map.links.push_back(Link{LinkKind::modeTile, "\\\\\n" + longLine, 8, 1, "w\\"});
-  map.links.push_back(Link{LinkKind::load, "", 9, 2, ""});
+      Definition{"a\tb\nc\\d\re", 1, 1, true, true, kNoDefinition, "line one\nline\ttwo\\ \x01\x7F\xFF" + everyByte});
+  map.definitions.push_back(Definition{"\xE9\xC3\xA9\\t\\n", 99, 4000000, false, false, 1, longLine});
+  map.definitions.push_back(Definition{"", 2, 3, false, false, 2, ""});
+  map.uses.push_back(Use{UseKind::reference, everyByte, 5, 6, false, 3});
+  map.uses.push_back(Use{UseKind::call, "SetQ", 5, 9, true, kNoDefinition});
+  map.links.push_back(Link{LinkKind::modeTile, "\\\\\n" + longLine, 8, 1, 2});
+  map.links.push_back(Link{LinkKind::load, "", 9, 2, kNoDefinition});
   return map;
 }
 
@@ -247,8 +289,8 @@ TEST(SiteMapFormat, RoundTripOfHostileTexts) {
   }
   EXPECT_EQ(records, 3u + 1u + 3u + 2u + 2u + 1u);  // version, source, text, stop, defines, uses, links, end
   EXPECT_NE(data.find("\nstop\tnul\n"), std::string::npos);
-  EXPECT_NE(data.find("\ndefine\t1\t1\tdefun-q\tcommand\tout\\\\er\ta\\tb\\nc\\\\d\\re\t"), std::string::npos);
-  EXPECT_NE(data.find("\ncall\t5\t9\tbuilt-in\t\tSetQ\tsetq\n"), std::string::npos);
+  EXPECT_NE(data.find("\ndefine\t1\t1\tdefun-q\tcommand\t0\ta\\tb\\nc\\\\d\\re\t"), std::string::npos);
+  EXPECT_NE(data.find("\ncall\t5\t9\tbuilt-in\t0\tSetQ\tsetq\n"), std::string::npos);
   EXPECT_TRUE(data.ends_with("\nend\t7\n"));
 }
 
@@ -302,7 +344,10 @@ TEST(SiteMapFormat, ReaderRefusesWhatTheWriterNeverWrites) {
       {replaced("define\t1\t8", "define\t0\t8"), "line 4: a define record is not"},
       {replaced("\tg\tg", "\tg\tG"), "folded name is not its name folded"},
       {replaced("\tg\tg", "\tg\\q\tg"), "line 6: a use record is not"},
-      {replaced("\tload\t\tx", "\tloads\t\tx"), "a link record is not"},
+      {replaced("\tload\t0\tx", "\tloads\t0\tx"), "a link record is not"},
+      {replaced("own\t1\tg", "own\t2\tg"), "line 6: a use record is not"},
+      {replaced("\tfunction\t0\t", "\tfunction\t1\t"), "line 4: a define record is not"},
+      {replaced("link\t", "define\t1\t1\tdefun\tfunction\t0\th\t\nlink\t"), "line 8: a define record before"},
       {replaced("end\t5", "end\t4"), "count is not the number"},
       {replaced("end\t5\n", "end\t5\nend\t5\n"), "line 10: a record after the end record"},
       {replaced("\nsource\t", "\nsources\t"), "line 2: a record of no kind"},

@@ -46,7 +46,7 @@ TEST(SiteMapTool, WritesTheMapOfAFile) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.standardOutput, Expected(source, path));
-  EXPECT_NE(result.standardOutput.find("\tcommand\t\tc:Box\tDraws a box.\n"), std::string::npos);
+  EXPECT_NE(result.standardOutput.find("\tcommand\t0\tc:Box\tDraws a box.\n"), std::string::npos);
 
   // The name as given, from the folder it is given in.
   ProcessOptions inDir;

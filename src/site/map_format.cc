@@ -171,7 +171,7 @@ std::string WriteMap(const SourceMap& map, std::string_view source) {
         .Number(definition.column)
         .Word(definition.quoted ? "defun-q" : "defun")
         .Word(definition.command ? "command" : "function")
-        .Text(definition.outer)
+        .Number(definition.outer)
         .Text(definition.name)
         .Text(definition.description);
   }
@@ -180,7 +180,7 @@ std::string WriteMap(const SourceMap& map, std::string_view source) {
         .Number(use.line)
         .Number(use.column)
         .Word(use.builtIn ? "built-in" : "own")
-        .Text(use.within)
+        .Number(use.within)
         .Text(use.name)
         .Text(FoldName(use.name));
   }
@@ -189,7 +189,7 @@ std::string WriteMap(const SourceMap& map, std::string_view source) {
         .Number(link.line)
         .Number(link.column)
         .Word(LinkCallName(link.kind))
-        .Text(link.within)
+        .Number(link.within)
         .Text(link.value);
   }
   Record(out, "end").Number(map.definitions.size() + map.uses.size() + map.links.size());
@@ -204,6 +204,7 @@ std::string ReadMap(std::string_view data, SourceMap& map, std::string& source) 
   bool sawText = false;
   bool sawSource = false;
   bool ended = false;
+  bool sawUse = false;  // a use or link record: no define record may follow
   auto wrong = [&lineNumber](std::string_view what) {
     std::string problem = "line ";
     problem.append(std::to_string(lineNumber)).append(": ").append(what);
@@ -254,14 +255,15 @@ std::string ReadMap(std::string_view data, SourceMap& map, std::string& source) 
       if (fields[1] != "nul") return wrong("a stop record other than \"nul\"");
       map.stoppedAtNul = true;
     } else if (kind == "define") {
-      if (!sawHead) return wrong("a define record before the text record");
+      if (!sawHead || sawUse) return wrong("a define record before the text record or after a use or link");
       if (std::string problem = count(8); !problem.empty()) return problem;
       Definition definition;
       if (!ReadNumber(fields[1], 1, definition.line) || !ReadNumber(fields[2], 1, definition.column) ||
           !ReadWord(fields[3], "defun-q", "defun", definition.quoted) ||
-          !ReadWord(fields[4], "command", "function", definition.command) || !text(5, definition.outer) ||
+          !ReadWord(fields[4], "command", "function", definition.command) ||
+          !ReadNumber(fields[5], 0, definition.outer) || definition.outer > map.definitions.size() ||
           !text(6, definition.name) || !text(7, definition.description)) {
-        return wrong("a define record is not a line, a column, a form, a role and three texts");
+        return wrong("a define record is not a line, a column, a form, a role, an earlier definition and two texts");
       }
       map.definitions.push_back(std::move(definition));
       ++records;
@@ -272,23 +274,25 @@ std::string ReadMap(std::string_view data, SourceMap& map, std::string& source) 
       use.kind = kind == "call" ? UseKind::call : UseKind::reference;
       std::string folded;
       if (!ReadNumber(fields[1], 1, use.line) || !ReadNumber(fields[2], 1, use.column) ||
-          !ReadWord(fields[3], "built-in", "own", use.builtIn) || !text(4, use.within) || !text(5, use.name) ||
-          !text(6, folded)) {
-        return wrong("a use record is not a line, a column, an origin and three texts");
+          !ReadWord(fields[3], "built-in", "own", use.builtIn) || !ReadNumber(fields[4], 0, use.within) ||
+          use.within > map.definitions.size() || !text(5, use.name) || !text(6, folded)) {
+        return wrong("a use record is not a line, a column, an origin, a definition and two texts");
       }
       if (folded != FoldName(use.name)) return wrong("a use record's folded name is not its name folded");
       map.uses.push_back(std::move(use));
+      sawUse = true;
       ++records;
     } else if (kind == kLinkRecord) {
       if (!sawHead) return wrong("a link record before the text record");
       if (std::string problem = count(6); !problem.empty()) return problem;
       Link link;
       if (!ReadNumber(fields[1], 1, link.line) || !ReadNumber(fields[2], 1, link.column) ||
-          !LinkKindOfCall(fields[3], link.kind) || fields[3] != LinkCallName(link.kind) || !text(4, link.within) ||
-          !text(5, link.value)) {
-        return wrong("a link record is not a line, a column, a call and two texts");
+          !LinkKindOfCall(fields[3], link.kind) || fields[3] != LinkCallName(link.kind) ||
+          !ReadNumber(fields[4], 0, link.within) || link.within > map.definitions.size() || !text(5, link.value)) {
+        return wrong("a link record is not a line, a column, a call, a definition and a text");
       }
       map.links.push_back(std::move(link));
+      sawUse = true;
       ++records;
     } else if (kind == "end") {
       if (!sawHead) return wrong("an end record before the text record");

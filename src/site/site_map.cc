@@ -145,9 +145,7 @@ class Mapper {
   std::size_t Column(std::size_t start) const { return start - lineStart_ + 1; }
   std::size_t LineNumber() const { return lines_.size() + 1; }
 
-  std::string Within() const {
-    return open_.empty() ? std::string() : map_.definitions[open_.back().index].name;
-  }
+  std::size_t Within() const { return open_.empty() ? kNoDefinition : open_.back().index + 1; }
 
   void FinishLine(std::size_t next) {
     line_.text = std::string(Trimmed(line_.text));
@@ -311,15 +309,19 @@ class Mapper {
   // Each definition's description: the comment-only lines right above its
   // `(defun` line; else the comment that ends that line and the
   // comment-only lines right below it, unless they stand right above
-  // another definition's line (then they are that one's).
+  // another definition's line (then they are that one's). Of several
+  // definitions on one line the first has it: each comment line is read
+  // for one definition at most.
   void Describe() {
     std::vector<bool> defunLine(lines_.size() + 1, false);
     for (std::size_t line : defunLines_) {
       if (line >= 1 && line <= lines_.size()) defunLine[line - 1] = true;
     }
+    std::vector<bool> described(lines_.size(), false);
     for (std::size_t d = 0; d < map_.definitions.size(); ++d) {
       const std::size_t at = defunLines_[d] - 1;  // 0-based
-      if (at >= lines_.size()) continue;
+      if (at >= lines_.size() || described[at]) continue;
+      described[at] = true;
       std::size_t first = at;
       while (first > 0 && CommentOnly(first - 1)) --first;
       std::string text = first < at ? BlockText(first, at - 1) : std::string();

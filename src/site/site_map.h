@@ -19,6 +19,11 @@ namespace lspcolor::site {
 /// code page the file does not name).
 enum class Charset { unknown, utf8, eightBit };
 
+/// Where a definition, use or link stands in no definition's body. The
+/// others are numbers of definitions: 1 for the map's first, so that the
+/// texts of a name are held (and written) once, however often it is named.
+inline constexpr std::size_t kNoDefinition = 0;
+
 /// A `(defun NAME` or `(defun-q NAME`.
 struct Definition {
   std::string name;         // as written
@@ -26,7 +31,7 @@ struct Definition {
   std::size_t column = 0;   // of the name, 1-based, in bytes
   bool quoted = false;      // defun-q
   bool command = false;     // the name starts with "c:" in any case: a command a user types
-  std::string outer;        // the defun whose body holds this one (a local function); empty at top level
+  std::size_t outer = 0;    // the definition whose body holds this one (a local function), kNoDefinition at top level
   std::string description;  // the comment block right above, else right below; lines joined by "\n"
   bool operator==(const Definition&) const = default;
 };
@@ -43,7 +48,7 @@ struct Use {
   std::size_t line = 0;    // 1-based
   std::size_t column = 0;  // 1-based, in bytes
   bool builtIn = false;    // the reading reads it as a built-in function
-  std::string within;      // the innermost defun around it; empty at top level
+  std::size_t within = 0;  // the innermost definition around it, or kNoDefinition
   bool operator==(const Use&) const = default;
 };
 
@@ -55,7 +60,7 @@ struct Link {
   std::string value;       // the string as AutoLISP reads it: escapes decoded
   std::size_t line = 0;    // of the string's opening quote
   std::size_t column = 0;
-  std::string within;
+  std::size_t within = 0;
   bool operator==(const Link&) const = default;
 };
 
