@@ -251,7 +251,7 @@ class Mapper {
         // The reading names what follows a definition, in data too.
         defunLine_ = openLine_;
         defunDepth_ = openDepth_;
-        quotedDefun_ = bytes.size() == 7;
+        quotedDefun_ = IsNameInAnyCase(bytes, "defun-q");
       }
       const bool quotedList = std::exchange(quotedOpen_, false);
       // A quoted list is data, unless it is a function: '(lambda ...).
