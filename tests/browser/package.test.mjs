@@ -150,6 +150,30 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     }
   });
 
+  // The autolisp reading through the package: a string's tokens slice it
+  // as its bytes' do, kinds and depths the C library's.
+  it('gives the autolisp reading of a string and of bytes alike', async () => {
+    const { load } = await import(pathToFileURL(join(project, 'node_modules/lspcolor/lspcolor.js')));
+    const lspcolor = await load();
+    const text = '(defun c:\u00e9t\u00e9 (/ a) (princ "\u{1F600}\\n") \'(a . 1.5)) ;| x |; nil';
+    const named = lspcolor.tokens(text, { syntax: 'autolisp' }).map(({ kind, start, end, depth }) =>
+      `${kind}${depth === undefined ? '' : depth}:${text.slice(start, end)}`);
+    assert.deepEqual(named, ['parenthesis1:(', 'keyword:defun', 'plain: ', 'definition:c:\u00e9t\u00e9', 'plain: ',
+      'parenthesis2:(', 'keyword:/', 'plain: ', 'symbol:a', 'parenthesis2:)', 'plain: ', 'parenthesis2:(',
+      'keyword:princ', 'plain: ', 'string:"\u{1F600}', 'escape:\\n', 'string:"', 'parenthesis2:)', 'plain: ',
+      'operator:\'', 'parenthesis2:(', 'symbol:a', 'plain: ', 'operator:.', 'plain: ', 'real:1.5', 'parenthesis2:)',
+      'parenthesis1:)', 'plain: ', 'block-comment:;| x |;', 'plain: ', 'constant:nil']);
+    const bytes = new Uint8Array(Buffer.from(text));
+    const dump = process.env.LSPCOLOR_TOKEN_DUMP ?? join(root, 'build/lspcolor_token_dump');
+    const file = join(work, 'reading.lsp');
+    writeFileSync(file, bytes);
+    const native = execFileSync(dump, ['syntax=autolisp', file]).toString().trim().split('\n').slice(1);
+    assert.deepEqual(lspcolor.tokens(bytes, { syntax: 'autolisp' }).map(({ kind, start, end, depth }) =>
+      `${kind} ${start} ${end} ${depth ?? 0}`), native);
+    const { depths } = lspcolor.tokenArrays(text, { syntax: 'autolisp' });
+    assert.deepEqual([...depths].filter((depth) => depth > 0), [1, 2, 2, 2, 2, 2, 2, 1]);
+  });
+
   // Offsets count bytes for bytes and code units for a string, so that
   // slicing the source gives each token's text either way.
   it('gives tokens whose offsets slice the source, string or bytes', async () => {
