@@ -379,26 +379,43 @@ TEST(ClassMarkup, CssStringsHoldAnyValue) {
 }
 
 // The lines of the page around the block, in order: doctype and head, the
-// stylesheet, the body and heading, the block, the end.
+// stylesheet, the body (with the block's classes) and heading, the block,
+// the end. Valid UTF-8 text declares utf-8 unless the setting says
+// otherwise; other text declares nothing without one.
 TEST(ClassMarkup, ThePageIsADocumentWithTheStylesheetInline) {
+  const std::string viewport = "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
   const struct {
     const char* comment;
+    std::string text;
     std::string name;
     std::string background;
     std::string charset;
+    Palette palette;
     std::vector<std::string> head;  // the lines before <style>
     std::string rule;               // the line after the stylesheet, before </style>
+    std::string body;
   } cases[] = {
-      {"plain", "demo.lsp", "", "", {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<title>demo.lsp</title>"}, ""},
-      {"a charset and a background", "a&<b>\".lsp", "bg \"x\".png", "utf-8",
-       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">", "<title>a&amp;&lt;b&gt;&quot;.lsp</title>"},
-       "body { background-image: url(\"bg \\22 x\\22 .png\"); }"},
+      {"plain UTF-8", "(setq a \"\xC3\xA9\")\n", "demo.lsp", "", "", Palette::automatic,
+       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">", viewport, "<title>demo.lsp</title>"},
+       "", "<body class=\"lspcolor\">"},
+      {"8-bit text without a setting declares nothing", "(setq a \"\xE9\")\n", "demo.lsp", "", "", Palette::dark,
+       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", viewport, "<title>demo.lsp</title>"}, "",
+       "<body class=\"lspcolor lsp-dark\">"},
+      {"8-bit text with its set", "(setq a \"\xE9\")\n", "demo.lsp", "", "windows-1252", Palette::classic,
+       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"windows-1252\">", viewport,
+        "<title>demo.lsp</title>"},
+       "", "<body class=\"lspcolor lsp-classic\">"},
+      {"a charset and a background", "(setq a 1)\n", "a&<b>\".lsp", "bg \"x\".png", "utf-8", Palette::light,
+       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">", viewport,
+        "<title>a&amp;&lt;b&gt;&quot;.lsp</title>"},
+       "body { background-image: url(\"bg \\22 x\\22 .png\"); }", "<body class=\"lspcolor lsp-light\">"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.comment);
     Options options = ClassOptions();
     options.charset = row.charset;
-    const std::string page = Page("(setq a 1)\n", row.name, row.background, options);
+    options.palette = row.palette;
+    const std::string page = Page(row.text, row.name, row.background, options);
     std::string head;
     for (const std::string& line : row.head) head += line + "\n";
     EXPECT_TRUE(page.starts_with(head + "<style>\n")) << page.substr(0, 300);
@@ -406,9 +423,13 @@ TEST(ClassMarkup, ThePageIsADocumentWithTheStylesheetInline) {
     ASSERT_NE(styleEnd, std::string::npos);
     EXPECT_NE(page.find(".lsp-keyword"), std::string::npos) << "the stylesheet inline";
     const std::string shownName = page.substr(page.find("<title>") + 7, page.find("</title>") - page.find("<title>") - 7);
-    const std::string afterStyle = "</style>\n</head>\n<body>\n<h1>" + shownName + "</h1>\n" +
-                                   Lines("(setq a 1)\n", options) + "</body>\n</html>\n";
+    const std::string afterStyle = "</style>\n</head>\n" + row.body + "\n<h1>" + shownName + "</h1>\n" +
+                                   Lines(row.text, options) + "</body>\n</html>\n";
     EXPECT_EQ(page.substr(styleEnd), afterStyle);
+    EXPECT_EQ(row.body, "<body class=\"" + std::string(PaletteClasses(row.palette)) + "\">");
+    EXPECT_TRUE(Lines(row.text, options).starts_with(BlockStartFor(row.palette)));
+    EXPECT_TRUE(BlockStartFor(row.palette).starts_with("<pre class=\"" + std::string(PaletteClasses(row.palette)) + "\">"))
+        << "the body's classes are the block's";
     const std::string beforeEnd = page.substr(0, styleEnd);
     if (row.rule.empty()) {
       EXPECT_EQ(beforeEnd.find("background-image"), std::string::npos);

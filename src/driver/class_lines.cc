@@ -70,6 +70,16 @@ void Advance(LineStarts& starts) {
 
 }  // namespace
 
+std::string_view PaletteClasses(Palette palette) {
+  switch (palette) {
+    case Palette::light: return "lspcolor lsp-light";
+    case Palette::dark: return "lspcolor lsp-dark";
+    case Palette::classic: return "lspcolor lsp-classic";
+    case Palette::automatic: break;
+  }
+  return "lspcolor";
+}
+
 std::string_view BlockStartFor(Palette palette) {
   switch (palette) {
     case Palette::light: return "<pre class=\"lspcolor lsp-light\"><code>";

@@ -12,6 +12,10 @@
 
 namespace lspcolor {
 
+/// The classes of the block for `palette`: lspcolor, and lsp-light,
+/// lsp-dark or lsp-classic for a fixed one.
+std::string_view PaletteClasses(Palette palette);
+
 /// The pre's and code's start tags: `<pre class="lspcolor"><code>`, with
 /// lsp-light, lsp-dark or lsp-classic after lspcolor for a fixed palette.
 std::string_view BlockStartFor(Palette palette);

@@ -44,7 +44,7 @@ function commandPage(work, name, bytes, settings = {}, background) {
 // The block of a class markup page: from its <pre> to its </pre>.
 function blockOf(page) {
   const text = page.toString('latin1');
-  const start = text.indexOf('<pre class="lspcolor', text.indexOf('\n<body>\n'));
+  const start = text.indexOf('<pre class="lspcolor', text.indexOf('\n<body'));
   return text.slice(start, text.indexOf('</code></pre>\n', start) + '</code></pre>\n'.length);
 }
 

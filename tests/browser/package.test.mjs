@@ -242,7 +242,7 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     const html = execFileSync('node', ['recipe.mjs', join(work, 'routine.md')], { cwd: project, encoding: 'utf8' });
     const { page } = commandOutput(work, 'block.lsp', Buffer.from(block), { keywords: 'any-case', markup: 'class', lineNumbers: 'on' });
     const text = page.toString('utf8');
-    const start = text.indexOf('<pre class="lspcolor"><code>', text.indexOf('\n<body>\n'));
+    const start = text.indexOf('<pre class="lspcolor"><code>', text.indexOf('\n<body'));
     const expected = text.slice(start, text.indexOf('</code></pre>\n', start) + 14);
     assert.ok(expected.includes('<span class="lsp-line" id="L1">'), expected);
     assert.equal(html, `<h1>A routine</h1>\n${expected}\n<p>And some text.</p>\n`);

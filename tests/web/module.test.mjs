@@ -172,7 +172,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
       const lines = converter.lines(new Uint8Array(readFileSync(file)), options);
       assert.equal(lines.status, 0);
       if (options.markup === 'class') {
-        const block = page.slice(page.indexOf('<pre class="lspcolor', page.indexOf('\n<body>\n')), page.indexOf('</code></pre>\n') + 14);
+        const block = page.slice(page.indexOf('<pre class="lspcolor', page.indexOf('\n<body')), page.indexOf('</code></pre>\n') + 14);
         assert.equal(Buffer.from(lines.bytes).toString('latin1'), block, JSON.stringify(options));
       }
     }
