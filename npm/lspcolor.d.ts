@@ -22,6 +22,8 @@ export interface LinesOptions {
   palette?: 'auto' | 'light' | 'dark' | 'classic';
   /** "on": each line a span with the anchor L<number> and its number's link to itself. Needs markup "class". */
   lineNumbers?: 'off' | 'on';
+  /** Written before each line's anchor, "b2-L12", so that several numbered blocks on one page keep ids of their own: "" (none, the default), or a letter then up to 63 letters, digits, "_" and "-". Needs lineNumbers "on". */
+  idPrefix?: string;
 }
 
 export interface PageOptions extends LinesOptions {

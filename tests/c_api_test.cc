@@ -98,16 +98,16 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
     Options expected;
   } cases[] = {
       {"every setting off", LSPCOLOR_OPTIONS_INIT, {}},
-      {"an empty charset", {sizeof(lspcolor_options), "", 0, 0, nullptr, nullptr, 0}, {}},
-      {"auto", {sizeof(lspcolor_options), "auto", 0, 0, nullptr, nullptr, 0}, {"auto", KeywordCase::exact}},
-      {"a label", {sizeof(lspcolor_options), "windows-1252", 0, 0, nullptr, nullptr, 0}, {"windows-1252", KeywordCase::exact}},
-      {"keywords in any case", {sizeof(lspcolor_options), nullptr, 1, 0, nullptr, nullptr, 0}, {"", KeywordCase::any}},
-      {"block comments", {sizeof(lspcolor_options), nullptr, 0, 1, nullptr, nullptr, 0}, {"", KeywordCase::exact, true}},
-      {"all three", {sizeof(lspcolor_options), "utf-8", 7, 3, nullptr, nullptr, 0}, {"utf-8", KeywordCase::any, true}},
+      {"an empty charset", {sizeof(lspcolor_options), "", 0, 0, nullptr, nullptr, 0, nullptr}, {}},
+      {"auto", {sizeof(lspcolor_options), "auto", 0, 0, nullptr, nullptr, 0, nullptr}, {"auto", KeywordCase::exact}},
+      {"a label", {sizeof(lspcolor_options), "windows-1252", 0, 0, nullptr, nullptr, 0, nullptr}, {"windows-1252", KeywordCase::exact}},
+      {"keywords in any case", {sizeof(lspcolor_options), nullptr, 1, 0, nullptr, nullptr, 0, nullptr}, {"", KeywordCase::any}},
+      {"block comments", {sizeof(lspcolor_options), nullptr, 0, 1, nullptr, nullptr, 0, nullptr}, {"", KeywordCase::exact, true}},
+      {"all three", {sizeof(lspcolor_options), "utf-8", 7, 3, nullptr, nullptr, 0, nullptr}, {"utf-8", KeywordCase::any, true}},
       // A caller built when the struct ended after `charset` sets no more.
-      {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1, 1, nullptr, nullptr, 0},
+      {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1, 1, nullptr, nullptr, 0, nullptr},
        {"utf-8", KeywordCase::exact}},
-      {"a struct that ended after keywords_any_case", {offsetof(lspcolor_options, block_comments), nullptr, 1, 1, nullptr, nullptr, 0},
+      {"a struct that ended after keywords_any_case", {offsetof(lspcolor_options, block_comments), nullptr, 1, 1, nullptr, nullptr, 0, nullptr},
        {"", KeywordCase::any}},
   };
   for (const auto& row : cases) {
@@ -130,10 +130,10 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
   EXPECT_EQ(std::string(page, length), ConvertToPage("x", "x"));
   lspcolor_free(page);
   const lspcolor_options refused[] = {
-      {sizeof(lspcolor_options), "utf-8\"><script>", 0, 0, nullptr, nullptr, 0},
-      {sizeof(lspcolor_options), "utf 8", 0, 0, nullptr, nullptr, 0},
-      {sizeof(lspcolor_options), "AUTO!", 0, 0, nullptr, nullptr, 0},
-      {0, nullptr, 0, 0, nullptr, nullptr, 0},
+      {sizeof(lspcolor_options), "utf-8\"><script>", 0, 0, nullptr, nullptr, 0, nullptr},
+      {sizeof(lspcolor_options), "utf 8", 0, 0, nullptr, nullptr, 0, nullptr},
+      {sizeof(lspcolor_options), "AUTO!", 0, 0, nullptr, nullptr, 0, nullptr},
+      {0, nullptr, 0, 0, nullptr, nullptr, 0, nullptr},
   };
   for (const lspcolor_options& options : refused) {
     EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length),
@@ -160,19 +160,28 @@ TEST(CApi, ClassMarkupPaletteAndLineNumbers) {
     lspcolor_options options;
     Options expected;
   } cases[] = {
-      {"NULL for each", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 0}, {}},
-      {"empty for each", {sizeof(lspcolor_options), nullptr, 0, 0, "", "", 0}, {}},
-      {"font markup, auto palette", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "auto", 0}, {}},
-      {"class markup", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 0}, classes(Palette::automatic, false)},
-      {"class markup, dark, line numbers", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "dark", 5},
+      {"NULL for each", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 0, nullptr}, {}},
+      {"empty for each", {sizeof(lspcolor_options), nullptr, 0, 0, "", "", 0, nullptr}, {}},
+      {"font markup, auto palette", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "auto", 0, nullptr}, {}},
+      {"class markup", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 0, nullptr}, classes(Palette::automatic, false)},
+      {"class markup, dark, line numbers", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "dark", 5, nullptr},
        classes(Palette::dark, true)},
-      {"class markup, classic", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "classic", 0},
+      {"class markup, classic", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "classic", 0, nullptr},
        classes(Palette::classic, false)},
-      {"a struct that ends before markup", {offsetof(lspcolor_options, markup), nullptr, 0, 0, "class", "dark", 1}, {}},
-      {"a struct that ends before palette", {offsetof(lspcolor_options, palette), nullptr, 0, 0, "class", "x", 1},
+      {"a struct that ends before markup", {offsetof(lspcolor_options, markup), nullptr, 0, 0, "class", "dark", 1, nullptr}, {}},
+      {"a struct that ends before palette", {offsetof(lspcolor_options, palette), nullptr, 0, 0, "class", "x", 1, nullptr},
        classes(Palette::automatic, false)},
-      {"a struct that ends before line_numbers", {offsetof(lspcolor_options, line_numbers), nullptr, 0, 0, "class", "light", 1},
+      {"a struct that ends before line_numbers", {offsetof(lspcolor_options, line_numbers), nullptr, 0, 0, "class", "light", 1, nullptr},
        classes(Palette::light, false)},
+      {"line numbers with an id prefix", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 1, "b2-"},
+       [&] {
+         Options options = classes(Palette::automatic, true);
+         options.idPrefix = "b2-";
+         return options;
+       }()},
+      {"an empty id prefix", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 1, ""}, classes(Palette::automatic, true)},
+      {"a struct that ends before id_prefix", {offsetof(lspcolor_options, id_prefix), nullptr, 0, 0, "class", nullptr, 1, "2 b"},
+       classes(Palette::automatic, true)},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.comment);
@@ -207,11 +216,14 @@ TEST(CApi, ClassMarkupPaletteAndLineNumbers) {
     const char* comment;
     lspcolor_options options;
   } refused[] = {
-      {"a markup it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "classes", nullptr, 0}},
-      {"a palette it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "sepia", 0}},
-      {"a palette without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, "dark", 0}},
-      {"a palette with font markup", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "classic", 0}},
-      {"line numbers without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 1}},
+      {"a markup it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "classes", nullptr, 0, nullptr}},
+      {"a palette it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "sepia", 0, nullptr}},
+      {"a palette without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, "dark", 0, nullptr}},
+      {"a palette with font markup", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "classic", 0, nullptr}},
+      {"line numbers without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 1, nullptr}},
+      {"an id prefix that is no id's start", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 1, "2b"}},
+      {"an id prefix with a blank", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 1, "a b"}},
+      {"an id prefix without line numbers", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 0, "b-"}},
   };
   for (const auto& row : refused) {
     SCOPED_TRACE(row.comment);
@@ -281,7 +293,7 @@ TEST(CApi, ChecksACharsetSettingAsTheConversionTakesIt) {
     SCOPED_TRACE(row.value);
     EXPECT_EQ(lspcolor_is_charset_setting(row.value.data(), row.value.size()) != 0, row.usable);
     if (row.value.find('\0') != std::string::npos) continue;  // the options take a C string
-    const lspcolor_options options = {sizeof(lspcolor_options), row.value.c_str(), 0, 0, nullptr, nullptr, 0};
+    const lspcolor_options options = {sizeof(lspcolor_options), row.value.c_str(), 0, 0, nullptr, nullptr, 0, nullptr};
     char* page = nullptr;
     size_t length = 0;
     EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length) == LSPCOLOR_OK,

@@ -123,10 +123,14 @@ TEST(ClassMarkup, LineNumbersMakeEachLineItsOwnSpan) {
               std::string(BlockStartFor(Palette::dark)) + row.lines + std::string(kEnd));
   }
   std::string start;
-  AppendLineStart(start, 100000);
+  AppendLineStart(start, "", 100000);
   EXPECT_EQ(start,
             "<span class=\"lsp-line\" id=\"L100000\"><a href=\"#L100000\" data-line=\"100000\" "
             "aria-label=\"Line 100000\"></a>");
+  // A prefix goes before the id and the anchor, not the number shown.
+  start.clear();
+  AppendLineStart(start, "b2-", 7);
+  EXPECT_EQ(start, "<span class=\"lsp-line\" id=\"b2-L7\"><a href=\"#b2-L7\" data-line=\"7\" aria-label=\"Line 7\"></a>");
 }
 
 // The text read back from class markup, and each byte's kind by the span
@@ -214,7 +218,7 @@ std::string TokensAsSpans(std::string_view text, const Options& options) {
     inLine = false;
   };
   for (const Token& token : TokensOf(bytes, options)) {
-    if (!inLine && options.lineNumbers) AppendLineStart(out, ++lines);
+    if (!inLine && options.lineNumbers) AppendLineStart(out, options.idPrefix, ++lines);
     inLine = true;
     if (token.kind == TokenKind::lineEnd) {
       endLine();
@@ -236,6 +240,8 @@ void ExpectTheTokensAsSpans(std::string_view text) {
     for (const bool blockComments : {false, true}) {
       Options options = ClassOptions(lineNumbers ? Palette::dark : Palette::automatic, lineNumbers);
       options.blockComments = blockComments;
+      // Counted on in place, the numbers keep the prefix before them.
+      if (lineNumbers && blockComments) options.idPrefix = "block-2_";
       options.keywordCase = blockComments ? KeywordCase::any : KeywordCase::exact;
       ASSERT_EQ(Lines(text, options), TokensAsSpans(text, options))
           << "lineNumbers " << lineNumbers << ", blockComments " << blockComments;

@@ -16,17 +16,20 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// A line's start, around its number, which stands at each gap.
+// A line's start, around its number, which stands at each gap; the id
+// prefix stands before the number at the first two.
 constexpr std::array<std::string_view, 5> kLineStart = {
-    "<span class=\"lsp-line\" id=\"L"sv,
-    "\"><a href=\"#L"sv,
+    "<span class=\"lsp-line\" id=\""sv,
+    "\"><a href=\"#"sv,
     "\" data-line=\""sv,
     "\" aria-label=\"Line "sv,
     "\"></a>"sv,
 };
+constexpr std::string_view kIdLetter = "L";
+constexpr std::size_t kPrefixedGaps = 2;
 
 constexpr std::size_t kLineStartFixed = [] {
-  std::size_t size = 0;
+  std::size_t size = kPrefixedGaps * kIdLetter.size();
   for (std::string_view part : kLineStart) size += part.size();
   return size;
 }();
@@ -39,6 +42,7 @@ constexpr std::size_t kPartEnough = kOutputBlockSize - kMostPastEnough;
 // and counted on in place: an empty line is all line start, which then
 // costs one copy and the change of its number's last digits.
 struct LineStarts {
+  std::string_view idPrefix;
   std::uint64_t number = 0;
   std::uint64_t nextLength = 1;     // the first number with one digit more
   std::string bytes;                // the start of line `number`
@@ -51,11 +55,13 @@ void Advance(LineStarts& starts) {
     // A digit more: made afresh.
     starts.nextLength *= 10;
     starts.bytes.clear();
-    AppendLineStart(starts.bytes, starts.number);
-    const std::size_t digits = (starts.bytes.size() - kLineStartFixed) / starts.ends.size();
+    AppendLineStart(starts.bytes, starts.idPrefix, starts.number);
+    const std::size_t digits =
+        (starts.bytes.size() - kLineStartFixed - kPrefixedGaps * starts.idPrefix.size()) / starts.ends.size();
     std::size_t end = 0;
     for (std::size_t gap = 0; gap < starts.ends.size(); ++gap) {
       end += kLineStart[gap].size() + digits;
+      if (gap < kPrefixedGaps) end += starts.idPrefix.size() + kIdLetter.size();
       starts.ends[gap] = end;
     }
     return;
@@ -90,13 +96,17 @@ std::string_view BlockStartFor(Palette palette) {
   return "<pre class=\"lspcolor\"><code>";
 }
 
-void AppendLineStart(std::string& out, std::uint64_t number) {
+void AppendLineStart(std::string& out, std::string_view idPrefix, std::uint64_t number) {
   char digits[20];
   const std::string_view written(digits, static_cast<std::size_t>(
                                              std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
   for (std::size_t gap = 0; gap < kLineStart.size(); ++gap) {
     if (gap > 0) out.append(written);
     out.append(kLineStart[gap]);
+    if (gap < kPrefixedGaps) {
+      out.append(idPrefix);
+      out.append(kIdLetter);
+    }
   }
 }
 
@@ -110,6 +120,7 @@ bool WriteClassBlock(std::string_view text, const Options& options, Output& outp
   state.blockComments = options.blockComments;
   ClassSink sink = ClassSinkFor(output.line);
   LineStarts starts;
+  starts.idPrefix = options.idPrefix;
   output.line.append(BlockStartFor(options.palette));
   while (HasMoreLines(source)) {
     const std::string_view line = CutNextLine(source);
@@ -129,11 +140,13 @@ bool WriteClassBlock(std::string_view text, const Options& options, Output& outp
   return WriteLine(output, kBlockEnd);
 }
 
-std::uint64_t ClassBlockSizeBound(std::string_view text) {
+std::uint64_t ClassBlockSizeBound(std::string_view text, std::string_view idPrefix) {
   // A byte at its longest entity in a span of its own; a line at its
-  // longest start (20 digits at each gap) and end; the block's tags.
+  // longest start (20 digits at each gap, the prefix twice) and end; the
+  // block's tags.
   constexpr std::uint64_t kMostPerByte = kLongestSpanOpen + kLongestEntity + kSpanClose.size();
-  const std::uint64_t mostPerLine = kLineStartFixed + (kLineStart.size() - 1) * 20 + kSpanClose.size() + 1;
+  const std::uint64_t mostPerLine =
+      kLineStartFixed + kPrefixedGaps * idPrefix.size() + (kLineStart.size() - 1) * 20 + kSpanClose.size() + 1;
   const std::uint64_t lines = 1 + CountLineFeeds(text);
   const std::uint64_t block = BlockStartFor(Palette::classic).size() + kBlockEnd.size() + 1;
   return kMostPerByte * text.size() + mostPerLine * lines + block;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "driver/options.h"
@@ -24,8 +25,8 @@ std::string_view BlockStartFor(Palette palette);
 inline constexpr std::string_view kBlockEnd = "</code></pre>";
 
 /// Appends the start of line `number` with line numbers on: its span, with
-/// the anchor "L<number>", and the number's link to itself.
-void AppendLineStart(std::string& out, std::uint64_t number);
+/// the anchor "<idPrefix>L<number>", and the number's link to itself.
+void AppendLineStart(std::string& out, std::string_view idPrefix, std::uint64_t number);
 
 /// Writes the block of `text` (as MakeSourceText cuts it) to `output`: the
 /// start tags on the first line, one page line per source line, each token
@@ -37,7 +38,7 @@ void AppendLineStart(std::string& out, std::uint64_t number);
 bool WriteClassBlock(std::string_view text, const Options& options, Output& output);
 
 /// At least the bytes WriteClassBlock writes for `text` (a whole text,
-/// without NUL), whatever the options.
-std::uint64_t ClassBlockSizeBound(std::string_view text);
+/// without NUL) with `idPrefix`, whatever the other options.
+std::uint64_t ClassBlockSizeBound(std::string_view text, std::string_view idPrefix);
 
 }  // namespace lspcolor

@@ -114,7 +114,7 @@ std::uint64_t SizeBound(const FileText& text, const std::string_view* sourceFile
   const std::string_view declared =
       IsCharsetAuto(CharsetSetting(options)) || text.fromUtf16 ? std::string_view("utf-8") : options.charset;
   if (options.markup == Markup::classes) {
-    const std::uint64_t block = ClassBlockSizeBound(bytes);
+    const std::uint64_t block = ClassBlockSizeBound(bytes, options.idPrefix);
     return sourceFile == nullptr ? block : block + ClassFrameSizeBound(*sourceFile, background, declared);
   }
   const std::uint64_t lines = eachByte ? LinesSizeBound(bytes, options.blockComments)

@@ -96,6 +96,7 @@ bool ReadOptions(const lspcolor_options* given, Options& options) {
   if (has(offsetof(lspcolor_options, line_numbers), sizeof given->line_numbers) && given->line_numbers != 0) {
     take("lineNumbers", "on");
   }
+  if (!takeText("idPrefix", offsetof(lspcolor_options, id_prefix), &lspcolor_options::id_prefix)) return false;
   return FindConflict(options).setting == nullptr;
 }
 
