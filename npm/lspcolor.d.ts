@@ -30,6 +30,8 @@ export interface Settings {
    * keywords and blockComments do not apply to it.
    */
   syntax?: 'classic' | 'autolisp';
+  /** Written before each line's anchor, "b2-L12", so that several numbered blocks on one page keep ids of their own: "" (none, the default), or a letter then up to 63 letters, digits, "_" and "-". Needs lineNumbers "on". */
+  idPrefix?: string;
 }
 
 /** The settings of `lines` and `tokens`: no page's name or background, so that page options are refused. */

@@ -74,6 +74,9 @@ TEST(BlockComments, RunFromTheirOpeningToTheirClosing) {
       {"a quote and brackets inside are comment", ";| \"(\n) |;\"s\"",
        {"comment:;| \"(", "line-end:\n", "comment:) |;", "string:\"s\""},
        {"comment:;| \"(", "line-end:\n", "operator:)", "plain: |", "comment:;\"s\""}},
+      {"right after a number that a word keeps open", "1a;|x\ny|;b", {"number:1a", "comment:;|x", "line-end:\n",
+       "comment:y|;", "plain:b"},
+       {"number:1a", "comment:;", "number:|x", "line-end:\n", "plain:y|", "comment:;b"}},
   };
   for (const BlockCase& row : cases) {
     SCOPED_TRACE(row.comment);
@@ -104,6 +107,11 @@ TEST(BlockComments, EachLineHasMarkupOfItsOwn) {
   const std::string text = "x ;| a<b\r\n\"c\"\r\n\r\nd |; (e)\n";
   EXPECT_EQ(Lines(text, 1), "x " + open + ";| a&lt;b" + close + "\n" + open + "&quot;c&quot;" + close + "\n\n" + open +
                                 "d |;" + close + " <FONT COLOR=\"#800000\">(</FONT>e<FONT COLOR=\"#800000\">)</FONT>\n");
+  // Its first byte ends a number's markup that a word kept open, which
+  // off it does not (the default page keeps its nesting).
+  const std::string number = "<FONT COLOR=\"#800080\">";
+  EXPECT_EQ(Lines("1a;|x\ny|;b", 1), number + "1a</FONT>" + open + ";|x" + close + "\n" + open + "y|;" + close + "b\n");
+  EXPECT_EQ(Lines("1a;|x\ny|;b", 0), number + "1a" + open + ";</FONT>|x" + close + "\ny|" + open + ";b" + close + "\n");
   EXPECT_EQ(Lines(text, 0), "x " + open + ";| a&lt;b" + close + "\n<FONT COLOR=\"#FF0000\">&quot;c&quot;</FONT>\n\nd |" +
                                 open + "; (e)" + close + "\n");
 }

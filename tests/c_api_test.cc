@@ -98,14 +98,14 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
     Options expected;
   } cases[] = {
       {"every setting off", LSPCOLOR_OPTIONS_INIT, {}},
-      {"an empty charset", {sizeof(lspcolor_options), "", 0, 0, nullptr, nullptr, 0, nullptr}, {}},
-      {"auto", {sizeof(lspcolor_options), "auto", 0, 0, nullptr, nullptr, 0, nullptr}, {"auto", KeywordCase::exact}},
-      {"a label", {sizeof(lspcolor_options), "windows-1252", 0, 0, nullptr, nullptr, 0, nullptr}, {"windows-1252", KeywordCase::exact}},
-      {"keywords in any case", {sizeof(lspcolor_options), nullptr, 1, 0, nullptr, nullptr, 0, nullptr}, {"", KeywordCase::any}},
-      {"block comments", {sizeof(lspcolor_options), nullptr, 0, 1, nullptr, nullptr, 0, nullptr}, {"", KeywordCase::exact, true}},
-      {"all three", {sizeof(lspcolor_options), "utf-8", 7, 3, nullptr, nullptr, 0, nullptr}, {"utf-8", KeywordCase::any, true}},
+      {"an empty charset", {sizeof(lspcolor_options), "", 0, 0, nullptr, nullptr, 0, nullptr, nullptr}, {}},
+      {"auto", {sizeof(lspcolor_options), "auto", 0, 0, nullptr, nullptr, 0, nullptr, nullptr}, {"auto", KeywordCase::exact}},
+      {"a label", {sizeof(lspcolor_options), "windows-1252", 0, 0, nullptr, nullptr, 0, nullptr, nullptr}, {"windows-1252", KeywordCase::exact}},
+      {"keywords in any case", {sizeof(lspcolor_options), nullptr, 1, 0, nullptr, nullptr, 0, nullptr, nullptr}, {"", KeywordCase::any}},
+      {"block comments", {sizeof(lspcolor_options), nullptr, 0, 1, nullptr, nullptr, 0, nullptr, nullptr}, {"", KeywordCase::exact, true}},
+      {"all three", {sizeof(lspcolor_options), "utf-8", 7, 3, nullptr, nullptr, 0, nullptr, nullptr}, {"utf-8", KeywordCase::any, true}},
       // A caller built when the struct ended after `charset` sets no more.
-      {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1, 1, nullptr, nullptr, 0, nullptr},
+      {"an older, shorter struct", {offsetof(lspcolor_options, keywords_any_case), "utf-8", 1, 1, nullptr, nullptr, 0, nullptr, nullptr},
        {"utf-8", KeywordCase::exact}},
   };
   for (const auto& row : cases) {
@@ -128,10 +128,10 @@ TEST(CApi, OptionsAddToThePageAndNothingElse) {
   EXPECT_EQ(std::string(page, length), ConvertToPage("x", "x"));
   lspcolor_free(page);
   const lspcolor_options refused[] = {
-      {sizeof(lspcolor_options), "utf-8\"><script>", 0, 0, nullptr, nullptr, 0, nullptr},
-      {sizeof(lspcolor_options), "utf 8", 0, 0, nullptr, nullptr, 0, nullptr},
-      {sizeof(lspcolor_options), "AUTO!", 0, 0, nullptr, nullptr, 0, nullptr},
-      {0, nullptr, 0, 0, nullptr, nullptr, 0, nullptr},
+      {sizeof(lspcolor_options), "utf-8\"><script>", 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
+      {sizeof(lspcolor_options), "utf 8", 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
+      {sizeof(lspcolor_options), "AUTO!", 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
+      {0, nullptr, 0, 0, nullptr, nullptr, 0, nullptr, nullptr},
   };
   for (const lspcolor_options& options : refused) {
     EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length),
@@ -158,27 +158,36 @@ TEST(CApi, ClassMarkupPaletteAndLineNumbers) {
     lspcolor_options options;
     Options expected;
   } cases[] = {
-      {"NULL for each", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 0, nullptr}, {}},
-      {"empty for each", {sizeof(lspcolor_options), nullptr, 0, 0, "", "", 0, nullptr}, {}},
-      {"font markup, auto palette", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "auto", 0, nullptr}, {}},
-      {"class markup", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 0, nullptr}, classes(Palette::automatic, false)},
-      {"class markup, dark, line numbers", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "dark", 5, nullptr},
+      {"NULL for each", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 0, nullptr, nullptr}, {}},
+      {"empty for each", {sizeof(lspcolor_options), nullptr, 0, 0, "", "", 0, nullptr, nullptr}, {}},
+      {"font markup, auto palette", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "auto", 0, nullptr, nullptr}, {}},
+      {"class markup", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 0, nullptr, nullptr}, classes(Palette::automatic, false)},
+      {"class markup, dark, line numbers", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "dark", 5, nullptr, nullptr},
        classes(Palette::dark, true)},
-      {"class markup, classic", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "classic", 0, nullptr},
+      {"class markup, classic", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "classic", 0, nullptr, nullptr},
        classes(Palette::classic, false)},
-      {"a struct that ends before markup", {offsetof(lspcolor_options, markup), nullptr, 0, 0, "class", "dark", 1, nullptr}, {}},
-      {"a struct that ends before palette", {offsetof(lspcolor_options, palette), nullptr, 0, 0, "class", "x", 1, nullptr},
+      {"a struct that ends before markup", {offsetof(lspcolor_options, markup), nullptr, 0, 0, "class", "dark", 1, nullptr, nullptr}, {}},
+      {"a struct that ends before palette", {offsetof(lspcolor_options, palette), nullptr, 0, 0, "class", "x", 1, nullptr, nullptr},
        classes(Palette::automatic, false)},
-      {"a struct that ends before line_numbers", {offsetof(lspcolor_options, line_numbers), nullptr, 0, 0, "class", "light", 1, nullptr},
+      {"a struct that ends before line_numbers", {offsetof(lspcolor_options, line_numbers), nullptr, 0, 0, "class", "light", 1, nullptr, nullptr},
        classes(Palette::light, false)},
-      {"the autolisp reading", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 0, "autolisp"},
+      {"the autolisp reading", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 0, "autolisp", nullptr},
        [&] {
          Options autolisp = classes(Palette::automatic, false);
          autolisp.syntax = Syntax::autolisp;
          return autolisp;
        }()},
-      {"a struct that ends before syntax", {offsetof(lspcolor_options, syntax), nullptr, 0, 0, "class", nullptr, 0, "x"},
+      {"a struct that ends before syntax", {offsetof(lspcolor_options, syntax), nullptr, 0, 0, "class", nullptr, 0, "x", nullptr},
        classes(Palette::automatic, false)},
+      {"line numbers with an id prefix", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 1, nullptr, "b2-"},
+       [&] {
+         Options options = classes(Palette::automatic, true);
+         options.idPrefix = "b2-";
+         return options;
+       }()},
+      {"an empty id prefix", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 1, nullptr, ""}, classes(Palette::automatic, true)},
+      {"a struct that ends before id_prefix", {offsetof(lspcolor_options, id_prefix), nullptr, 0, 0, "class", nullptr, 1, nullptr, "2 b"},
+       classes(Palette::automatic, true)},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.comment);
@@ -213,11 +222,14 @@ TEST(CApi, ClassMarkupPaletteAndLineNumbers) {
     const char* comment;
     lspcolor_options options;
   } refused[] = {
-      {"a markup it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "classes", nullptr, 0, nullptr}},
-      {"a palette it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "sepia", 0, nullptr}},
-      {"a palette without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, "dark", 0, nullptr}},
-      {"a palette with font markup", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "classic", 0, nullptr}},
-      {"line numbers without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 1, nullptr}},
+      {"a markup it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "classes", nullptr, 0, nullptr, nullptr}},
+      {"a palette it doesn't know", {sizeof(lspcolor_options), nullptr, 0, 0, "class", "sepia", 0, nullptr, nullptr}},
+      {"a palette without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, "dark", 0, nullptr, nullptr}},
+      {"a palette with font markup", {sizeof(lspcolor_options), nullptr, 0, 0, "font", "classic", 0, nullptr, nullptr}},
+      {"line numbers without class markup", {sizeof(lspcolor_options), nullptr, 0, 0, nullptr, nullptr, 1, nullptr, nullptr}},
+      {"an id prefix that is no id's start", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 1, nullptr, "2b"}},
+      {"an id prefix with a blank", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 1, nullptr, "a b"}},
+      {"an id prefix without line numbers", {sizeof(lspcolor_options), nullptr, 0, 0, "class", nullptr, 0, nullptr, "b-"}},
   };
   for (const auto& row : refused) {
     SCOPED_TRACE(row.comment);
@@ -287,7 +299,7 @@ TEST(CApi, ChecksACharsetSettingAsTheConversionTakesIt) {
     SCOPED_TRACE(row.value);
     EXPECT_EQ(lspcolor_is_charset_setting(row.value.data(), row.value.size()) != 0, row.usable);
     if (row.value.find('\0') != std::string::npos) continue;  // the options take a C string
-    const lspcolor_options options = {sizeof(lspcolor_options), row.value.c_str(), 0, 0, nullptr, nullptr, 0, nullptr};
+    const lspcolor_options options = {sizeof(lspcolor_options), row.value.c_str(), 0, 0, nullptr, nullptr, 0, nullptr, nullptr};
     char* page = nullptr;
     size_t length = 0;
     EXPECT_EQ(lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length) == LSPCOLOR_OK,

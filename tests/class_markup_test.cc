@@ -123,10 +123,14 @@ TEST(ClassMarkup, LineNumbersMakeEachLineItsOwnSpan) {
               std::string(BlockStartFor(Palette::dark)) + row.lines + std::string(kEnd));
   }
   std::string start;
-  AppendLineStart(start, 100000);
+  AppendLineStart(start, "", 100000);
   EXPECT_EQ(start,
             "<span class=\"lsp-line\" id=\"L100000\"><a href=\"#L100000\" data-line=\"100000\" "
             "aria-label=\"Line 100000\"></a>");
+  // A prefix goes before the id and the anchor, not the number shown.
+  start.clear();
+  AppendLineStart(start, "b2-", 7);
+  EXPECT_EQ(start, "<span class=\"lsp-line\" id=\"b2-L7\"><a href=\"#b2-L7\" data-line=\"7\" aria-label=\"Line 7\"></a>");
 }
 
 // The text read back from class markup, and each byte's kind by the span
@@ -214,7 +218,7 @@ std::string TokensAsSpans(std::string_view text, const Options& options) {
     inLine = false;
   };
   for (const Token& token : TokensOf(bytes, options)) {
-    if (!inLine && options.lineNumbers) AppendLineStart(out, ++lines);
+    if (!inLine && options.lineNumbers) AppendLineStart(out, options.idPrefix, ++lines);
     inLine = true;
     if (token.kind == TokenKind::lineEnd) {
       endLine();
@@ -236,6 +240,8 @@ void ExpectTheTokensAsSpans(std::string_view text) {
     for (const bool blockComments : {false, true}) {
       Options options = ClassOptions(lineNumbers ? Palette::dark : Palette::automatic, lineNumbers);
       options.blockComments = blockComments;
+      // Counted on in place, the numbers keep the prefix before them.
+      if (lineNumbers && blockComments) options.idPrefix = "block-2_";
       options.keywordCase = blockComments ? KeywordCase::any : KeywordCase::exact;
       ASSERT_EQ(Lines(text, options), TokensAsSpans(text, options))
           << "lineNumbers " << lineNumbers << ", blockComments " << blockComments;
@@ -379,26 +385,43 @@ TEST(ClassMarkup, CssStringsHoldAnyValue) {
 }
 
 // The lines of the page around the block, in order: doctype and head, the
-// stylesheet, the body and heading, the block, the end.
+// stylesheet, the body (with the block's classes) and heading, the block,
+// the end. Valid UTF-8 text declares utf-8 unless the setting says
+// otherwise; other text declares nothing without one.
 TEST(ClassMarkup, ThePageIsADocumentWithTheStylesheetInline) {
+  const std::string viewport = "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
   const struct {
     const char* comment;
+    std::string text;
     std::string name;
     std::string background;
     std::string charset;
+    Palette palette;
     std::vector<std::string> head;  // the lines before <style>
     std::string rule;               // the line after the stylesheet, before </style>
+    std::string body;
   } cases[] = {
-      {"plain", "demo.lsp", "", "", {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<title>demo.lsp</title>"}, ""},
-      {"a charset and a background", "a&<b>\".lsp", "bg \"x\".png", "utf-8",
-       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">", "<title>a&amp;&lt;b&gt;&quot;.lsp</title>"},
-       "body { background-image: url(\"bg \\22 x\\22 .png\"); }"},
+      {"plain UTF-8", "(setq a \"\xC3\xA9\")\n", "demo.lsp", "", "", Palette::automatic,
+       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">", viewport, "<title>demo.lsp</title>"},
+       "", "<body class=\"lspcolor\">"},
+      {"8-bit text without a setting declares nothing", "(setq a \"\xE9\")\n", "demo.lsp", "", "", Palette::dark,
+       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", viewport, "<title>demo.lsp</title>"}, "",
+       "<body class=\"lspcolor lsp-dark\">"},
+      {"8-bit text with its set", "(setq a \"\xE9\")\n", "demo.lsp", "", "windows-1252", Palette::classic,
+       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"windows-1252\">", viewport,
+        "<title>demo.lsp</title>"},
+       "", "<body class=\"lspcolor lsp-classic\">"},
+      {"a charset and a background", "(setq a 1)\n", "a&<b>\".lsp", "bg \"x\".png", "utf-8", Palette::light,
+       {"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">", viewport,
+        "<title>a&amp;&lt;b&gt;&quot;.lsp</title>"},
+       "body { background-image: url(\"bg \\22 x\\22 .png\"); }", "<body class=\"lspcolor lsp-light\">"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.comment);
     Options options = ClassOptions();
     options.charset = row.charset;
-    const std::string page = Page("(setq a 1)\n", row.name, row.background, options);
+    options.palette = row.palette;
+    const std::string page = Page(row.text, row.name, row.background, options);
     std::string head;
     for (const std::string& line : row.head) head += line + "\n";
     EXPECT_TRUE(page.starts_with(head + "<style>\n")) << page.substr(0, 300);
@@ -406,9 +429,13 @@ TEST(ClassMarkup, ThePageIsADocumentWithTheStylesheetInline) {
     ASSERT_NE(styleEnd, std::string::npos);
     EXPECT_NE(page.find(".lsp-keyword"), std::string::npos) << "the stylesheet inline";
     const std::string shownName = page.substr(page.find("<title>") + 7, page.find("</title>") - page.find("<title>") - 7);
-    const std::string afterStyle = "</style>\n</head>\n<body>\n<h1>" + shownName + "</h1>\n" +
-                                   Lines("(setq a 1)\n", options) + "</body>\n</html>\n";
+    const std::string afterStyle = "</style>\n</head>\n" + row.body + "\n<h1>" + shownName + "</h1>\n" +
+                                   Lines(row.text, options) + "</body>\n</html>\n";
     EXPECT_EQ(page.substr(styleEnd), afterStyle);
+    EXPECT_EQ(row.body, "<body class=\"" + std::string(PaletteClasses(row.palette)) + "\">");
+    EXPECT_TRUE(Lines(row.text, options).starts_with(BlockStartFor(row.palette)));
+    EXPECT_TRUE(BlockStartFor(row.palette).starts_with("<pre class=\"" + std::string(PaletteClasses(row.palette)) + "\">"))
+        << "the body's classes are the block's";
     const std::string beforeEnd = page.substr(0, styleEnd);
     if (row.rule.empty()) {
       EXPECT_EQ(beforeEnd.find("background-image"), std::string::npos);

@@ -81,7 +81,7 @@ TEST(PageNames, TheClassPagesBackgroundFollowsTheDeclarationToo) {
     std::string charset;
     std::string rule;
   } cases[] = {
-      {"no setting: the bytes as given", "", background},
+      {"no setting is auto in class markup: on 8-bit text, escapes", "", "Personnalis\\e9  \\6279 .png"},
       {"windows-1252: the letters as escapes", "windows-1252", "Personnalis\\e9  \\6279 .png"},
       {"auto on 8-bit text declares nothing: escapes", "auto", "Personnalis\\e9  \\6279 .png"},
       {"a UTF-8 label: the bytes as given", "utf-8", background},

@@ -84,6 +84,20 @@ constexpr ValueCase kValues[] = {
     {"lineNumbers", "yes", false},
     {"lineNumbers", "1", false},
     {"lineNumbers", "ON", false},
+    {"idPrefix", "", true},
+    {"idPrefix", "b", true},
+    {"idPrefix", "block-2_", true},
+    {"idPrefix", "Z999999999999999999999999999999999999999999999999999999999999999", true},  // 64 bytes, the longest
+    {"idPrefix", "Z9999999999999999999999999999999999999999999999999999999999999999", false},
+    {"idPrefix", "2b", false},
+    {"idPrefix", "-b", false},
+    {"idPrefix", "_b", false},
+    {"idPrefix", "a b", false},
+    {"idPrefix", "a\"", false},
+    {"idPrefix", "a:b", false},
+    {"idPrefix", "a.b", false},
+    {"idPrefix", "caf\xC3\xA9", false},
+    {"idPrefix", "a\0b"sv, false},
 };
 
 // The environment variable of a setting: LSPCOLOR_ and its name in
@@ -102,11 +116,12 @@ std::string VariableOf(std::string_view name) {
 std::string Shown(const Options& options) {
   return std::string(options.charset) + "|" + std::to_string(static_cast<int>(options.keywordCase)) + "|" +
          std::to_string(options.blockComments) + "|" + std::to_string(static_cast<int>(options.markup)) + "|" + std::to_string(static_cast<int>(options.palette)) +
-         "|" + std::to_string(options.lineNumbers) + "|" + std::to_string(static_cast<int>(options.syntax));
+         "|" + std::to_string(options.lineNumbers) + "|" + std::to_string(static_cast<int>(options.syntax)) + "|" +
+         std::string(options.idPrefix);
 }
 
 TEST(Settings, AreNamedOnceWithTheCommandsVariables) {
-  ASSERT_EQ(Settings().size(), 7u);
+  ASSERT_EQ(Settings().size(), 8u);
   EXPECT_STREQ(Settings()[0].name, "charset");  // checked first by the command
   EXPECT_STREQ(Settings()[1].name, "keywords");
   EXPECT_STREQ(Settings()[2].name, "blockComments");
@@ -114,13 +129,15 @@ TEST(Settings, AreNamedOnceWithTheCommandsVariables) {
   EXPECT_STREQ(Settings()[4].name, "palette");
   EXPECT_STREQ(Settings()[5].name, "lineNumbers");
   EXPECT_STREQ(Settings()[6].name, "syntax");
+  EXPECT_STREQ(Settings()[7].name, "idPrefix");
   EXPECT_EQ(VariableOf("lineNumbers"), "LSPCOLOR_LINE_NUMBERS");
   EXPECT_EQ(VariableOf("blockComments"), "LSPCOLOR_BLOCK_COMMENTS");
   for (const Setting& setting : Settings()) {
     EXPECT_EQ(setting.variable, VariableOf(setting.name));
     EXPECT_EQ(FindSetting(setting.name), &setting);
     const std::string_view refusal = setting.refusal;
-    EXPECT_TRUE(refusal.starts_with("neither ") || refusal.starts_with("none of ")) << refusal;
+    EXPECT_TRUE(refusal.starts_with("neither ") || refusal.starts_with("none of ") || refusal.starts_with("not "))
+        << refusal;
   }
   for (std::string_view unknown :
        {"charSet"sv, "keyword"sv, ""sv, "charset "sv, "LSPCOLOR_CHARSET"sv, "linenumbers"sv, "line-numbers"sv}) {
@@ -150,44 +167,58 @@ TEST(Settings, TakeWhatTheyAllowAndLeaveTheOptionsAloneOtherwise) {
       }
       if (setting == "lineNumbers") expected.lineNumbers = row.value == "on";
       if (setting == "syntax") expected.syntax = row.value == "autolisp" ? Syntax::autolisp : Syntax::classic;
+      if (setting == "idPrefix") expected.idPrefix = row.value;
     }
     EXPECT_EQ(Shown(options), Shown(expected));
     }
   }
 }
 
-// A palette other than auto and line numbers need class markup; every
-// other combination goes together.
+// A palette other than auto, line numbers and an id prefix need class
+// markup, an id prefix line numbers too; every other combination goes
+// together.
 TEST(Settings, ConflictWhenAPaletteOrLineNumbersLackClassMarkup) {
   const struct {
     Markup markup;
     Palette palette;
     bool lineNumbers;
+    std::string_view idPrefix;
     const char* conflicting;  // null: none
+    const char* needs;
   } cases[] = {
-      {Markup::font, Palette::automatic, false, nullptr},
-      {Markup::font, Palette::light, false, "palette"},
-      {Markup::font, Palette::dark, false, "palette"},
-      {Markup::font, Palette::classic, false, "palette"},
-      {Markup::font, Palette::automatic, true, "lineNumbers"},
-      {Markup::font, Palette::dark, true, "palette"},  // the first the command reads
-      {Markup::classes, Palette::automatic, false, nullptr},
-      {Markup::classes, Palette::dark, false, nullptr},
-      {Markup::classes, Palette::classic, true, nullptr},
+      {Markup::font, Palette::automatic, false, "", nullptr, nullptr},
+      {Markup::font, Palette::light, false, "", "palette", "markup"},
+      {Markup::font, Palette::dark, false, "", "palette", "markup"},
+      {Markup::font, Palette::classic, false, "", "palette", "markup"},
+      {Markup::font, Palette::automatic, true, "", "lineNumbers", "markup"},
+      {Markup::font, Palette::dark, true, "", "palette", "markup"},  // the first the command reads
+      {Markup::font, Palette::automatic, false, "b-", "idPrefix", "markup"},
+      {Markup::font, Palette::automatic, true, "b-", "lineNumbers", "markup"},
+      {Markup::classes, Palette::automatic, false, "", nullptr, nullptr},
+      {Markup::classes, Palette::dark, false, "", nullptr, nullptr},
+      {Markup::classes, Palette::classic, true, "", nullptr, nullptr},
+      {Markup::classes, Palette::classic, true, "b-", nullptr, nullptr},
+      {Markup::classes, Palette::automatic, false, "b-", "idPrefix", "lineNumbers"},
   };
   for (const auto& row : cases) {
-    SCOPED_TRACE(Shown({"", KeywordCase::exact, false, row.markup, row.palette, row.lineNumbers}));
-    const Conflict conflict = FindConflict({"", KeywordCase::exact, false, row.markup, row.palette, row.lineNumbers});
+    const Options options{"", KeywordCase::exact, false, row.markup, row.palette, row.lineNumbers, Syntax::classic,
+                          row.idPrefix};
+    SCOPED_TRACE(Shown(options));
+    const Conflict conflict = FindConflict(options);
     if (row.conflicting == nullptr) {
       EXPECT_EQ(conflict.setting, nullptr);
       continue;
     }
     EXPECT_EQ(conflict.setting, FindSetting(row.conflicting));
-    EXPECT_EQ(conflict.needs, FindSetting("markup"));
+    EXPECT_EQ(conflict.needs, FindSetting(row.needs));
     ASSERT_NE(conflict.neededValue, nullptr);
-    // The value it needs is one the needed setting takes, and it lifts the conflict.
-    Options fixed{"", KeywordCase::exact, false, row.markup, row.palette, row.lineNumbers};
+    // The value it needs is one the needed setting takes, and it lifts the
+    // conflict, or leaves the next one.
+    Options fixed = options;
     ASSERT_TRUE(conflict.needs->take(conflict.neededValue, fixed));
+    if (const Conflict next = FindConflict(fixed); next.setting != nullptr) {
+      ASSERT_TRUE(next.needs->take(next.neededValue, fixed));
+    }
     EXPECT_EQ(FindConflict(fixed).setting, nullptr);
   }
 }
@@ -201,7 +232,7 @@ TEST(Settings, AreTheCInterfacesCharsets) {
     EXPECT_EQ(lspcolor_is_charset_setting(row.value.data(), row.value.size()) != 0, row.taken);
     if (row.value.find('\0') != std::string_view::npos) continue;  // a C string can't hold it
     const std::string value(row.value);
-    const lspcolor_options options = {sizeof(lspcolor_options), value.c_str(), 0, 0, nullptr, nullptr, 0, nullptr};
+    const lspcolor_options options = {sizeof(lspcolor_options), value.c_str(), 0, 0, nullptr, nullptr, 0, nullptr, nullptr};
     char* page = nullptr;
     size_t length = 0;
     const lspcolor_status status = lspcolor_page_with_options("x", 1, "x", 1, nullptr, 0, &options, &page, &length);

@@ -99,4 +99,28 @@ for page, spans in expected.items():
     lacking = [span for span in spans if span not in found]
     if lacking:
         sys.exit(f"{page} lacks {lacking}")
+# The fence's options: the numbered blocks with ids of their own, the
+# marked lines and the title.
+site = (out / "mkdocs/index.html").read_text(encoding="utf-8")
+for marker, count in [('id="b1-L1"', 1), ('id="b1-L6"', 1), ('id="b2-L1"', 1), ('id="L1"', 0),
+                      ('<span class="lsp-hl"><span class="lsp-line" id="b1-L2">', 1), ('<span class="lsp-hl">', 3),
+                      ('<div class="lsp-title">hello.lsp</div>\n<pre class="lspcolor"><code>', 1)]:
+    if site.count(marker) != count:
+        sys.exit(f"mkdocs/index.html holds {marker} {site.count(marker)} times, not {count}")
+
+# An option the fence can't honour stops the build, saying why, rather
+# than leaving the block plain.
+for option, said in [('linenums="3"', 'linenums=\'3\': its lines are numbered from 1'),
+                     ('hl_lines="x"', "hl_lines='x' is not lines"),
+                     ('linenums="1" anchor="x"', "anchor='x' is not an option it takes")]:
+    refused = out / "mkdocs-refused"
+    shutil.rmtree(refused, ignore_errors=True)
+    shutil.copytree(mkdocs_source, refused)
+    (refused / "docs" / "index.md").write_text(f"# A page\n\n```lspcolor {option}\n(princ)\n```\n", encoding="utf-8")
+    done = subprocess.run([sys.executable, "-m", "mkdocs", "build", "--strict", "-f", refused / "mkdocs.yml",
+                           "-d", out / "mkdocs-refused-site"], cwd=out, capture_output=True, text=True, check=False)
+    if done.returncode == 0 or f"lspcolor fence: {said}" not in done.stderr:
+        sys.exit(f"the fence took {option} (status {done.returncode}):\n{done.stdout}{done.stderr}")
+shutil.rmtree(out / "mkdocs-refused", ignore_errors=True)
+shutil.rmtree(out / "mkdocs-refused-site", ignore_errors=True)
 print(f"built and checked {', '.join(expected)} under {out}, and Sphinx stopped on refused lexer options")

@@ -18,17 +18,20 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// A line's start, around its number, which stands at each gap.
+// A line's start, around its number, which stands at each gap; the id
+// prefix stands before the number at the first two.
 constexpr std::array<std::string_view, 5> kLineStart = {
-    "<span class=\"lsp-line\" id=\"L"sv,
-    "\"><a href=\"#L"sv,
+    "<span class=\"lsp-line\" id=\""sv,
+    "\"><a href=\"#"sv,
     "\" data-line=\""sv,
     "\" aria-label=\"Line "sv,
     "\"></a>"sv,
 };
+constexpr std::string_view kIdLetter = "L";
+constexpr std::size_t kPrefixedGaps = 2;
 
 constexpr std::size_t kLineStartFixed = [] {
-  std::size_t size = 0;
+  std::size_t size = kPrefixedGaps * kIdLetter.size();
   for (std::string_view part : kLineStart) size += part.size();
   return size;
 }();
@@ -41,6 +44,7 @@ constexpr std::size_t kPartEnough = kOutputBlockSize - kMostPastEnough;
 // and counted on in place: an empty line is all line start, which then
 // costs one copy and the change of its number's last digits.
 struct LineStarts {
+  std::string_view idPrefix;
   std::uint64_t number = 0;
   std::uint64_t nextLength = 1;     // the first number with one digit more
   std::string bytes;                // the start of line `number`
@@ -53,11 +57,13 @@ void Advance(LineStarts& starts) {
     // A digit more: made afresh.
     starts.nextLength *= 10;
     starts.bytes.clear();
-    AppendLineStart(starts.bytes, starts.number);
-    const std::size_t digits = (starts.bytes.size() - kLineStartFixed) / starts.ends.size();
+    AppendLineStart(starts.bytes, starts.idPrefix, starts.number);
+    const std::size_t digits =
+        (starts.bytes.size() - kLineStartFixed - kPrefixedGaps * starts.idPrefix.size()) / starts.ends.size();
     std::size_t end = 0;
     for (std::size_t gap = 0; gap < starts.ends.size(); ++gap) {
       end += kLineStart[gap].size() + digits;
+      if (gap < kPrefixedGaps) end += starts.idPrefix.size() + kIdLetter.size();
       starts.ends[gap] = end;
     }
     return;
@@ -72,6 +78,16 @@ void Advance(LineStarts& starts) {
 
 }  // namespace
 
+std::string_view PaletteClasses(Palette palette) {
+  switch (palette) {
+    case Palette::light: return "lspcolor lsp-light";
+    case Palette::dark: return "lspcolor lsp-dark";
+    case Palette::classic: return "lspcolor lsp-classic";
+    case Palette::automatic: break;
+  }
+  return "lspcolor";
+}
+
 std::string_view BlockStartFor(Palette palette) {
   switch (palette) {
     case Palette::light: return "<pre class=\"lspcolor lsp-light\"><code>";
@@ -82,13 +98,17 @@ std::string_view BlockStartFor(Palette palette) {
   return "<pre class=\"lspcolor\"><code>";
 }
 
-void AppendLineStart(std::string& out, std::uint64_t number) {
+void AppendLineStart(std::string& out, std::string_view idPrefix, std::uint64_t number) {
   char digits[20];
   const std::string_view written(digits, static_cast<std::size_t>(
                                              std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
   for (std::size_t gap = 0; gap < kLineStart.size(); ++gap) {
     if (gap > 0) out.append(written);
     out.append(kLineStart[gap]);
+    if (gap < kPrefixedGaps) {
+      out.append(idPrefix);
+      out.append(kIdLetter);
+    }
   }
 }
 
@@ -100,6 +120,7 @@ template <typename WriteTokens>
 bool WriteBlock(std::string_view text, const Options& options, Output& output, WriteTokens&& writeTokens) {
   SourceText source = MakeSourceText(text);
   LineStarts starts;
+  starts.idPrefix = options.idPrefix;
   output.line.append(BlockStartFor(options.palette));
   while (HasMoreLines(source)) {
     const std::string_view line = CutNextLine(source);
@@ -150,13 +171,15 @@ bool WriteClassBlock(std::string_view text, const Options& options, Output& outp
                                             : WriteClassicBlock(text, options, output);
 }
 
-std::uint64_t ClassBlockSizeBound(std::string_view text, Syntax syntax) {
+std::uint64_t ClassBlockSizeBound(std::string_view text, Syntax syntax, std::string_view idPrefix) {
   // A byte at its longest entity in a span of its own; a line at its
-  // longest start (20 digits at each gap) and end; the block's tags.
+  // longest start (20 digits at each gap, the prefix twice) and end; the
+  // block's tags.
   const std::uint64_t mostPerByte = syntax == Syntax::autolisp
                                          ? kLongestTokenMarkup + kLongestEntity
                                          : kLongestSpanOpen + kLongestEntity + kSpanClose.size();
-  const std::uint64_t mostPerLine = kLineStartFixed + (kLineStart.size() - 1) * 20 + kSpanClose.size() + 1;
+  const std::uint64_t mostPerLine =
+      kLineStartFixed + kPrefixedGaps * idPrefix.size() + (kLineStart.size() - 1) * 20 + kSpanClose.size() + 1;
   const std::uint64_t lines = 1 + CountLineFeeds(text);
   const std::uint64_t block = BlockStartFor(Palette::classic).size() + kBlockEnd.size() + 1;
   return mostPerByte * text.size() + mostPerLine * lines + block;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "driver/options.h"
@@ -11,6 +12,10 @@
 #include "highlight/class_markup.h"
 
 namespace lspcolor {
+
+/// The classes of the block for `palette`: lspcolor, and lsp-light,
+/// lsp-dark or lsp-classic for a fixed one.
+std::string_view PaletteClasses(Palette palette);
 
 /// The pre's and code's start tags: `<pre class="lspcolor"><code>`, with
 /// lsp-light, lsp-dark or lsp-classic after lspcolor for a fixed palette.
@@ -20,8 +25,8 @@ std::string_view BlockStartFor(Palette palette);
 inline constexpr std::string_view kBlockEnd = "</code></pre>";
 
 /// Appends the start of line `number` with line numbers on: its span, with
-/// the anchor "L<number>", and the number's link to itself.
-void AppendLineStart(std::string& out, std::uint64_t number);
+/// the anchor "<idPrefix>L<number>", and the number's link to itself.
+void AppendLineStart(std::string& out, std::string_view idPrefix, std::uint64_t number);
 
 /// Writes the block of `text` (as MakeSourceText cuts it) to `output`: the
 /// start tags on the first line, one page line per source line, each token
@@ -33,7 +38,8 @@ void AppendLineStart(std::string& out, std::uint64_t number);
 bool WriteClassBlock(std::string_view text, const Options& options, Output& output);
 
 /// At least the bytes WriteClassBlock writes for `text` (a whole text,
-/// without NUL) in the reading `syntax`, whatever the other options.
-std::uint64_t ClassBlockSizeBound(std::string_view text, Syntax syntax = Syntax::classic);
+/// without NUL) in the reading `syntax` with `idPrefix`, whatever the
+/// other options.
+std::uint64_t ClassBlockSizeBound(std::string_view text, Syntax syntax, std::string_view idPrefix);
 
 }  // namespace lspcolor

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "driver/class_lines.h"
 #include "driver/page_frame.h"
 #include "highlight/entities.h"
 #include "highlight/utf8_sequence.h"
@@ -21,10 +22,16 @@ constexpr bool NeedsCssEscape(unsigned char c) {
 // English: the page's own words are the line numbers' labels.
 constexpr std::array<std::string_view, 3> kHeadStart = {"<!DOCTYPE html>"sv, "<html lang=\"en\">"sv, "<head>"sv};
 constexpr std::array<std::string_view, 2> kMeta = {"<meta charset=\""sv, "\">"sv};
+// A phone lays a page without it out at a desktop's width, the code a few
+// pixels high; with it the block scrolls sideways in the phone's width.
+constexpr std::string_view kViewport = "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">";
 constexpr std::array<std::string_view, 2> kTitle = {"<title>"sv, "</title>"sv};
 constexpr std::string_view kStyleStart = "<style>";
 constexpr std::array<std::string_view, 2> kBackground = {"body { background-image: url(\""sv, "\"); }"sv};
-constexpr std::array<std::string_view, 3> kHeadEnd = {"</style>"sv, "</head>"sv, "<body>"sv};
+constexpr std::array<std::string_view, 2> kHeadEnd = {"</style>"sv, "</head>"sv};
+// The body carries the block's classes, so that the whole page takes the
+// block's palette (the stylesheet's body.lspcolor).
+constexpr std::array<std::string_view, 2> kBody = {"<body class=\""sv, "\">"sv};
 constexpr std::array<std::string_view, 2> kHeading = {"<h1>"sv, "</h1>"sv};
 constexpr std::array<std::string_view, 2> kEpilogue = {"</body>"sv, "</html>"sv};
 
@@ -84,12 +91,12 @@ void AppendCssStringCodePoints(std::string& out, std::string_view text) {
 }
 
 bool WriteClassPrologue(std::string_view sourceFile, std::string_view background, std::string_view charset,
-                        NameForm names, Output& output) {
+                        Palette palette, NameForm names, Output& output) {
   for (std::string_view line : kHeadStart) {
     if (!WriteLine(output, line)) return false;
   }
   if (!charset.empty() && !WriteNameLine(output, kMeta, charset, NameForm::asGiven)) return false;
-  if (!WriteNameLine(output, kTitle, sourceFile, names) || !WriteLine(output, kStyleStart) ||
+  if (!WriteLine(output, kViewport) || !WriteNameLine(output, kTitle, sourceFile, names) || !WriteLine(output, kStyleStart) ||
       !WriteStylesheet(output)) {
     return false;
   }
@@ -104,6 +111,7 @@ bool WriteClassPrologue(std::string_view sourceFile, std::string_view background
   for (std::string_view line : kHeadEnd) {
     if (!WriteLine(output, line)) return false;
   }
+  if (!WriteNameLine(output, kBody, PaletteClasses(palette), NameForm::asGiven)) return false;
   return WriteNameLine(output, kHeading, sourceFile, names);
 }
 
@@ -121,10 +129,11 @@ std::uint64_t ClassFrameSizeBound(std::string_view sourceFile, std::string_view 
     for (std::string_view line : lines) fixed += line.size() + 1;
   };
   count(kHeadStart);
-  count(std::array{kStyleStart});
+  count(std::array{kViewport, kStyleStart});
+  fixed += PaletteClasses(Palette::classic).size();  // the longest
   count(kHeadEnd);
   count(kEpilogue);
-  for (const auto* around : {&kMeta, &kTitle, &kBackground, &kHeading}) {
+  for (const auto* around : {&kMeta, &kTitle, &kBackground, &kBody, &kHeading}) {
     fixed += (*around)[0].size() + (*around)[1].size() + 1;
   }
   return fixed + kLongestEntity * (2 * std::uint64_t{sourceFile.size()} + charset.size()) +

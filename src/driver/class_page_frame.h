@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/page_frame.h"
 
@@ -26,13 +27,15 @@ void AppendCssStringCodePoints(std::string& out, std::string_view text);
 inline constexpr std::size_t kLongestCssEscape = 4;
 
 /// Writes the lines before the block: the doctype, the head with a
-/// `<meta charset>` when `charset` is not empty, `sourceFile` (in the form
+/// `<meta charset>` when `charset` is not empty, the viewport line for
+/// phones, `sourceFile` (in the form
 /// `names`, as on the default page) as title, the stylesheet and, when
 /// `background` is not empty, a rule that makes it the body's background
 /// image (in the form `names` too, its letters as CSS escapes); then
-/// the body's start and `sourceFile` as heading. False when a write failed.
+/// the body's start, with the block's classes for `palette`, and
+/// `sourceFile` as heading. False when a write failed.
 bool WriteClassPrologue(std::string_view sourceFile, std::string_view background, std::string_view charset,
-                        NameForm names, Output& output);
+                        Palette palette, NameForm names, Output& output);
 
 /// Writes the lines after the block. False when a write failed.
 bool WriteClassEpilogue(Output& output);

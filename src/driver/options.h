@@ -4,6 +4,7 @@
 // frame and the highlighter what each needs of it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "highlight/keywords.h"
@@ -37,6 +38,10 @@ struct Options {
   Palette palette = Palette::automatic;  // only with Markup::classes (FindConflict)
   bool lineNumbers = false;              // only with Markup::classes
   Syntax syntax = Syntax::classic;       // autolisp: keywordCase and blockComments do not apply
+  std::string_view idPrefix = {};        // before each line's id, "L12"; only with lineNumbers
 };
+
+/// The longest id prefix: a line's id stays short beside its line.
+inline constexpr std::size_t kLongestIdPrefix = 64;
 
 }  // namespace lspcolor

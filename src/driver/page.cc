@@ -68,12 +68,23 @@ bool WriteFontLines(SourceText& source, const KeywordTable& keywords, const Opti
 
 }  // namespace
 
+namespace {
+
+// The charset setting in effect: class markup declares UTF-8 for valid
+// UTF-8 text unless told otherwise, as kCharsetAuto does.
+std::string_view CharsetSetting(const Options& options) {
+  return options.charset.empty() && options.markup == Markup::classes ? kCharsetAuto : options.charset;
+}
+
+}  // namespace
+
 std::string_view PageCharset(const Options& options, const FileText& text) {
-  return text.fromUtf16 ? std::string_view("utf-8") : DeclaredCharset(options.charset, MakeSourceText(text.bytes).bytes);
+  return text.fromUtf16 ? std::string_view("utf-8")
+                        : DeclaredCharset(CharsetSetting(options), MakeSourceText(text.bytes).bytes);
 }
 
 bool WritesNamesAsLetters(const Options& options, const FileText& text) {
-  return !options.charset.empty() || text.fromUtf16;
+  return !CharsetSetting(options).empty() || text.fromUtf16;
 }
 
 bool WritePage(std::string_view name, std::string_view background, const Options& options, const FileText& text,
@@ -82,7 +93,7 @@ bool WritePage(std::string_view name, std::string_view background, const Options
   const NameForm names = !WritesNamesAsLetters(options, text) || IsUtf8Label(charset) ? NameForm::asGiven
                                                                                      : NameForm::references;
   if (options.markup == Markup::classes) {
-    return WriteClassPrologue(name, background, charset, names, output) &&
+    return WriteClassPrologue(name, background, charset, options.palette, names, output) &&
            WriteClassBlock(text.bytes, options, output) && WriteClassEpilogue(output);
   }
   // The keywords are had before the first line, so memory that runs out
@@ -127,9 +138,9 @@ std::uint64_t SizeBound(const FileText& text, const std::string_view* sourceFile
   // names at their longest (a reference, at most 10 bytes for 4, is shorter
   // than an entity a byte); a label needs no entity.
   const std::string_view declared =
-      IsCharsetAuto(options.charset) || text.fromUtf16 ? std::string_view("utf-8") : options.charset;
+      IsCharsetAuto(CharsetSetting(options)) || text.fromUtf16 ? std::string_view("utf-8") : options.charset;
   if (options.markup == Markup::classes) {
-    const std::uint64_t block = ClassBlockSizeBound(bytes, options.syntax);
+    const std::uint64_t block = ClassBlockSizeBound(bytes, options.syntax, options.idPrefix);
     return sourceFile == nullptr ? block : block + ClassFrameSizeBound(*sourceFile, background, declared);
   }
   const std::uint64_t lines = options.syntax == Syntax::autolisp ? AutolispLinesSizeBound(bytes)

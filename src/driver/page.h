@@ -13,12 +13,13 @@ namespace lspcolor {
 
 /// The character set the page of `text` declares: utf-8 for the UTF-8 of a
 /// UTF-16 file, whatever the setting (the page is in the set it was
-/// converted to); else DeclaredCharset(options.charset, text).
+/// converted to); else DeclaredCharset(options.charset, text), where class
+/// markup without a charset setting counts as kCharsetAuto.
 std::string_view PageCharset(const Options& options, const FileText& text);
 
 /// True when the page of `text` writes its name and background as letters
 /// rather than as the bytes given: with a charset setting (a label or
-/// auto), or for the UTF-8 of a UTF-16 file. A front end whose names come
+/// auto), in class markup (auto unless set), or for the UTF-8 of a UTF-16 file. A front end whose names come
 /// in two forms (Windows' ANSI and wide command lines) then gives the UTF-8
 /// one. Without a setting the page keeps the bytes as given.
 bool WritesNamesAsLetters(const Options& options, const FileText& text);

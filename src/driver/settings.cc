@@ -72,7 +72,20 @@ bool TakeSyntax(std::string_view value, Options& options) {
   return true;
 }
 
-constexpr std::array<Setting, 7> kSettings = {{
+constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Bytes that need no escape in an attribute, a URL's fragment or a CSS
+// selector: a line's id stays one token everywhere it is written.
+bool TakeIdPrefix(std::string_view value, Options& options) {
+  if (value.size() > kLongestIdPrefix || (!value.empty() && !IsAsciiLetter(value.front()))) return false;
+  for (const char c : value) {
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '-') return false;
+  }
+  options.idPrefix = value;
+  return true;
+}
+
+constexpr std::array<Setting, 8> kSettings = {{
     {"charset", "LSPCOLOR_CHARSET", "neither auto nor a character set label of the WHATWG Encoding Standard that a page of bytes can "
      "declare, such as utf-8 or windows-1252",
      &TakeCharset},
@@ -82,6 +95,8 @@ constexpr std::array<Setting, 7> kSettings = {{
     {"palette", "LSPCOLOR_PALETTE", "none of auto, light, dark and classic", &TakePalette},
     {"lineNumbers", "LSPCOLOR_LINE_NUMBERS", "neither off nor on", &TakeLineNumbers},
     {"syntax", "LSPCOLOR_SYNTAX", "neither classic nor autolisp", &TakeSyntax},
+    {"idPrefix", "LSPCOLOR_ID_PREFIX", "not a letter followed by at most 63 letters, digits, \"_\" and \"-\"",
+     &TakeIdPrefix},
 }};
 
 }  // namespace
@@ -96,10 +111,15 @@ const Setting* FindSetting(std::string_view name) {
 }
 
 Conflict FindConflict(const Options& options) {
-  if (options.markup == Markup::classes) return {};
   const Setting* const markup = FindSetting("markup");
-  if (options.palette != Palette::automatic) return {FindSetting("palette"), markup, "class"};
-  if (options.lineNumbers) return {FindSetting("lineNumbers"), markup, "class"};
+  if (options.markup != Markup::classes) {
+    if (options.palette != Palette::automatic) return {FindSetting("palette"), markup, "class"};
+    if (options.lineNumbers) return {FindSetting("lineNumbers"), markup, "class"};
+    if (!options.idPrefix.empty()) return {FindSetting("idPrefix"), markup, "class"};
+  }
+  if (!options.idPrefix.empty() && !options.lineNumbers) {
+    return {FindSetting("idPrefix"), FindSetting("lineNumbers"), "on"};
+  }
   return {};
 }
 

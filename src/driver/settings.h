@@ -33,8 +33,9 @@ struct Conflict {
   const char* neededValue = nullptr;
 };
 
-/// The one rule between settings: a palette other than auto and line
-/// numbers are for class markup only. Options with a conflict are refused
+/// The one rule between settings: a palette other than auto, line numbers
+/// and an id prefix are for class markup only, and an id prefix for line
+/// numbers. Options with a conflict are refused
 /// by every front end, never converted.
 Conflict FindConflict(const Options& options);
 

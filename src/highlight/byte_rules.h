@@ -128,8 +128,8 @@ void HandleOperator(char c, HighlightState& state, const KeywordTable& keywords,
 
 /// Comment: ends the word; in code a semicolon opens a comment that runs to
 /// the line end, unless it is the line's last byte; with block comments on,
-/// one followed by "|" runs to the next "|;" instead, whose ";" closes it.
-/// The ";" is copied.
+/// one followed by "|" runs to the next "|;" instead, whose ";" closes it,
+/// and ends a number's markup still open. The ";" is copied.
 template <HighlightSink Sink>
 void HandleSemicolon(LineCursor at, HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
@@ -139,6 +139,12 @@ void HandleSemicolon(LineCursor at, HighlightState& state, const KeywordTable& k
     if (OpensBlockComment(at, state)) {
       state.inBlockComment = true;
       state.blockCloseFrom = at.position + 2;
+      // Every byte of a block is comment: the markup of a number that a
+      // word kept open ("1a;|") ends before it.
+      if (state.inNumber) {
+        out.CloseFont();
+        state.inNumber = false;
+      }
     }
     out.Open(TokenKind::comment);
     out.CopyByte(';');

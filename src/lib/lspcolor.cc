@@ -82,6 +82,8 @@ static_assert(offsetof(lspcolor_options, line_numbers) >=
               LayoutEndingWith(offsetof(lspcolor_options, palette), sizeof(const char*)));
 static_assert(offsetof(lspcolor_options, syntax) >= LayoutEndingWith(offsetof(lspcolor_options, line_numbers),
                                                                       sizeof(int)));
+static_assert(offsetof(lspcolor_options, id_prefix) >= LayoutEndingWith(offsetof(lspcolor_options, syntax),
+                                                                         sizeof(const char*)));
 
 // The options of a caller's struct, reading only the members that its
 // struct had (its size at least that of a struct that ends with them);
@@ -119,6 +121,7 @@ bool ReadOptions(const lspcolor_options* given, Options& options) {
     take("lineNumbers", "on");
   }
   if (!takeText("syntax", offsetof(lspcolor_options, syntax), &lspcolor_options::syntax)) return false;
+  if (!takeText("idPrefix", offsetof(lspcolor_options, id_prefix), &lspcolor_options::id_prefix)) return false;
   return FindConflict(options).setting == nullptr;
 }
 

@@ -88,14 +88,19 @@ typedef struct lspcolor_options {
                             functions in any letter case, T and nil, the name each defun
                             defines and each parenthesis's depth (keywords_any_case and
                             block_comments are then what it does anyway) */
+  const char *id_prefix; /* NULL or "": none, the default; else written before each line's anchor
+                            and link, "<prefix>L<number>", so that several blocks on one page keep
+                            ids of their own: a letter, then up to 63 letters, digits, "_" and
+                            "-" (line numbers only) */
 } lspcolor_options;
 
-#define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0, 0, NULL, NULL, 0, NULL }
+#define LSPCOLOR_OPTIONS_INIT { sizeof(lspcolor_options), NULL, 0, 0, NULL, NULL, 0, NULL, NULL }
 
 /* lspcolor_page with `options` (NULL: the defaults, the same as
  * lspcolor_page). A charset that is not "auto" or a label, a markup or
- * palette that is none of its values, a palette other than auto or line
- * numbers without markup "class", or a `size` smaller than that of its
+ * palette that is none of its values, an id prefix the setting refuses, a
+ * palette other than auto, line numbers or an id prefix without markup
+ * "class", an id prefix without line numbers, or a `size` smaller than that of its
  * first member, is LSPCOLOR_INVALID_ARGUMENT. */
 lspcolor_status lspcolor_page_with_options(const char *text, size_t text_length, const char *name,
                                            size_t name_length, const char *background, size_t background_length,

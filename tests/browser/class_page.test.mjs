@@ -12,6 +12,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -44,7 +45,7 @@ function commandPage(work, name, bytes, settings = {}, background) {
 // The block of a class markup page: from its <pre> to its </pre>.
 function blockOf(page) {
   const text = page.toString('latin1');
-  const start = text.indexOf('<pre class="lspcolor', text.indexOf('\n<body>\n'));
+  const start = text.indexOf('<pre class="lspcolor', text.indexOf('\n<body'));
   return text.slice(start, text.indexOf('</code></pre>\n', start) + '</code></pre>\n'.length);
 }
 
@@ -172,6 +173,147 @@ describe('pages in class markup', { skip: skipReason }, () => {
       assert.equal(shown.scripts, 0);
       const expected = new URL(background, pathToFileURL(join(work, 'background.html')).href).href;
       assert.equal(shown.image, `url("${expected}")`);
+    });
+
+    // The WCAG 2 contrast of two computed colours, in the page.
+    const contrastSource = `(a, b) => {
+      const luminance = (rgb) => {
+        const [r, g, b] = rgb.match(/\\d+(\\.\\d+)?/g).slice(0, 3).map((c) => {
+          const v = Number(c) / 255;
+          return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+      return (hi + 0.05) / (lo + 0.05);
+    }`;
+
+    it('takes the block\'s palette on the whole page: by the palette, or by the reader\'s scheme', async () => {
+      const cases = [
+        { palette: 'dark', scheme: 'light', dark: true },
+        { palette: 'auto', scheme: 'dark', dark: true },
+        { palette: 'auto', scheme: 'light', dark: false },
+        { palette: 'light', scheme: 'dark', dark: false },
+        { palette: 'classic', scheme: 'dark', dark: false },
+      ];
+      try {
+        for (const { palette, scheme, dark } of cases) {
+          await tab.emulateMedia({ colorScheme: scheme });
+          await open(routine, { palette });
+          const shown = await tab.evaluate((contrastSource) => {
+            const contrast = eval(contrastSource); // eslint-disable-line no-eval
+            const body = getComputedStyle(document.body).backgroundColor;
+            const page = getComputedStyle(document.documentElement).backgroundColor;
+            return {
+              body,
+              block: getComputedStyle(document.querySelector('pre.lspcolor')).backgroundColor,
+              canvas: page === 'rgba(0, 0, 0, 0)' ? body : page,
+              heading: contrast(getComputedStyle(document.querySelector('h1')).color, body),
+              darkBody: contrast(body, 'rgb(0, 0, 0)') < contrast(body, 'rgb(255, 255, 255)'),
+            };
+          }, contrastSource);
+          const label = `${palette} in a ${scheme} browser`;
+          assert.equal(shown.darkBody, dark, `${label}: ${JSON.stringify(shown)}`);
+          assert.equal(shown.canvas, shown.body, `${label}: the body's colour is the page's`);
+          if (palette !== 'classic') assert.equal(shown.block, shown.body, `${label}: the block and the page one colour`);
+          assert.ok(shown.heading >= 4.5, `${label}: the heading at ${shown.heading.toFixed(2)}:1`);
+          await tab.screenshot({ path: screenshotPath(`class-page-${palette}-in-${scheme}.png`) });
+        }
+      } finally {
+        await tab.emulateMedia({ colorScheme: 'light' });
+      }
+    });
+
+    // The colour Chromium shows at (x, y) of a screenshot, read back through
+    // a canvas.
+    async function pixelAt(png, x, y) {
+      return tab.evaluate(async ([url, x, y]) => {
+        const image = new Image();
+        image.src = url;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        [canvas.width, canvas.height] = [image.width, image.height];
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
+      }, [`data:image/png;base64,${png.toString('base64')}`, x, y]);
+    }
+
+    it('lets the background image through the classic block, as the default page does', async () => {
+      writeFileSync(join(work, 'paper.svg'),
+        '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#3366cc"/></svg>');
+      const behind = async (settings) => {
+        writeFileSync(join(work, 'routine.lsp'), routine);
+        writeFileSync(join(work, 'paper.html'), commandPage(work, 'routine.lsp', routine, settings, 'paper.svg'));
+        await tab.goto(pathToFileURL(join(work, 'paper.html')).href, { waitUntil: 'load' });
+        // Right of the block's longest line: background, no text.
+        const box = await tab.evaluate(() => {
+          const { right, top } = document.querySelector('pre').getBoundingClientRect();
+          return { x: Math.floor(right) - 4, y: Math.floor(top) + 4 };
+        });
+        return pixelAt(await tab.screenshot(), box.x, box.y);
+      };
+      assert.deepEqual(await behind({ markup: 'font' }), [0x33, 0x66, 0xcc], 'the default page shows it');
+      assert.deepEqual(await behind({ palette: 'classic' }), [0x33, 0x66, 0xcc], 'classic shows it');
+      assert.deepEqual(await behind({ palette: 'light' }), [0xff, 0xff, 0xff], 'light keeps its own background');
+    });
+
+    it('fits a phone: code at a readable size, a long line scrolling in the block', async () => {
+      const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      try {
+        const page = await phone.newPage();
+        const wide = Buffer.from(`(setq s "${'a long string, '.repeat(20)}")\n(princ s)\n`);
+        const measure = async (html) => {
+          writeFileSync(join(work, 'phone.html'), html);
+          await page.goto(pathToFileURL(join(work, 'phone.html')).href, { waitUntil: 'load' });
+          return page.evaluate(() => {
+            const pre = document.querySelector('pre.lspcolor');
+            return {
+              layoutWidth: window.innerWidth,
+              scale: window.visualViewport.scale,
+              fontSize: parseFloat(getComputedStyle(pre.querySelector('code')).fontSize) * window.visualViewport.scale,
+              blockScrolls: pre.scrollWidth > pre.clientWidth && getComputedStyle(pre).overflowX === 'auto',
+              pageWidth: document.documentElement.scrollWidth,
+            };
+          });
+        };
+        const html = commandPage(work, 'routine.lsp', wide, { lineNumbers: 'on' }).toString('latin1');
+        const shown = await measure(html);
+        assert.equal(shown.layoutWidth, 390, JSON.stringify(shown));
+        assert.ok(shown.fontSize >= 12, `code at ${shown.fontSize} CSS px`);
+        assert.ok(shown.blockScrolls, 'the long line scrolls in the block');
+        assert.ok(shown.pageWidth <= 390, `the page itself ${shown.pageWidth} px wide`);
+        await page.screenshot({ path: screenshotPath('class-page-phone.png') });
+        // What the viewport line does: without it the phone lays out at 980 px.
+        const without = await measure(html.replace(/<meta name="viewport"[^>]*>\n/, ''));
+        assert.ok(without.layoutWidth >= 980 && without.fontSize < 12, JSON.stringify(without));
+      } finally {
+        await phone.close();
+      }
+    });
+
+    it('shows UTF-8 text right from a server that sends no charset, and 8-bit text with its set', async () => {
+      // Only the page: anything else the browser asks for is not there.
+      const server = createServer((request, response) => {
+        const served = request.url === '/served.html';
+        response.writeHead(served ? 200 : 404, { 'Content-Type': 'text/html' });
+        response.end(served ? readFileSync(join(work, 'served.html')) : '');
+      });
+      await new Promise((done) => server.listen(0, '127.0.0.1', done));
+      try {
+        const cases = [
+          ['UTF-8, no setting', Buffer.from('(princ "n\u00b0 caf\u00e9")\n'), {}, 'UTF-8'],
+          ['8-bit with its set', Buffer.from('(princ "n\xb0 caf\xe9")\n', 'latin1'), { charset: 'windows-1252' }, 'windows-1252'],
+        ];
+        for (const [label, bytes, settings, characterSet] of cases) {
+          writeFileSync(join(work, 'served.html'), commandPage(work, 'routine.lsp', bytes, settings));
+          await tab.goto(`http://127.0.0.1:${server.address().port}/served.html`, { waitUntil: 'load' });
+          const shown = await tab.evaluate(() => ({ text: document.querySelector('pre').textContent, set: document.characterSet }));
+          assert.deepEqual(shown, { text: '(princ "n\u00b0 caf\u00e9")\n', set: characterSet }, label);
+        }
+      } finally {
+        server.close();
+      }
     });
 
     // Many lines, so that a line far down is not on the first screen.

@@ -32,8 +32,10 @@ const tsc = join(here, 'node_modules/typescript/bin/tsc');
 // markdown-it, or null when `npm ci` has not been run here: asked for only
 // now, so that its absence is a reason to skip and not a failed import.
 const MarkdownIt = await import('markdown-it').then((module) => module.default, () => null);
+const { HtmlValidate } = await import('html-validate').catch(() => ({}));
 const { browserPath, playwright, skipReason } = await browserSetup(program, [
   [MarkdownIt, 'markdown-it not installed: run npm ci in tests/browser'],
+  [HtmlValidate, 'html-validate not installed: run npm ci in tests/browser'],
   [existsSync(join(npmDir, 'package.json')), `no npm package folder at ${npmDir}: build the WebAssembly build first`],
 ]);
 if (skipReason) console.log(`npm package suite skipped: ${skipReason}`);
@@ -275,22 +277,30 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
   });
 
   // The README's class markup recipe run as written, with markdown-it
-  // linked into the project: the block is the command's, as it stands.
-  it('renders an autolisp block in class markup through the README\'s markdown-it recipe', () => {
+  // linked into the project: each block is the command's with its own id
+  // prefix, and the page of two blocks passes html-validate (no id twice).
+  it('renders autolisp blocks in class markup through the README\'s markdown-it recipe', async () => {
     const modules = join(project, 'node_modules/markdown-it');
     if (!existsSync(modules)) symlinkSync(join(here, 'node_modules/markdown-it'), modules, 'dir');
     const recipe = readmeSnippet(project, 'js', "markup: 'class'");
     writeFileSync(join(project, 'recipe.mjs'),
       `const markdown = (await import('node:fs')).readFileSync(process.argv[2], 'utf8');\n${recipe}\nprocess.stdout.write(html);\n`);
     const block = source.toString('utf8').replace(/\r\n/g, '\n');
-    writeFileSync(join(work, 'routine.md'), `# A routine\n\n\`\`\`autolisp\n${block}\`\`\`\n\nAnd some text.\n`);
+    const fence = `\`\`\`autolisp\n${block}\`\`\`\n`;
+    writeFileSync(join(work, 'routine.md'), `# A routine\n\n${fence}\nAnd some text.\n\n${fence}`);
     const html = execFileSync('node', ['recipe.mjs', join(work, 'routine.md')], { cwd: project, encoding: 'utf8' });
-    const { page } = commandOutput(work, 'block.lsp', Buffer.from(block), { keywords: 'any-case', markup: 'class', lineNumbers: 'on' });
-    const text = page.toString('utf8');
-    const start = text.indexOf('<pre class="lspcolor"><code>', text.indexOf('\n<body>\n'));
-    const expected = text.slice(start, text.indexOf('</code></pre>\n', start) + 14);
-    assert.ok(expected.includes('<span class="lsp-line" id="L1">'), expected);
-    assert.equal(html, `<h1>A routine</h1>\n${expected}\n<p>And some text.</p>\n`);
+    const blockAs = (idPrefix) => {
+      const { page } = commandOutput(work, 'block.lsp', Buffer.from(block),
+        { keywords: 'any-case', markup: 'class', lineNumbers: 'on', idPrefix });
+      const text = page.toString('utf8');
+      const start = text.indexOf('<pre class="lspcolor"><code>', text.indexOf('\n<body'));
+      return text.slice(start, text.indexOf('</code></pre>\n', start) + 14);
+    };
+    assert.ok(blockAs('b2-').includes('<span class="lsp-line" id="b2-L1"><a href="#b2-L1"'), blockAs('b2-'));
+    assert.equal(html, `<h1>A routine</h1>\n${blockAs('b1-')}\n<p>And some text.</p>\n${blockAs('b2-')}\n`);
+    const page = `<!DOCTYPE html>\n<html lang="en">\n<head>\n<title>x</title>\n</head>\n<body>\n${html}</body>\n</html>\n`;
+    const report = await new HtmlValidate({ extends: ['html-validate:recommended'] }).validateString(page);
+    assert.deepEqual(report.results.flatMap(({ messages }) => messages.map(({ ruleId, message }) => `${ruleId}: ${message}`)), []);
   });
 
   // Wrong input is an error naming the argument, of one kind whatever the

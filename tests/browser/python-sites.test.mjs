@@ -192,4 +192,62 @@ describe('the Python package in Sphinx and MkDocs sites in Chromium', { skip: sk
     }
     await page.close();
   });
+
+  // The fence's options: numbered lines with ids of their own per block,
+  // marked lines across the block in the target line's colour (every kind
+  // on them at 4.5:1 or more, light and dark), the title above its block.
+  it('numbers, marks and titles the lspcolor fence as its options say', async () => {
+    const page = await browser.newPage();
+    await page.goto(`${origin}/mkdocs/index.html#b2-L1`);
+    const shown = () => page.evaluate(() => {
+      const luminance = (rgb) => {
+        const [r, g, b] = rgb.match(/\d+(\.\d+)?/g).slice(0, 3).map((c) => {
+          const v = Number(c) / 255;
+          return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const contrast = (a, b) => {
+        const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+        return (hi + 0.05) / (lo + 0.05);
+      };
+      const ids = [...document.querySelectorAll('[id]')].map((element) => element.id);
+      const marked = [...document.querySelectorAll('pre.lspcolor .lsp-hl')];
+      const block = marked[0].closest('pre');
+      const title = block.previousElementSibling;
+      const number = getComputedStyle(block.querySelector('.lsp-line > a'), '::before').content;
+      return {
+        duplicates: ids.filter((id, at) => ids.indexOf(id) !== at),
+        target: document.querySelector(':target')?.closest('pre') === document.getElementById('b2-L1').closest('pre')
+          && document.getElementById('b2-L1').closest('pre') !== block,
+        marked: marked.map((line) => line.querySelector('.lsp-line').id),
+        markedWide: marked.every((line) => line.getBoundingClientRect().width >= block.clientWidth - 40),
+        markedBackground: getComputedStyle(marked[0]).backgroundColor,
+        blockBackground: getComputedStyle(block).backgroundColor,
+        lowest: Math.min(...marked.flatMap((line) => [...line.querySelectorAll('span:not(.lsp-line)')]
+          .map((span) => contrast(getComputedStyle(span).color, getComputedStyle(line).backgroundColor)))),
+        title: title.className === 'lsp-title' ? title.textContent : null,
+        titleAbove: title.getBoundingClientRect().bottom <= block.getBoundingClientRect().top,
+        number,
+      };
+    });
+    for (const scheme of ['light', 'dark']) {
+      if (scheme === 'dark') {
+        await page.click('label[title="Switch to dark mode"]');
+        await page.waitForFunction(() => document.body.getAttribute('data-md-color-scheme') === 'slate');
+      }
+      const seen = await shown();
+      assert.deepEqual(seen.duplicates, [], 'no id twice on the page');
+      assert.ok(seen.target, '#b2-L1 is a line of the second numbered block');
+      assert.deepEqual(seen.marked, ['b1-L2', 'b1-L4', 'b1-L5']);
+      assert.ok(seen.markedWide, 'a marked line spans the block');
+      assert.notEqual(seen.markedBackground, seen.blockBackground, `${scheme}: marked lines stand out`);
+      assert.ok(seen.lowest >= 4.5, `${scheme}: every kind on a marked line at 4.5:1, lowest ${seen.lowest}`);
+      assert.equal(seen.title, 'hello.lsp');
+      assert.ok(seen.titleAbove, 'the title stands above its block');
+      assert.equal(seen.number, '"1"', 'the numbers are drawn');
+    }
+    await page.screenshot({ path: screenshotPath('python-mkdocs-lspcolor-options.png'), fullPage: true });
+    await page.close();
+  });
 });

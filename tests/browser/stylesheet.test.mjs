@@ -13,7 +13,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -182,6 +182,49 @@ const paths = [
 ];
 const regularKinds = ['plain', 'operator', 'number', 'string'];
 
+// The docs themes a block lands in, with their real CSS where this machine
+// has it (npm ci here: VitePress's default theme and Infima, Docusaurus's
+// CSS; Debian: mkdocs-material, furo), each theme's wrapping of a block,
+// and its scheme switch tried against the reader's opposite scheme.
+const firstFile = (folder, pattern) => {
+  if (!existsSync(folder)) return null;
+  const name = readdirSync(folder).find((file) => pattern.test(file));
+  return name === undefined ? null : join(folder, name);
+};
+const vitepressStyles = join(here, 'node_modules/vitepress/dist/client/theme-default/styles');
+const materialStyles = '/usr/share/mkdocs/themes/material/assets/stylesheets';
+const themes = [
+  {
+    name: 'VitePress', install: 'npm ci in tests/browser',
+    css: ['vars.css', 'base.css', 'components/vp-doc.css', 'components/vp-code.css'].map((file) => join(vitepressStyles, file)),
+    wrap: (block) => `<div id="app"><div class="VPDoc"><div class="vp-doc"><div class="language-autolisp vp-adaptive-theme">`
+      + `<button title="Copy Code" class="copy"></button><span class="lang">autolisp</span>${block}</div></div></div></div>`,
+    // VitePress marks dark by html.dark alone; light is its absence.
+    states: [{ html: 'class="dark"', palette: 'dark' }, { html: '', palette: 'light' }],
+  },
+  {
+    name: 'Material for MkDocs', install: 'apt-get install mkdocs-material',
+    css: [firstFile(materialStyles, /^main\..*\.min\.css$/), firstFile(materialStyles, /^palette\..*\.min\.css$/)],
+    wrap: (block) => `<div class="md-container"><main class="md-main"><div class="md-content">`
+      + `<article class="md-content__inner md-typeset">${block}</article></div></main></div>`,
+    states: [{ body: 'data-md-color-scheme="slate"', palette: 'dark' }, { body: 'data-md-color-scheme="default"', palette: 'light' }],
+  },
+  {
+    name: 'Furo', install: 'apt-get install furo',
+    css: ['/usr/lib/python3/dist-packages/furo/theme/furo/static/styles/furo.css'],
+    wrap: (block) => `<div class="page"><div class="main"><div class="content"><article role="main">${block}</article></div></div></div>`,
+    // Furo's switch is on the body; "auto" follows the reader.
+    states: [{ body: 'data-theme="dark"', palette: 'dark' }, { body: 'data-theme="light"', palette: 'light' },
+      { body: 'data-theme="auto"', palette: 'reader' }],
+  },
+  {
+    name: 'Docusaurus (Infima)', install: 'npm ci in tests/browser',
+    css: [join(here, 'node_modules/infima/dist/css/default/default.css')],
+    wrap: (block) => `<div class="main-wrapper"><main class="container"><div class="markdown">${block}</div></main></div>`,
+    states: [{ html: 'data-theme="dark"', palette: 'dark' }, { html: 'data-theme="light"', palette: 'light' }],
+  },
+];
+
 describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, () => {
   const browsers = [];
   const tabs = {};  // scheme -> the tab whose pages see it
@@ -307,6 +350,47 @@ describe(`lspcolor.css in ${browserLabel(browserName)}`, { skip: skipReason }, (
     }
     for (const [palette, kinds] of Object.entries(lowest)) {
       t.diagnostic(`${palette}: ${Object.entries(kinds).map(([kind, [line, target]]) => `${kind} ${line.toFixed(2)}/${target.toFixed(2)}`).join(', ')}`);
+    }
+  });
+
+  // Each theme's CSS before the stylesheet and after it (a bundler's order
+  // is the site's), each of its schemes under either reader's scheme: the
+  // block in the palette the site shows, every kind at 4.5:1 or more.
+  it('holds against the docs themes\' own CSS, each scheme and its switch against the reader\'s', async (t) => {
+    const fixed = {};
+    for (const palette of ['light', 'dark']) fixed[palette] = (await paintOf({ classes: `lsp-${palette}` }, { host: false }))[0].kinds.plain.background;
+    const block = classMarkup(sample, tokensOf(sample), { lineNumbers: true }).toString('latin1');
+    for (const theme of themes) {
+      const missing = theme.css.filter((file) => file === null || !existsSync(file));
+      if (missing.length > 0) {
+        t.diagnostic(`${theme.name}: not tried, its CSS is not here (${theme.install})`);
+        continue;
+      }
+      const css = theme.css.map((file) => `<style>\n${readFileSync(file, 'utf8')}\n</style>`).join('\n');
+      const ours = `<link rel="stylesheet" href="${pathToFileURL(stylesheet).href}">`;
+      let lowest = Infinity;
+      for (const { html = '', body = '', palette } of theme.states) {
+        for (const scheme of ['light', 'dark']) {
+          for (const order of ['theme first', 'stylesheet first']) {
+            const head = order === 'theme first' ? `${css}\n${ours}` : `${ours}\n${css}`;
+            const page = `<!DOCTYPE html>\n<html lang="en" ${html}>\n<head>\n<title>${theme.name}</title>\n${head}\n</head>\n`
+              + `<body ${body}>\n${theme.wrap(block)}\n</body>\n</html>\n`;
+            const tab = await open(Buffer.from(page, 'latin1'), { scheme });
+            const paint = await tab.evaluate(paintScript);
+            const expected = palette === 'reader' ? scheme : palette;
+            const label = `${theme.name}, ${html || body || 'no switch'}, the reader ${scheme}, ${order}`;
+            assert.deepEqual(paint[0].kinds.plain.background, fixed[expected], `${label}: the ${expected} palette's background`);
+            for (const { id, kinds } of paint) {
+              for (const [kind, look] of Object.entries(kinds)) {
+                const ratio = contrast(look.colour, look.background);
+                lowest = Math.min(lowest, ratio);
+                assert.ok(ratio >= 4.5, `${label}, ${id}: ${kind} ${look.colour} on ${look.background} is ${ratio.toFixed(2)}:1`);
+              }
+            }
+          }
+        }
+      }
+      t.diagnostic(`${theme.name}: every state held, the lowest contrast ${lowest.toFixed(2)}:1`);
     }
   });
 

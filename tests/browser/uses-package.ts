@@ -11,7 +11,7 @@ export const version: string = lspcolor.version;
 
 const settings: PageOptions = { name: 'demo.lsp', background: 'paper.png', charset: 'auto', keywords: 'any-case' };
 const lineSettings: LinesOptions = { keywords: 'exact', charset: 'auto' };
-const classSettings: PageOptions = { name: 'demo.lsp', markup: 'class', palette: 'dark', lineNumbers: 'on' };
+const classSettings: PageOptions = { name: 'demo.lsp', markup: 'class', palette: 'dark', lineNumbers: 'on', idPrefix: 'b2-' };
 export const classPage: string = lspcolor.page('(princ)\r\n', classSettings);
 export const classLines: string = lspcolor.lines('(princ)\r\n', { markup: 'class', palette: 'auto', lineNumbers: 'off' });
 
@@ -62,6 +62,8 @@ lspcolor.lines('(princ)', { markup: 'classes' });
 lspcolor.lines('(princ)', { markup: 'class', palette: 'sepia' });
 // @ts-expect-error line numbers are 'off' or 'on', not a boolean
 lspcolor.lines('(princ)', { markup: 'class', lineNumbers: true });
+// @ts-expect-error an id prefix is a string
+lspcolor.lines('(princ)', { markup: 'class', lineNumbers: 'on', idPrefix: 2 });
 // @ts-expect-error lines take no page settings
 lspcolor.lines('(princ)', { name: 'demo.lsp' });
 // @ts-expect-error an option that is no setting

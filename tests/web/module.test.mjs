@@ -211,7 +211,8 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     const file = join(work, 'class.lsp');
     writeFileSync(file, '; a <note>\r\n(setq s "two\nlines" n 12) (princ #)\r\n');
     const settings = [{ markup: 'class' }, { markup: 'class', palette: 'dark' }, { markup: 'class', palette: 'classic', lineNumbers: 'on' },
-      { markup: 'class', lineNumbers: 'on', charset: 'auto', keywords: 'any-case' }, { markup: 'font', palette: 'auto', lineNumbers: 'off' }];
+      { markup: 'class', lineNumbers: 'on', charset: 'auto', keywords: 'any-case' }, { markup: 'font', palette: 'auto', lineNumbers: 'off' },
+      { markup: 'class', lineNumbers: 'on', idPrefix: 'b2-' }];
     for (const options of settings) {
       expectSamePage(file, 'a "b".png', options);
       // The lines are the page's block, from its <pre> to its </pre>.
@@ -219,7 +220,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
       const lines = converter.lines(new Uint8Array(readFileSync(file)), options);
       assert.equal(lines.status, 0);
       if (options.markup === 'class') {
-        const block = page.slice(page.indexOf('<pre class="lspcolor', page.indexOf('\n<body>\n')), page.indexOf('</code></pre>\n') + 14);
+        const block = page.slice(page.indexOf('<pre class="lspcolor', page.indexOf('\n<body')), page.indexOf('</code></pre>\n') + 14);
         assert.equal(Buffer.from(lines.bytes).toString('latin1'), block, JSON.stringify(options));
       }
     }
@@ -230,6 +231,9 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
       [{ markup: 'classes' }, 'options.markup is "classes", which is neither font nor class'],
       [{ markup: 'class', palette: 'sepia' }, 'options.palette is "sepia", which is none of auto, light, dark and classic'],
       [{ markup: 'class', lineNumbers: 'yes' }, 'options.lineNumbers is "yes", which is neither off nor on'],
+      [{ markup: 'class', lineNumbers: 'on', idPrefix: 'b 2' },
+        'options.idPrefix is "b 2", which is not a letter followed by at most 63 letters, digits, "_" and "-"'],
+      [{ markup: 'class', idPrefix: 'b2-' }, 'options.idPrefix is "b2-", which needs options.lineNumbers "on"'],
     ];
     for (const [options, problem] of refused) {
       for (const result of [converter.page(bytes('x'), bytes('x.lsp'), new Uint8Array(), options), converter.lines(bytes('x'), options),
@@ -295,7 +299,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         /options\.charset must be a string, not an array/],
       ['true for the keywords', () => converter.lines(x, { keywords: true }), TypeError, /options\.keywords must be a string, not a boolean/],
       ['charSet', () => converter.page(x, x, none, { charSet: 'auto' }), RangeError,
-        /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords, blockComments, markup, palette, lineNumbers, syntax\)$/],
+        /^lspcolor: options\.charSet is not a setting \(the settings are charset, keywords, blockComments, markup, palette, lineNumbers, syntax, idPrefix\)$/],
       ['keyword', () => converter.lines(x, { keyword: 'any-case' }), RangeError, /^lspcolor: options\.keyword is not a setting/],
       ['an unknown key left undefined', () => converter.lines(x, { keyword: undefined }), RangeError, /options\.keyword is not a setting/],
       ['a string for the options', () => converter.lines(x, 'auto'), TypeError, /^lspcolor: options must be a plain object of settings \(its own properties\), not a string$/],
@@ -322,7 +326,7 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
         assert.equal(result.bytes, undefined);
       }
     }
-    assert.deepEqual(converter.settings, ['charset', 'keywords', 'blockComments', 'markup', 'palette', 'lineNumbers', 'syntax']);
+    assert.deepEqual(converter.settings, ['charset', 'keywords', 'blockComments', 'markup', 'palette', 'lineNumbers', 'syntax', 'idPrefix']);
     expectStillWorking();
   });
 
