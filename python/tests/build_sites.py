@@ -56,9 +56,10 @@ build([sys.executable, "-m", "mkdocs", "build", "--strict", "-f", mkdocs_source 
 # not another one (NewLisp's would make setq a plain name).
 expected = {
     "sphinx/index.html": [("nb", "defun"), ("nb", "setq"), ("nb", "SETQ"), ("nb", "getpoint"),
-                          ("s2", '"\\nYour name: "'), ("c1", "; Greets the user by name"),
+                          # The autolisp reading: a string's escape its own.
+                          ("s2", '"'), ("se", "\\n"), ("s2", 'Your name: "'), ("c1", "; Greets the user by name"),
                           ("c1", ";; Labels a grid point with its coordinates.")],
-    "mkdocs/index.html": [("nb", "defun"), ("nb", "setq"), ("nb", "getpoint"), ("s2", '"\\nBase point: "'),
+    "mkdocs/index.html": [("nb", "defun"), ("nb", "setq"), ("nb", "getpoint"), ("se", "\\n"), ("s2", 'Base point: "'),
                           ("c1", "; Greets the user by name"), ("c1", "; where the label goes"),
                           # The lspcolor fence: the converter's own class markup.
                           ("lsp-keyword", "defun"), ("lsp-string", '"\\nYour name: "'),
