@@ -14,10 +14,16 @@ namespace lspcolor {
 
 namespace detail {
 
-constexpr unsigned char FoldAscii(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte | 0x20) : byte;
+constexpr std::array<unsigned char, 256> MakeFoldTable() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+  return table;
 }
+
+inline constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
+
+// An ASCII letter in lower case; every other byte as it is.
+constexpr unsigned char FoldAscii(char c) { return kFold[static_cast<unsigned char>(c)]; }
 
 constexpr std::uint32_t FoldedHash(std::string_view text) {
   std::uint32_t hash = 2166136261u;
@@ -40,6 +46,7 @@ constexpr bool IsSameName(std::string_view a, std::string_view b) {
 struct BuiltinIndex {
   static constexpr std::size_t kSlotCount = 4096;  // a power of two, at least twice the names
   std::array<std::string_view, kSlotCount> slots{};
+  std::array<std::uint32_t, kSlotCount> hashes{};  // each slot's name's FoldedHash, compared first
   std::size_t count = 0;
   std::size_t longest = 0;
   bool valid = true;  // false: a name is not lower case, holds a blank or comes twice
@@ -66,6 +73,7 @@ constexpr BuiltinIndex MakeBuiltinIndex(std::string_view list) {
       slot = (slot + 1) & (BuiltinIndex::kSlotCount - 1);
     }
     index.slots[slot] = name;
+    index.hashes[slot] = detail::FoldedHash(name);
     ++index.count;
     if (name.size() > index.longest) index.longest = name.size();
   }
@@ -92,10 +100,11 @@ constexpr bool IsAutolispBuiltin(std::string_view symbol) {
     }
   }
   if (symbol.empty() || symbol.size() > kAutolispBuiltins.longest) return false;
-  std::size_t slot = detail::FoldedHash(symbol) & (BuiltinIndex::kSlotCount - 1);
+  const std::uint32_t hash = detail::FoldedHash(symbol);
+  std::size_t slot = hash & (BuiltinIndex::kSlotCount - 1);
   while (!kAutolispBuiltins.slots[slot].empty()) {
     const std::string_view name = kAutolispBuiltins.slots[slot];
-    if (name.size() == symbol.size()) {
+    if (kAutolispBuiltins.hashes[slot] == hash && name.size() == symbol.size()) {
       bool same = true;
       for (std::size_t i = 0; i < name.size() && same; ++i) same = detail::FoldAscii(symbol[i]) == static_cast<unsigned char>(name[i]);
       if (same) return true;

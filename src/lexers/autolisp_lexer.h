@@ -136,11 +136,18 @@ constexpr TokenKind NumberKindOf(std::string_view symbol) {
 /// it: a number, the name a defun defines, T or nil, a built-in function,
 /// the dot of a dotted pair, or a symbol of the program's own.
 constexpr TokenKind SymbolKindOf(std::string_view symbol, bool definitionNext) {
-  const TokenKind number = NumberKindOf(symbol);
-  if (number != TokenKind::symbol) return number;
+  // Each test asked only of the symbols it can hold for: a number starts
+  // with a digit, a sign or a point; T, nil and the dot are short.
+  const char first = symbol[0];
+  if (detail::IsDecimalDigit(first) || first == '+' || first == '-' || first == '.') {
+    const TokenKind number = NumberKindOf(symbol);
+    if (number != TokenKind::symbol) return number;
+  }
   if (definitionNext) return TokenKind::definition;
-  if (detail::IsWordInAnyCase(symbol, "t") || detail::IsWordInAnyCase(symbol, "nil")) return TokenKind::constant;
-  if (symbol == ".") return TokenKind::operatorSign;
+  if (symbol.size() <= 3) {
+    if (detail::IsWordInAnyCase(symbol, "t") || detail::IsWordInAnyCase(symbol, "nil")) return TokenKind::constant;
+    if (symbol == ".") return TokenKind::operatorSign;
+  }
   return IsAutolispBuiltin(symbol) ? TokenKind::keyword : TokenKind::symbol;
 }
 
@@ -246,8 +253,8 @@ void LexAutolispLine(std::string_view line, AutolispState& state, Emit&& emit) {
         while (at < line.size() && detail::LispByteOf(line[at]) == detail::LispByte::symbol) ++at;
         const std::string_view symbol = line.substr(start, at - start);
         emit(SymbolKindOf(symbol, state.definitionNext), symbol, 0u);
-        state.definitionNext =
-            state.afterOpen && (detail::IsWordInAnyCase(symbol, "defun") || detail::IsWordInAnyCase(symbol, "defun-q"));
+        state.definitionNext = state.afterOpen && (symbol.size() == 5 || symbol.size() == 7) &&
+                               (detail::IsWordInAnyCase(symbol, "defun") || detail::IsWordInAnyCase(symbol, "defun-q"));
         state.afterOpen = false;
         break;
       }

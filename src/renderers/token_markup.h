@@ -103,6 +103,18 @@ constexpr ByteMarkup MakeByteMarkup() {
 
 inline constexpr ByteMarkup kByteMarkup = MakeByteMarkup();
 
+// Whether one of the eight bytes of `word` is reserved: the zero-byte test
+// on the word against each of the four (exact about whether, not where).
+inline bool HoldsReserved(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  auto holds = [word](unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  return (holds('&') | holds('<') | holds('>') | holds('"')) != 0;
+}
+
 }  // namespace detail
 
 /// Writes tokens into the current line of `output`, as `markup` says: each
@@ -130,6 +142,7 @@ struct TokenMarkupWriter {
   Markup markup = Markup::font;
   const detail::KindMarkup& kinds = markup == Markup::font ? detail::kFontKindMarkup : detail::kClassKindMarkup;
   bool stringOpen = false;  // a string's markup is open on the line
+  std::string_view bare{};  // text of the line waiting to be written as it is
   std::size_t used = 0;
   std::array<char, kChunk + kSlack> chunk{};
 
@@ -138,16 +151,20 @@ struct TokenMarkupWriter {
     // on the line share.
     const bool inString = kind == TokenKind::string || kind == TokenKind::escape;
     if (inString != stringOpen) {
-      Put(inString ? kinds.open[kStringIndex] : kinds.close[kStringIndex], {}, Fragment{});
+      WriteBare();
+      Put(inString ? kinds.open[kStringIndex] : kinds.close[kStringIndex], {}, kNone);
       stringOpen = inString;
     }
     const auto index = static_cast<std::size_t>(kind);
-    if (kind == TokenKind::string) {
-      Put(Fragment{}, text, Fragment{});
-    } else if (kind == TokenKind::parenthesis && markup == Markup::classes) {
-      Put(kParenthesisSpans[depth == 0 ? 0 : (depth - 1) % kDepthClasses + 1], text, kinds.close[index]);
+    const Fragment& open = kind == TokenKind::parenthesis && markup == Markup::classes
+                               ? kParenthesisSpans[depth == 0 ? 0 : (depth - 1) % kDepthClasses + 1]
+                               : kinds.open[index];
+    const Fragment& close = kinds.close[index];
+    if (kind == TokenKind::string || (open.size == 0 && close.size == 0)) {
+      AddBare(text);
     } else {
-      Put(kinds.open[index], text, kinds.close[index]);
+      WriteBare();
+      Put(open, text, close);
     }
   }
 
@@ -155,13 +172,33 @@ struct TokenMarkupWriter {
   /// and hands on what the chunk holds to the line; must come before the
   /// line is ended.
   void FinishLine() {
-    if (stringOpen) Put(kinds.close[kStringIndex], {}, Fragment{});
+    WriteBare();
+    if (stringOpen) Put(kinds.close[kStringIndex], {}, kNone);
     stringOpen = false;
     HandOn();
   }
 
  private:
   static constexpr std::size_t kStringIndex = static_cast<std::size_t>(TokenKind::string);
+  static constexpr Fragment kNone{};
+
+  // Text without markup of its own (blanks, symbols, a string's parts in
+  // its string's markup) waits in `bare`, so that neighbours on the line
+  // go out as one run.
+  void AddBare(std::string_view text) {
+    if (!bare.empty() && bare.data() + bare.size() == text.data()) {
+      bare = {bare.data(), bare.size() + text.size()};
+      return;
+    }
+    WriteBare();
+    bare = text;
+  }
+
+  void WriteBare() {
+    if (bare.empty()) return;
+    Put(kNone, bare, kNone);
+    bare = {};
+  }
 
   // `text` escaped between `open` and `close`.
   void Put(const Fragment& open, std::string_view text, const Fragment& close) {
@@ -173,10 +210,25 @@ struct TokenMarkupWriter {
     char* at = chunk.data() + used;
     std::memcpy(at, open.bytes.data(), Fragment::kCapacity);
     at += open.size;
-    for (char c : text) {
+    // Eight bytes at a time while none is reserved, then a byte at a time:
+    // short texts are mostly a few bytes, for which a vector loop's set-up
+    // costs more than it saves.
+    std::size_t copied = 0;
+    for (; copied + 8 <= text.size(); copied += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + copied, 8);
+      if (detail::HoldsReserved(word)) break;
+      std::memcpy(at, &word, 8);
+      at += 8;
+    }
+    for (char c : text.substr(copied)) {
       const auto byte = static_cast<unsigned char>(c);
-      std::memcpy(at, detail::kByteMarkup.bytes[byte].data(), 8);
-      at += detail::kByteMarkup.size[byte];
+      if (detail::kByteMarkup.size[byte] == 1) {
+        *at++ = c;
+      } else {
+        std::memcpy(at, detail::kByteMarkup.bytes[byte].data(), 8);
+        at += detail::kByteMarkup.size[byte];
+      }
     }
     std::memcpy(at, close.bytes.data(), Fragment::kCapacity);
     at += close.size;
