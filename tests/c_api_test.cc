@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver/settings.h"
 #include "lib/lspcolor.h"
@@ -17,6 +19,9 @@
 
 #include "support/limited_child.h"
 #endif
+
+// The module's own question, which the header leaves out.
+extern "C" int lspcolor_options_conflict(const void* options, size_t* needs, const char** needed);
 
 namespace lspcolor::testing {
 namespace {
@@ -373,6 +378,94 @@ TEST(CApi, SettingsByNameAreTheCoresTable) {
     lspcolor_free(tokens);
     lspcolor_free(expectedTokens);
     lspcolor_free(settings);
+  }
+}
+
+// Settings that don't go together are one rule (FindConflict), which every
+// entry point asks: the struct's, the named settings', and the host's own
+// question; each refusal leaves every result cleared.
+TEST(CApi, EveryEntryPointRefusesSettingsThatDontGoTogether) {
+  const struct {
+    const char* comment;
+    std::vector<std::pair<std::string, std::string>> settings;
+    lspcolor_options same;
+    const char* setting;  // the one refused, and what it needs
+    const char* needs;
+    const char* needed;
+  } cases[] = {
+      {"line numbers without class markup", {{"lineNumbers", "on"}},
+       OptionsWith([](lspcolor_options& o) { o.line_numbers = 1; }), "lineNumbers", "markup", "class"},
+      {"a palette with font markup", {{"markup", "font"}, {"palette", "dark"}},
+       OptionsWith([](lspcolor_options& o) { o.markup = "font", o.palette = "dark"; }), "palette", "markup", "class"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    void* const settings = lspcolor_options_new();
+    ASSERT_NE(settings, nullptr);
+    for (const auto& [name, value] : row.settings) {
+      ASSERT_EQ(lspcolor_options_set(settings, name.data(), name.size(), value.data(), value.size()), LSPCOLOR_OK);
+    }
+    size_t needs = 99;
+    const char* needed = nullptr;
+    const int refused = lspcolor_options_conflict(settings, &needs, &needed);
+    ASSERT_GE(refused, 0);
+    EXPECT_STREQ(lspcolor_setting_name(static_cast<size_t>(refused)), row.setting);
+    EXPECT_STREQ(lspcolor_setting_name(needs), row.needs);
+    EXPECT_STREQ(needed, row.needed);
+
+    char stale = 0;
+    char* result = &stale;
+    size_t length = 7;
+    const char* declared = &stale;
+    size_t declaredLength = 7;
+    EXPECT_EQ(lspcolor_page_with_settings("x", 1, "x", 1, nullptr, 0, settings, &result, &length, &declared,
+                                          &declaredLength),
+              LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(declaredLength, 0u);
+    result = &stale;
+    EXPECT_EQ(lspcolor_lines_with_settings("x", 1, settings, &result, &length), LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(result, nullptr);
+    lspcolor_token staleToken{};
+    lspcolor_token* tokens = &staleToken;
+    size_t count = 7;
+    EXPECT_EQ(lspcolor_tokens_with_settings("x", 1, settings, &tokens, &count), LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(tokens, nullptr);
+    EXPECT_EQ(count, 0u);
+    tokens = &staleToken;
+    count = 7;
+    EXPECT_EQ(lspcolor_tokens("x", 1, &row.same, &tokens, &count), LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(tokens, nullptr);
+    EXPECT_EQ(count, 0u);
+    lspcolor_free(settings);
+  }
+  // No conflict, and nothing to ask about: -1, the out arguments untouched.
+  void* const fine = lspcolor_options_new();
+  ASSERT_NE(fine, nullptr);
+  size_t needs = 99;
+  const char* needed = "untouched";
+  EXPECT_EQ(lspcolor_options_conflict(fine, &needs, &needed), -1);
+  EXPECT_EQ(lspcolor_options_conflict(nullptr, &needs, &needed), -1);
+  EXPECT_EQ(lspcolor_options_conflict(fine, nullptr, &needed), -1);
+  EXPECT_EQ(lspcolor_options_conflict(fine, &needs, nullptr), -1);
+  EXPECT_EQ(needs, 99u);
+  EXPECT_STREQ(needed, "untouched");
+  lspcolor_free(fine);
+}
+
+// An empty text has no tokens: a result left from an earlier call is cleared.
+TEST(CApi, TokensOfNothingClearTheResult) {
+  lspcolor_token staleToken{};
+  for (const char* text : {"", "\0after the end"}) {
+    SCOPED_TRACE(text);
+    lspcolor_token* tokens = &staleToken;
+    size_t count = 7;
+    EXPECT_EQ(lspcolor_tokens(text, std::char_traits<char>::length(text) + (text[0] == '\0' ? 5 : 0), nullptr,
+                              &tokens, &count),
+              LSPCOLOR_OK);
+    EXPECT_EQ(tokens, nullptr);
+    EXPECT_EQ(count, 0u);
   }
 }
 

@@ -116,7 +116,9 @@ lspcolor_status TextOf(std::string_view bytes, ByteBuffer& storage, FileText& te
 
 lspcolor_status Convert(std::string_view bytes, const std::string_view* name, std::string_view background,
                         const Options& options, char** result, size_t* resultLength) {
-  if (result == nullptr || resultLength == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  if (result == nullptr || resultLength == nullptr || FindConflict(options).setting != nullptr) {
+    return LSPCOLOR_INVALID_ARGUMENT;
+  }
   ByteBuffer storage;
   FileText text(std::string_view{});
   if (const lspcolor_status status = TextOf(bytes, storage, text); status != LSPCOLOR_OK) return status;
@@ -156,7 +158,11 @@ void ClearTokens(lspcolor_token** tokens, size_t* count) {
 }
 
 lspcolor_status Tokenize(std::string_view bytes, const Options& options, lspcolor_token** tokens, size_t* count) {
-  if (tokens == nullptr || count == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  // Tokens don't depend on the markup, but settings that don't go together
+  // are refused by every entry point alike.
+  if (tokens == nullptr || count == nullptr || FindConflict(options).setting != nullptr) {
+    return LSPCOLOR_INVALID_ARGUMENT;
+  }
   ByteBuffer storage;
   FileText decoded(std::string_view{});
   if (const lspcolor_status status = TextOf(bytes, storage, decoded); status != LSPCOLOR_OK) return status;
@@ -311,7 +317,6 @@ lspcolor_status lspcolor_page_with_settings(const char* text, size_t text_length
     return LSPCOLOR_INVALID_ARGUMENT;
   }
   const Options& read = *static_cast<const Options*>(options);
-  if (FindConflict(read).setting != nullptr) return LSPCOLOR_INVALID_ARGUMENT;
   const std::string_view shownName = Bytes(name, name_length);
   const lspcolor_status status = Convert(Bytes(text, text_length), &shownName,
                                          Bytes(background, background_length), read, page, page_length);
@@ -330,9 +335,7 @@ lspcolor_status lspcolor_lines_with_settings(const char* text, size_t text_lengt
                                              char** lines, size_t* lines_length) {
   Clear(lines, lines_length);
   if (Missing(text, text_length) || options == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
-  const Options& read = *static_cast<const Options*>(options);
-  if (FindConflict(read).setting != nullptr) return LSPCOLOR_INVALID_ARGUMENT;
-  return Convert(Bytes(text, text_length), nullptr, {}, read, lines, lines_length);
+  return Convert(Bytes(text, text_length), nullptr, {}, *static_cast<const Options*>(options), lines, lines_length);
 }
 
 // lspcolor_tokens with such an options value.
