@@ -469,6 +469,43 @@ TEST(CApi, TokensOfNothingClearTheResult) {
   }
 }
 
+// Only a host can pass a NUL in a name or a background (argv can't hold
+// one): none reaches a page raw. HTML text and attributes get the
+// replacement character as a reference, readable in any character set; a
+// CSS string its escape, which CSS reads as the replacement character.
+TEST(CApi, ANulInANameOrBackgroundIsNeverWrittenRaw) {
+  const std::string name("a\0\xC3\xA9<.lsp", 9);
+  const std::string background("b\0\".png", 7);
+  const struct {
+    const char* comment;
+    lspcolor_options options;
+    std::vector<std::string> present;
+  } cases[] = {
+      {"the default page", LSPCOLOR_OPTIONS_INIT,
+       {"<TITLE>a&#xFFFD;\xC3\xA9&lt;.lsp</TITLE>", "<BODY BACKGROUND=\"b&#xFFFD;&quot;.png\">",
+        "<CENTER><H1>a&#xFFFD;\xC3\xA9&lt;.lsp</H1></CENTER>"}},
+      {"names as references", OptionsWith([](lspcolor_options& o) { o.charset = "windows-1252"; }),
+       {"<TITLE>a&#xFFFD;&#xE9;&lt;.lsp</TITLE>", "<BODY BACKGROUND=\"b&#xFFFD;&quot;.png\">"}},
+      {"names as letters", OptionsWith([](lspcolor_options& o) { o.charset = "utf-8"; }),
+       {"<TITLE>a&#xFFFD;\xC3\xA9&lt;.lsp</TITLE>", "<BODY BACKGROUND=\"b&#xFFFD;&quot;.png\">"}},
+      {"the class page", OptionsWith([](lspcolor_options& o) { o.markup = "class"; }),
+       {"<title>a&#xFFFD;\xC3\xA9&lt;.lsp</title>", "<h1>a&#xFFFD;\xC3\xA9&lt;.lsp</h1>",
+        "body { background-image: url(\"b\\0 \\22 .png\"); }"}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    char* result = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(lspcolor_page_with_options("(princ)", 7, name.data(), name.size(), background.data(), background.size(),
+                                         &row.options, &result, &length),
+              LSPCOLOR_OK);
+    const std::string page(result, length);
+    lspcolor_free(result);
+    EXPECT_EQ(page.find('\0'), std::string::npos);
+    for (const std::string& line : row.present) EXPECT_NE(page.find(line + "\n"), std::string::npos) << line;
+  }
+}
+
 // Auto declares UTF-8 by the library's judgement of it, which a host can ask.
 TEST(CApi, AutoDeclaresWhatIsValidUtf8ToIt) {
   const std::string cases[] = {"caf\xC3\xA9", "caf\xE9", "", "\xED\xA0\x80", "\xF0\x9F\x98\x80"};

@@ -331,11 +331,13 @@ TEST(ClassMarkup, SizeBoundHolds) {
     for (bool lineNumbers : {false, true}) {
       const std::uint64_t bound = PageSizeBound(text, nullptr, {}, ClassOptions(Palette::classic, lineNumbers));
       EXPECT_GE(bound, Lines(text, ClassOptions(Palette::classic, lineNumbers)).size());
-      const std::string_view name = "a\"<>&.lsp";
-      const std::string_view background = "b\"<>\\.png";
       Options options = ClassOptions(Palette::classic, lineNumbers);
       options.charset = kCharsetAuto;
-      EXPECT_GE(PageSizeBound(text, &name, background, options), Page(text, name, background, options).size());
+      const std::string nuls(300, '\0');
+      for (const std::string_view name : {std::string_view("a\"<>&.lsp"), std::string_view(nuls)}) {
+        const std::string_view background = "b\"<>\\.png";
+        EXPECT_GE(PageSizeBound(text, &name, background, options), Page(text, name, background, options).size());
+      }
     }
   }
 }

@@ -50,7 +50,8 @@ TEST(PageSizeBound, NoPageIsLonger) {
   }
   const Options settings[] = {{}, {"auto", KeywordCase::any}, {"windows-1252", KeywordCase::exact}};
   for (const std::string& text : texts) {
-    for (const std::string name : {"", "x.lsp", "\"\"\"&&&"}) {
+    for (const std::string& name : {std::string(), std::string("x.lsp"), std::string("\"\"\"&&&"),
+                                   std::string(300, '\0').append("\xC3\xA9")}) {
       for (const Options& options : settings) {
         const std::string_view shownName = name;
         const std::uint64_t bound = PageSizeBound(text, &shownName, name, options);

@@ -127,7 +127,7 @@ std::uint64_t ClassFrameSizeBound(std::string_view sourceFile, std::string_view 
   for (const auto* around : {&kMeta, &kTitle, &kBackground, &kHeading}) {
     fixed += (*around)[0].size() + (*around)[1].size() + 1;
   }
-  return fixed + kLongestEntity * (2 * std::uint64_t{sourceFile.size()} + charset.size()) +
+  return fixed + kLongestNameByte * 2 * std::uint64_t{sourceFile.size()} + kLongestEntity * charset.size() +
          kLongestCssEscape * std::uint64_t{background.size()};
 }
 
