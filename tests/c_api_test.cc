@@ -615,6 +615,39 @@ TEST(CApi, MemoryRunningOutIsAStatus) {
   });
   EXPECT_EQ(status, LSPCOLOR_OUT_OF_MEMORY);
 }
+
+// The token array grows with the tokens, not with the text: 8 MB of blanks
+// are one token in a few kilobytes, where a token a byte took 192 MB. A
+// text whose tokens don't fit is a status, the array given back.
+TEST(CApi, TokensTakeTheMemoryOfTheTokens) {
+  constexpr std::size_t kText = 8u << 20;
+  const std::string blanks(kText, ' ');
+  std::string alternating;
+  while (alternating.size() < kText) alternating += "(1";
+  const struct {
+    const char* comment;
+    const std::string& text;
+    int status;  // the status, and for OK the count
+    std::size_t count;
+  } cases[] = {
+      {"blanks", blanks, LSPCOLOR_OK, 1},
+      {"a token a byte", alternating, LSPCOLOR_OUT_OF_MEMORY, 0},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    const int status = testing::RunWithLittleMemory(64u << 20, [&row] {
+      lspcolor_token* tokens = nullptr;
+      size_t count = 0;
+      const lspcolor_status status = lspcolor_tokens(row.text.data(), row.text.size(), nullptr, &tokens, &count);
+      const bool cleared = status == LSPCOLOR_OK || (tokens == nullptr && count == 0);
+      const bool whole = status != LSPCOLOR_OK || (count == row.count && tokens[count - 1].start +
+                                                   tokens[count - 1].length == row.text.size());
+      lspcolor_free(tokens);
+      return cleared && whole ? static_cast<int>(status) : 99;
+    });
+    EXPECT_EQ(status, row.status);
+  }
+}
 #endif
 
 }  // namespace
