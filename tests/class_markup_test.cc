@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -226,7 +227,8 @@ std::string TokensAsSpans(std::string_view text, const Options& options) {
     if (!open.empty()) out.append("</span>");
   }
   if (inLine) endLine();
-  return out + std::string(kEnd);
+  // Appended: GCC 12 warns wrongly (-Wrestrict) on "+" here.
+  return out.append(kEnd);
 }
 
 // The block against the tokens' rendering, with every setting that changes
@@ -294,6 +296,36 @@ TEST(ClassMarkup, RealAutoLispFiles) {
     if (::testing::Test::HasFailure()) break;
   }
   EXPECT_GT(files, 0);
+}
+
+// A write that fails at a line end (memory for the result that can't be
+// had, a full disk) fails the block, wherever that line end is: the block
+// is never reported whole when cut, and nothing is written after.
+TEST(ClassMarkup, AFailureAtALineEndFailsTheBlock) {
+  const std::string text = "(setq a 1) ; one\n\"two\nlines\"\n#three";
+  static std::size_t lineEnds;     // the line ends written so far
+  static std::size_t failAt;       // the line end whose write fails
+  static std::size_t writesAfter;  // writes asked for after that
+  constexpr std::size_t kLineEnds = 5;  // four lines, then the block's end
+  for (bool lineNumbers : {false, true}) {
+    // failAt 0: no failure, every line end written.
+    for (failAt = 0; failAt <= kLineEnds; ++failAt) {
+      SCOPED_TRACE(::testing::Message() << "line numbers " << lineNumbers << ", line end " << failAt);
+      lineEnds = 0;
+      writesAfter = 0;
+      Output output;
+      output.write = [](std::string_view part) {
+        if (failAt > 0 && lineEnds >= failAt) ++writesAfter;
+        if (part.ends_with('\n') && ++lineEnds == failAt) return ENOMEM;
+        return 0;
+      };
+      const bool written = WriteClassBlock(text, ClassOptions(Palette::automatic, lineNumbers), output);
+      EXPECT_EQ(written, failAt == 0);
+      EXPECT_EQ(output.error, failAt == 0 ? 0 : ENOMEM);
+      EXPECT_EQ(lineEnds, failAt == 0 ? kLineEnds : failAt);
+      EXPECT_EQ(writesAfter, 0u);
+    }
+  }
 }
 
 // A token longer than a block goes out in blocks: no write past one, and
