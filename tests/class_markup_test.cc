@@ -374,6 +374,45 @@ TEST(ClassMarkup, SizeBoundHolds) {
   }
 }
 
+// The bounds the module has all its memory by, pinned: a bound that grows
+// still holds, and only moves where the module refuses. The block's is made
+// of its tags (40 and 13 bytes and a line end), each line at its longest (a
+// line start of 79 bytes and four 20-digit numbers, its close and line
+// end: 167) and each byte at its longest (a span of its own around an
+// entity). The frame's is exact where every byte of the names and the
+// background is at its longest (a NUL, a quote) and no charset is declared.
+TEST(ClassMarkup, SizeBoundsArePinned) {
+  constexpr std::uint64_t kTags = 40 + 13 + 1;
+  constexpr std::uint64_t kLongestLine = 79 + 4 * 20 + 7 + 1;
+  constexpr std::uint64_t kLongestByte = kLongestSpanOpen + 6 + 7;
+  EXPECT_EQ(ClassBlockSizeBound(""), kTags + kLongestLine);
+  EXPECT_EQ(ClassBlockSizeBound(""), 221u);  // as the markup stands today
+  EXPECT_EQ(ClassBlockSizeBound(" "), kTags + kLongestLine + kLongestByte);
+  EXPECT_EQ(ClassBlockSizeBound("\n\n"), kTags + 3 * kLongestLine + 2 * kLongestByte);
+  EXPECT_EQ(ClassBlockSizeBound(std::string(1000, 'x')), kTags + kLongestLine + 1000 * kLongestByte);
+
+  const std::string nuls(7, '\0');
+  const std::string quotes(5, '"');
+  const struct {
+    std::string_view name;
+    std::string_view background;
+  } frames[] = {{"", ""}, {nuls, ""}, {"", quotes}, {nuls, quotes}};
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(::testing::Message() << frame.name.size() << " NULs, " << frame.background.size() << " quotes");
+    for (const std::string_view text : {"", "(car x)\n"}) {
+      const Options options = ClassOptions(Palette::automatic, true);
+      const std::uint64_t written = Page(text, frame.name, frame.background, options).size() - Lines(text, options).size();
+      EXPECT_EQ(ClassFrameSizeBound(frame.name, frame.background, ""), written);
+      // The page's bound is the two together, for a page of any length.
+      const std::string_view name = frame.name;
+      EXPECT_EQ(PageSizeBound(text, &name, frame.background, options), ClassBlockSizeBound(text) + written);
+    }
+  }
+  // A declared label is counted at an entity a byte (a label has none).
+  EXPECT_EQ(ClassFrameSizeBound("", "", "utf-8"),
+            ClassFrameSizeBound("", "", "") + std::string_view("<meta charset=\"\">").size() + 1 + 6 * 5);
+}
+
 TEST(ClassMarkup, CssStringsHoldAnyValue) {
   const struct {
     std::string value;

@@ -249,6 +249,28 @@ TEST(HighlighterEquivalence, LinesSizeBoundIsExactForCopiedBytes) {
   }
 }
 
+// Each byte's most is reached: a number alone (its markup and the line end:
+// 31 bytes for "1"), the shortest keyword (each of its bytes a share of the
+// keyword markup: 39 for "if"), brackets. There the bound is the lines'
+// size exactly, so a bound that grows (and only moves where the module
+// refuses) shows.
+TEST(HighlighterEquivalence, LinesSizeBoundIsExactForTheLongestMarkup) {
+  EXPECT_EQ(LinesSizeBound("1"), 31u);
+  EXPECT_EQ(LinesSizeBound("if"), 39u);
+  for (const std::string& text : {std::string("1"), std::string("if"), std::string("if if\n1 1 ((\n)"),
+                                  Repeat("if 7 ", 1000)}) {
+    SourceText source = MakeSourceText(text);
+    HighlightState state;
+    std::uint64_t size = 0;
+    while (HasMoreLines(source)) {
+      std::string out;
+      HighlightLine(CutNextLine(source), state, LoadedKeywords(), out);
+      size += out.size() + 1;
+    }
+    EXPECT_EQ(LinesSizeBound(text), size) << text.substr(0, 20);
+  }
+}
+
 // Near its end a line can't be read 16 bytes at a time: every kind of
 // token, of every length up to past that, just before the line end and
 // just before the last few bytes of it, after leads of several lengths.
