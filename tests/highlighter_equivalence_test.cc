@@ -304,6 +304,14 @@ TEST(HighlighterEquivalence, TokensAcrossTheRunWindowAndTheMarkupChunk) {
       EXPECT_EQ(TokensProblemOf(text), "") << blanks << " blanks, then " << token;
     }
   }
+  // Hashes (37 bytes of markup each), then a word that fills the chunk
+  // exactly (4,144 bytes), then a blank: the blank's byte comes when the
+  // chunk has no room at all, and must go in after a flush.
+  for (std::size_t hashes = 59; hashes <= 63; ++hashes) {
+    const std::string text = std::string(hashes, '#') + std::string(4144 - 37 * hashes, 'w') + " x\n";
+    EXPECT_EQ(FirstDifference(text), 0u) << hashes << " hashes";
+    EXPECT_EQ(FirstPartsDifference(text), 0u) << hashes << " hashes";
+  }
   for (std::size_t brackets = 100; brackets <= 150; ++brackets) {
     for (const std::string word : {"a", "gc", "car", "setq", "x1", "12"}) {
       const std::string text = std::string(brackets, '(') + word + " " + word + ")\r\n";
