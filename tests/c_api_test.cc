@@ -457,13 +457,12 @@ TEST(CApi, EveryEntryPointRefusesSettingsThatDontGoTogether) {
 // An empty text has no tokens: a result left from an earlier call is cleared.
 TEST(CApi, TokensOfNothingClearTheResult) {
   lspcolor_token staleToken{};
-  for (const char* text : {"", "\0after the end"}) {
-    SCOPED_TRACE(text);
+  // The text ends at its first NUL: one first is no text either.
+  for (const std::string_view text : {std::string_view(), std::string_view("\0after the end", 15)}) {
+    SCOPED_TRACE(text.size());
     lspcolor_token* tokens = &staleToken;
     size_t count = 7;
-    EXPECT_EQ(lspcolor_tokens(text, std::char_traits<char>::length(text) + (text[0] == '\0' ? 5 : 0), nullptr,
-                              &tokens, &count),
-              LSPCOLOR_OK);
+    EXPECT_EQ(lspcolor_tokens(text.data(), text.size(), nullptr, &tokens, &count), LSPCOLOR_OK);
     EXPECT_EQ(tokens, nullptr);
     EXPECT_EQ(count, 0u);
   }
