@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver/settings.h"
 #include "lib/lspcolor.h"
@@ -17,6 +19,9 @@
 
 #include "support/limited_child.h"
 #endif
+
+// The module's own question, which the header leaves out.
+extern "C" int lspcolor_options_conflict(const void* options, size_t* needs, const char** needed);
 
 namespace lspcolor::testing {
 namespace {
@@ -394,6 +399,130 @@ TEST(CApi, SettingsByNameAreTheCoresTable) {
   }
 }
 
+// Settings that don't go together are one rule (FindConflict), which every
+// entry point asks: the struct's, the named settings', and the host's own
+// question; each refusal leaves every result cleared.
+TEST(CApi, EveryEntryPointRefusesSettingsThatDontGoTogether) {
+  const struct {
+    const char* comment;
+    std::vector<std::pair<std::string, std::string>> settings;
+    lspcolor_options same;
+    const char* setting;  // the one refused, and what it needs
+    const char* needs;
+    const char* needed;
+  } cases[] = {
+      {"line numbers without class markup", {{"lineNumbers", "on"}},
+       OptionsWith([](lspcolor_options& o) { o.line_numbers = 1; }), "lineNumbers", "markup", "class"},
+      {"a palette with font markup", {{"markup", "font"}, {"palette", "dark"}},
+       OptionsWith([](lspcolor_options& o) { o.markup = "font", o.palette = "dark"; }), "palette", "markup", "class"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    void* const settings = lspcolor_options_new();
+    ASSERT_NE(settings, nullptr);
+    for (const auto& [name, value] : row.settings) {
+      ASSERT_EQ(lspcolor_options_set(settings, name.data(), name.size(), value.data(), value.size()), LSPCOLOR_OK);
+    }
+    size_t needs = 99;
+    const char* needed = nullptr;
+    const int refused = lspcolor_options_conflict(settings, &needs, &needed);
+    ASSERT_GE(refused, 0);
+    EXPECT_STREQ(lspcolor_setting_name(static_cast<size_t>(refused)), row.setting);
+    EXPECT_STREQ(lspcolor_setting_name(needs), row.needs);
+    EXPECT_STREQ(needed, row.needed);
+
+    char stale = 0;
+    char* result = &stale;
+    size_t length = 7;
+    const char* declared = &stale;
+    size_t declaredLength = 7;
+    EXPECT_EQ(lspcolor_page_with_settings("x", 1, "x", 1, nullptr, 0, settings, &result, &length, &declared,
+                                          &declaredLength),
+              LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(declaredLength, 0u);
+    result = &stale;
+    EXPECT_EQ(lspcolor_lines_with_settings("x", 1, settings, &result, &length), LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(result, nullptr);
+    lspcolor_token staleToken{};
+    lspcolor_token* tokens = &staleToken;
+    size_t count = 7;
+    EXPECT_EQ(lspcolor_tokens_with_settings("x", 1, settings, &tokens, &count), LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(tokens, nullptr);
+    EXPECT_EQ(count, 0u);
+    tokens = &staleToken;
+    count = 7;
+    EXPECT_EQ(lspcolor_tokens("x", 1, &row.same, &tokens, &count), LSPCOLOR_INVALID_ARGUMENT);
+    EXPECT_EQ(tokens, nullptr);
+    EXPECT_EQ(count, 0u);
+    lspcolor_free(settings);
+  }
+  // No conflict, and nothing to ask about: -1, the out arguments untouched.
+  void* const fine = lspcolor_options_new();
+  ASSERT_NE(fine, nullptr);
+  size_t needs = 99;
+  const char* needed = "untouched";
+  EXPECT_EQ(lspcolor_options_conflict(fine, &needs, &needed), -1);
+  EXPECT_EQ(lspcolor_options_conflict(nullptr, &needs, &needed), -1);
+  EXPECT_EQ(lspcolor_options_conflict(fine, nullptr, &needed), -1);
+  EXPECT_EQ(lspcolor_options_conflict(fine, &needs, nullptr), -1);
+  EXPECT_EQ(needs, 99u);
+  EXPECT_STREQ(needed, "untouched");
+  lspcolor_free(fine);
+}
+
+// An empty text has no tokens: a result left from an earlier call is cleared.
+TEST(CApi, TokensOfNothingClearTheResult) {
+  lspcolor_token staleToken{};
+  // The text ends at its first NUL: one first is no text either.
+  for (const std::string_view text : {std::string_view(), std::string_view("\0after the end", 15)}) {
+    SCOPED_TRACE(text.size());
+    lspcolor_token* tokens = &staleToken;
+    size_t count = 7;
+    EXPECT_EQ(lspcolor_tokens(text.data(), text.size(), nullptr, &tokens, &count), LSPCOLOR_OK);
+    EXPECT_EQ(tokens, nullptr);
+    EXPECT_EQ(count, 0u);
+  }
+}
+
+// Only a host can pass a NUL in a name or a background (argv can't hold
+// one): none reaches a page raw. HTML text and attributes get the
+// replacement character as a reference, readable in any character set; a
+// CSS string its escape, which CSS reads as the replacement character.
+TEST(CApi, ANulInANameOrBackgroundIsNeverWrittenRaw) {
+  const std::string name("a\0\xC3\xA9<.lsp", 9);
+  const std::string background("b\0\".png", 7);
+  const struct {
+    const char* comment;
+    lspcolor_options options;
+    std::vector<std::string> present;
+  } cases[] = {
+      {"the default page", LSPCOLOR_OPTIONS_INIT,
+       {"<TITLE>a&#xFFFD;\xC3\xA9&lt;.lsp</TITLE>", "<BODY BACKGROUND=\"b&#xFFFD;&quot;.png\">",
+        "<CENTER><H1>a&#xFFFD;\xC3\xA9&lt;.lsp</H1></CENTER>"}},
+      {"names as references", OptionsWith([](lspcolor_options& o) { o.charset = "windows-1252"; }),
+       {"<TITLE>a&#xFFFD;&#xE9;&lt;.lsp</TITLE>", "<BODY BACKGROUND=\"b&#xFFFD;&quot;.png\">"}},
+      {"names as letters", OptionsWith([](lspcolor_options& o) { o.charset = "utf-8"; }),
+       {"<TITLE>a&#xFFFD;\xC3\xA9&lt;.lsp</TITLE>", "<BODY BACKGROUND=\"b&#xFFFD;&quot;.png\">"}},
+      {"the class page", OptionsWith([](lspcolor_options& o) { o.markup = "class"; }),
+       {"<title>a&#xFFFD;\xC3\xA9&lt;.lsp</title>", "<h1>a&#xFFFD;\xC3\xA9&lt;.lsp</h1>",
+        "body { background-image: url(\"b\\0 \\22 .png\"); }"}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    char* result = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(lspcolor_page_with_options("(princ)", 7, name.data(), name.size(), background.data(), background.size(),
+                                         &row.options, &result, &length),
+              LSPCOLOR_OK);
+    const std::string page(result, length);
+    lspcolor_free(result);
+    EXPECT_EQ(page.find('\0'), std::string::npos);
+    for (const std::string& line : row.present) EXPECT_NE(page.find(line + "\n"), std::string::npos) << line;
+  }
+}
+
 // Auto declares UTF-8 by the library's judgement of it, which a host can ask.
 TEST(CApi, AutoDeclaresWhatIsValidUtf8ToIt) {
   const std::string cases[] = {"caf\xC3\xA9", "caf\xE9", "", "\xED\xA0\x80", "\xF0\x9F\x98\x80"};
@@ -502,6 +631,39 @@ TEST(CApi, MemoryRunningOutIsAStatus) {
     return static_cast<int>(lspcolor_page(text.data(), text.size(), "n", 1, nullptr, 0, &page, &length));
   });
   EXPECT_EQ(status, LSPCOLOR_OUT_OF_MEMORY);
+}
+
+// The token array grows with the tokens, not with the text: 8 MB of blanks
+// are one token in a few kilobytes, where a token a byte took 192 MB. A
+// text whose tokens don't fit is a status, the array given back.
+TEST(CApi, TokensTakeTheMemoryOfTheTokens) {
+  constexpr std::size_t kText = 8u << 20;
+  const std::string blanks(kText, ' ');
+  std::string alternating;
+  while (alternating.size() < kText) alternating += "(1";
+  const struct {
+    const char* comment;
+    const std::string& text;
+    int status;  // the status, and for OK the count
+    std::size_t count;
+  } cases[] = {
+      {"blanks", blanks, LSPCOLOR_OK, 1},
+      {"a token a byte", alternating, LSPCOLOR_OUT_OF_MEMORY, 0},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.comment);
+    const int status = testing::RunWithLittleMemory(64u << 20, [&row] {
+      lspcolor_token* tokens = nullptr;
+      size_t count = 0;
+      const lspcolor_status status = lspcolor_tokens(row.text.data(), row.text.size(), nullptr, &tokens, &count);
+      const bool cleared = status == LSPCOLOR_OK || (tokens == nullptr && count == 0);
+      const bool whole = status != LSPCOLOR_OK || (count == row.count && tokens[count - 1].start +
+                                                   tokens[count - 1].length == row.text.size());
+      lspcolor_free(tokens);
+      return cleared && whole ? static_cast<int>(status) : 99;
+    });
+    EXPECT_EQ(status, row.status);
+  }
 }
 #endif
 

@@ -59,6 +59,42 @@ TEST(EncodingOfLabel, NamesTheEncodingOfEveryLabelInAnyCase) {
   EXPECT_EQ(EncodingOfLabel("unicodefeff"), "utf-16le");
 }
 
+// Written out from the Encoding Standard, not read from the table: a label
+// changed or lost there shows here. The first and the last label of each
+// encoding (the ends of each packed list).
+TEST(EncodingOfLabel, KnowsTheFirstAndLastLabelOfEachEncoding) {
+  const struct {
+    const char* label;
+    const char* encoding;
+  } cases[] = {
+      {"unicode-1-1-utf-8", "utf-8"}, {"x-unicode20utf8", "utf-8"}, {"866", "ibm866"}, {"ibm866", "ibm866"},
+      {"csisolatin2", "iso-8859-2"}, {"latin2", "iso-8859-2"}, {"csisolatin3", "iso-8859-3"},
+      {"latin3", "iso-8859-3"}, {"csisolatin4", "iso-8859-4"}, {"latin4", "iso-8859-4"},
+      {"csisolatincyrillic", "iso-8859-5"}, {"iso_8859-5:1988", "iso-8859-5"}, {"arabic", "iso-8859-6"},
+      {"iso_8859-6:1987", "iso-8859-6"}, {"csisolatingreek", "iso-8859-7"}, {"sun_eu_greek", "iso-8859-7"},
+      {"csiso88598e", "iso-8859-8"}, {"visual", "iso-8859-8"}, {"csiso88598i", "iso-8859-8-i"},
+      {"logical", "iso-8859-8-i"}, {"csisolatin6", "iso-8859-10"}, {"latin6", "iso-8859-10"},
+      {"iso-8859-13", "iso-8859-13"}, {"iso885913", "iso-8859-13"}, {"iso-8859-14", "iso-8859-14"},
+      {"iso885914", "iso-8859-14"}, {"csisolatin9", "iso-8859-15"}, {"l9", "iso-8859-15"},
+      {"iso-8859-16", "iso-8859-16"}, {"cskoi8r", "koi8-r"}, {"koi8_r", "koi8-r"}, {"koi8-ru", "koi8-u"},
+      {"koi8-u", "koi8-u"}, {"csmacintosh", "macintosh"}, {"x-mac-roman", "macintosh"}, {"dos-874", "windows-874"},
+      {"windows-874", "windows-874"}, {"cp1250", "windows-1250"}, {"x-cp1250", "windows-1250"},
+      {"cp1251", "windows-1251"}, {"x-cp1251", "windows-1251"}, {"ansi_x3.4-1968", "windows-1252"},
+      {"x-cp1252", "windows-1252"}, {"cp1253", "windows-1253"}, {"x-cp1253", "windows-1253"},
+      {"cp1254", "windows-1254"}, {"x-cp1254", "windows-1254"}, {"cp1255", "windows-1255"},
+      {"x-cp1255", "windows-1255"}, {"cp1256", "windows-1256"}, {"x-cp1256", "windows-1256"},
+      {"cp1257", "windows-1257"}, {"x-cp1257", "windows-1257"}, {"cp1258", "windows-1258"},
+      {"x-cp1258", "windows-1258"}, {"x-mac-cyrillic", "x-mac-cyrillic"}, {"x-mac-ukrainian", "x-mac-cyrillic"},
+      {"chinese", "gbk"}, {"x-gbk", "gbk"}, {"gb18030", "gb18030"}, {"big5", "big5"}, {"x-x-big5", "big5"},
+      {"cseucpkdfmtjapanese", "euc-jp"}, {"x-euc-jp", "euc-jp"}, {"csiso2022jp", "iso-2022-jp"},
+      {"iso-2022-jp", "iso-2022-jp"}, {"csshiftjis", "shift_jis"}, {"x-sjis", "shift_jis"}, {"cseuckr", "euc-kr"},
+      {"windows-949", "euc-kr"}, {"csiso2022kr", "replacement"}, {"replacement", "replacement"},
+      {"unicodefffe", "utf-16be"}, {"utf-16be", "utf-16be"}, {"csunicode", "utf-16le"}, {"utf-16le", "utf-16le"},
+      {"x-user-defined", "x-user-defined"},
+  };
+  for (const auto& row : cases) EXPECT_EQ(EncodingOfLabel(row.label), row.encoding) << row.label;
+}
+
 TEST(IsCharsetSetting, TakesNothingAutoInAnyCaseOrALabel) {
   const struct {
     std::string value;
@@ -123,6 +159,10 @@ TEST(IsValidUtf8, AcceptsWhatABrowserDecodesWithoutAReplacement) {
       {"a bad byte last in a word of eight", "1234567\x80", false},
       {"a bad byte last in the second word", "123456789abcdef\xFF", false},
       {"a bad byte first after a word", "12345678\xC3", false},
+      // DEL is the last byte of one (ASCII), outside a word of eight too.
+      {"DEL alone", "\x7F", true},
+      {"DEL after a letter of two bytes", "(princ \"\xC3\xA9\x7F\")", true},
+      {"0x80 alone", "\x80", false},
   };
   for (const auto& row : cases) EXPECT_EQ(IsValidUtf8(row.text), row.valid) << row.comment;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -230,7 +231,8 @@ std::string TokensAsSpans(std::string_view text, const Options& options) {
     if (!open.empty()) out.append("</span>");
   }
   if (inLine) endLine();
-  return out + std::string(kEnd);
+  // Appended: GCC 12 warns wrongly (-Wrestrict) on "+" here.
+  return out.append(kEnd);
 }
 
 // The block against the tokens' rendering, with every setting that changes
@@ -302,6 +304,36 @@ TEST(ClassMarkup, RealAutoLispFiles) {
   EXPECT_GT(files, 0);
 }
 
+// A write that fails at a line end (memory for the result that can't be
+// had, a full disk) fails the block, wherever that line end is: the block
+// is never reported whole when cut, and nothing is written after.
+TEST(ClassMarkup, AFailureAtALineEndFailsTheBlock) {
+  const std::string text = "(setq a 1) ; one\n\"two\nlines\"\n#three";
+  static std::size_t lineEnds;     // the line ends written so far
+  static std::size_t failAt;       // the line end whose write fails
+  static std::size_t writesAfter;  // writes asked for after that
+  constexpr std::size_t kLineEnds = 5;  // four lines, then the block's end
+  for (bool lineNumbers : {false, true}) {
+    // failAt 0: no failure, every line end written.
+    for (failAt = 0; failAt <= kLineEnds; ++failAt) {
+      SCOPED_TRACE(::testing::Message() << "line numbers " << lineNumbers << ", line end " << failAt);
+      lineEnds = 0;
+      writesAfter = 0;
+      Output output;
+      output.write = [](std::string_view part) {
+        if (failAt > 0 && lineEnds >= failAt) ++writesAfter;
+        if (part.ends_with('\n') && ++lineEnds == failAt) return ENOMEM;
+        return 0;
+      };
+      const bool written = WriteClassBlock(text, ClassOptions(Palette::automatic, lineNumbers), output);
+      EXPECT_EQ(written, failAt == 0);
+      EXPECT_EQ(output.error, failAt == 0 ? 0 : ENOMEM);
+      EXPECT_EQ(lineEnds, failAt == 0 ? kLineEnds : failAt);
+      EXPECT_EQ(writesAfter, 0u);
+    }
+  }
+}
+
 // A token longer than a block goes out in blocks: no write past one, and
 // the bytes as if written at once.
 TEST(ClassMarkup, ALongTokenGoesOutInBlocks) {
@@ -337,13 +369,59 @@ TEST(ClassMarkup, SizeBoundHolds) {
     for (bool lineNumbers : {false, true}) {
       const std::uint64_t bound = PageSizeBound(text, nullptr, {}, ClassOptions(Palette::classic, lineNumbers));
       EXPECT_GE(bound, Lines(text, ClassOptions(Palette::classic, lineNumbers)).size());
-      const std::string_view name = "a\"<>&.lsp";
-      const std::string_view background = "b\"<>\\.png";
       Options options = ClassOptions(Palette::classic, lineNumbers);
       options.charset = kCharsetAuto;
-      EXPECT_GE(PageSizeBound(text, &name, background, options), Page(text, name, background, options).size());
+      const std::string nuls(300, '\0');
+      for (const std::string_view name : {std::string_view("a\"<>&.lsp"), std::string_view(nuls)}) {
+        const std::string_view background = "b\"<>\\.png";
+        EXPECT_GE(PageSizeBound(text, &name, background, options), Page(text, name, background, options).size());
+      }
     }
   }
+}
+
+// The bounds the module has all its memory by, pinned: a bound that grows
+// still holds, and only moves where the module refuses. The block's is made
+// of its tags (40 and 13 bytes and a line end), each line at its longest (a
+// line start of 79 bytes and four 20-digit numbers, its close and line
+// end: 167) and each byte at its longest (a span of its own around an
+// entity). The frame's is exact where every byte of the names and the
+// background is at its longest (a NUL, a quote) and no charset is declared.
+TEST(ClassMarkup, SizeBoundsArePinned) {
+  constexpr std::uint64_t kTags = 40 + 13 + 1;
+  constexpr std::uint64_t kLongestLine = 79 + 4 * 20 + 7 + 1;
+  constexpr std::uint64_t kLongestByte = kLongestSpanOpen + 6 + 7;
+  EXPECT_EQ(ClassBlockSizeBound("", Syntax::classic, ""), kTags + kLongestLine);
+  EXPECT_EQ(ClassBlockSizeBound("", Syntax::classic, ""), 221u);  // as the markup stands today
+  EXPECT_EQ(ClassBlockSizeBound(" ", Syntax::classic, ""), kTags + kLongestLine + kLongestByte);
+  EXPECT_EQ(ClassBlockSizeBound("\n\n", Syntax::classic, ""), kTags + 3 * kLongestLine + 2 * kLongestByte);
+  EXPECT_EQ(ClassBlockSizeBound(std::string(1000, 'x'), Syntax::classic, ""), kTags + kLongestLine + 1000 * kLongestByte);
+
+  const std::string nuls(7, '\0');
+  const std::string quotes(5, '"');
+  const struct {
+    std::string_view name;
+    std::string_view background;
+  } frames[] = {{"", ""}, {nuls, ""}, {"", quotes}, {nuls, quotes}};
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(::testing::Message() << frame.name.size() << " NULs, " << frame.background.size() << " quotes");
+    for (const std::string_view text : {"", "(car x)\n"}) {
+      // The class page declares utf-8 for text in UTF-8 by default; the
+      // classic palette's classes on the body are the longest.
+      const Options options = ClassOptions(Palette::classic, true);
+      const std::uint64_t written = Page(text, frame.name, frame.background, options).size() - Lines(text, options).size();
+      // (Its label counted at an entity a byte, as the bound counts one.)
+      constexpr std::uint64_t kLabelAllowance = (kLongestEntity - 1) * std::string_view("utf-8").size();
+      EXPECT_EQ(ClassFrameSizeBound(frame.name, frame.background, "utf-8"), written + kLabelAllowance);
+      // The page's bound is the two together, for a page of any length.
+      const std::string_view name = frame.name;
+      EXPECT_EQ(PageSizeBound(text, &name, frame.background, options),
+                ClassBlockSizeBound(text, Syntax::classic, "") + written + kLabelAllowance);
+    }
+  }
+  // A declared label is counted at an entity a byte (a label has none).
+  EXPECT_EQ(ClassFrameSizeBound("", "", "utf-8"),
+            ClassFrameSizeBound("", "", "") + std::string_view("<meta charset=\"\">").size() + 1 + 6 * 5);
 }
 
 TEST(ClassMarkup, CssStringsHoldAnyValue) {

@@ -39,20 +39,22 @@ TEST_F(FaultTest, OutputLostAtCloseIsAFailure) {
     const char* comment;
     std::vector<std::string> arguments;
     int statusWithoutTheFault;
+    std::string errorWithoutTheFault;
   } cases[] = {
-      {"a page", {"demo.lsp"}, 0},
-      {"the usage line", {}, 0},
-      {"the failure line", {"missing.lsp"}, 1},
+      {"a page", {"demo.lsp"}, 0, ""},
+      {"the usage line", {}, 0, ""},
+      {"the failure line", {"missing.lsp"}, 1, "lspcolor: can't open 'missing.lsp': no such file\n"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.comment);
     ProcessResult clean = Run(row.arguments, "LSPCOLOR_FAULT_NONE");
     EXPECT_EQ(clean.exitStatus, row.statusWithoutTheFault);
-    EXPECT_EQ(clean.standardError, "");
+    EXPECT_EQ(clean.standardError, row.errorWithoutTheFault);
 
+    // The open's cause still comes first: it is why there is no page.
     ProcessResult lost = Run(row.arguments, "LSPCOLOR_FAULT_CLOSE_STDOUT");
     EXPECT_EQ(lost.exitStatus, 1);
-    EXPECT_EQ(lost.standardError, "lspcolor: error writing output: Input/output error\n");
+    EXPECT_EQ(lost.standardError, row.errorWithoutTheFault + "lspcolor: error writing output: Input/output error\n");
     EXPECT_EQ(lost.standardOutput, clean.standardOutput);  // every line was written before the close
   }
 }
@@ -90,14 +92,21 @@ TEST_F(FaultTest, InterruptedAndShortTransfersLoseNothing) {
 // cause the trace line names.
 TEST_F(FaultTest, EachOpenErrorGivesItsCause) {
   dir.Write("demo.lsp", kFixture);
+  const char* const device = "a device error or not a readable file";
   const struct {
     const char* comment;
     int error;
     int cause;
+    const char* reason;
   } cases[] = {
-      {"no such device", ENODEV, 1}, {"an I/O error", EIO, 10},      {"no such device or address", ENXIO, 10},
-      {"a read-only file system", EROFS, 5}, {"not permitted", EPERM, 5}, {"too many links", ELOOP, 3},
-      {"the system's file table full", ENFILE, 4}, {"would block", EWOULDBLOCK, 11},
+      {"no such device", ENODEV, 1, "the system refused to open it"},
+      {"an I/O error", EIO, 10, device},
+      {"no such device or address", ENXIO, 10, device},
+      {"a read-only file system", EROFS, 5, "permission denied"},
+      {"not permitted", EPERM, 5, "permission denied"},
+      {"too many links", ELOOP, 3, "no such folder on its path or not a valid name"},
+      {"the system's file table full", ENFILE, 4, "too many open files"},
+      {"would block", EWOULDBLOCK, 11, "held by another program"},
   };
   const std::string trace = (dir.path / "trace.log").string();
   for (const auto& row : cases) {
@@ -113,6 +122,7 @@ TEST_F(FaultTest, EachOpenErrorGivesItsCause) {
     ProcessResult result = RunProcess(kProgram, {"demo.lsp"}, options);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardOutput, "Unable to open input file 'demo.lsp'\n");
+    EXPECT_EQ(result.standardError, std::string("lspcolor: can't open 'demo.lsp': ") + row.reason + "\n");
     EXPECT_EQ(ReadFileBytes(trace), "Can't open file demo.lsp, error = " + std::to_string(row.cause) + "\n");
   }
 }

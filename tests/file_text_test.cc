@@ -98,6 +98,11 @@ TEST(TextEnd, IsTheFirstNulOrForUtf16TheFirstU0000) {
   for (const auto& row : cases) {
     EXPECT_EQ(TextEnd(row.bytes, row.from), row.end) << testing::PrintToString(row.bytes) << " from " << row.from;
   }
+  // A view ends the search, whatever lies past it: a NUL there is no end.
+  const std::string buffer = "a\0bcd\0"s;
+  const std::string_view view(buffer.data(), 4);
+  EXPECT_EQ(TextEnd(view, 2), 4u);
+  EXPECT_EQ(TextEnd(view.substr(2), 0), 2u);
 }
 
 }  // namespace

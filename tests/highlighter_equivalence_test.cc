@@ -249,6 +249,28 @@ TEST(HighlighterEquivalence, LinesSizeBoundIsExactForCopiedBytes) {
   }
 }
 
+// Each byte's most is reached: a number alone (its markup and the line end:
+// 31 bytes for "1"), the shortest keyword (each of its bytes a share of the
+// keyword markup: 39 for "if"), brackets. There the bound is the lines'
+// size exactly, so a bound that grows (and only moves where the module
+// refuses) shows.
+TEST(HighlighterEquivalence, LinesSizeBoundIsExactForTheLongestMarkup) {
+  EXPECT_EQ(LinesSizeBound("1"), 31u);
+  EXPECT_EQ(LinesSizeBound("if"), 39u);
+  for (const std::string& text : {std::string("1"), std::string("if"), std::string("if if\n1 1 ((\n)"),
+                                  Repeat("if 7 ", 1000)}) {
+    SourceText source = MakeSourceText(text);
+    HighlightState state;
+    std::uint64_t size = 0;
+    while (HasMoreLines(source)) {
+      std::string out;
+      HighlightLine(CutNextLine(source), state, LoadedKeywords(), out);
+      size += out.size() + 1;
+    }
+    EXPECT_EQ(LinesSizeBound(text), size) << text.substr(0, 20);
+  }
+}
+
 // Near its end a line can't be read 16 bytes at a time: every kind of
 // token, of every length up to past that, just before the line end and
 // just before the last few bytes of it, after leads of several lengths.
@@ -281,6 +303,14 @@ TEST(HighlighterEquivalence, TokensAcrossTheRunWindowAndTheMarkupChunk) {
       EXPECT_EQ(FirstPartsDifference(text), 0u) << blanks << " blanks, then " << token;
       EXPECT_EQ(TokensProblemOf(text), "") << blanks << " blanks, then " << token;
     }
+  }
+  // Hashes (37 bytes of markup each), then a word that fills the chunk
+  // exactly (4,144 bytes), then a blank: the blank's byte comes when the
+  // chunk has no room at all, and must go in after a flush.
+  for (std::size_t hashes = 59; hashes <= 63; ++hashes) {
+    const std::string text = std::string(hashes, '#') + std::string(4144 - 37 * hashes, 'w') + " x\n";
+    EXPECT_EQ(FirstDifference(text), 0u) << hashes << " hashes";
+    EXPECT_EQ(FirstPartsDifference(text), 0u) << hashes << " hashes";
   }
   for (std::size_t brackets = 100; brackets <= 150; ++brackets) {
     for (const std::string word : {"a", "gc", "car", "setq", "x1", "12"}) {

@@ -256,10 +256,12 @@ TEST_F(HostileInputTest, RunningOutOfMemoryAnywhereIsTheMessage) {
     std::string name;
     std::string shown;     // in the message
     int statusWhenEnough;  // when memory suffices
+    std::string errorWhenEnough;
   } cases[] = {
       {"a missing file, the longest name an argument may have, control bytes in it",
-       std::string(130990, 'n') + "\n\x1B.lsp", std::string(130990, 'n') + "\\x0A\\x1B.lsp", 1},
-      {"a real file through a long path", Repeat("./", 2000) + "x.lsp", Repeat("./", 2000) + "x.lsp", 0},
+       std::string(130990, 'n') + "\n\x1B.lsp", std::string(130990, 'n') + "\\x0A\\x1B.lsp", 1,
+       "lspcolor: can't open '" + std::string(130990, 'n') + "\\x0A\\x1B.lsp': no such folder on its path or not a valid name\n"},
+      {"a real file through a long path", Repeat("./", 2000) + "x.lsp", Repeat("./", 2000) + "x.lsp", 0, ""},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.comment);
@@ -273,7 +275,7 @@ TEST_F(HostileInputTest, RunningOutOfMemoryAnywhereIsTheMessage) {
       ProcessResult result = Convert(row.name, options);
       ASSERT_EQ(result.signal, 0) << "limit " << limit;
       if (result.exitStatus == 127) continue;  // the loader could not start the program
-      if (result.standardError.empty()) {
+      if (result.standardError == row.errorWhenEnough) {
         ++enough;
         EXPECT_EQ(result.exitStatus, row.statusWhenEnough) << "limit " << limit;
         continue;

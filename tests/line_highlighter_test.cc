@@ -185,6 +185,17 @@ TEST(HighlightLine, LineCases) {
   }
 }
 
+// A word past every keyword goes out in parts as it is collected: each
+// part in order, no byte lost or repeated, whatever the letters.
+TEST(HighlightLine, ALongWordKeepsEveryByteInOrder) {
+  for (const std::string& word : {std::string("b").append(4999, 'a'), std::string("b").append(4999, 'a').append("c"),
+                                  std::string("q").append(9000, 'x').append("setq")}) {
+    SCOPED_TRACE(word.size());
+    HighlightState state;
+    EXPECT_EQ(Highlight(word, state), word);
+  }
+}
+
 // With built-in names matched in any letter case, only words change: each
 // keeps its bytes inside the keyword markup.
 TEST(HighlightLine, NamesInAnyLetterCase) {

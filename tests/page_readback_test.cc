@@ -50,11 +50,34 @@ TEST(PageSizeBound, NoPageIsLonger) {
   }
   const Options settings[] = {{}, {"auto", KeywordCase::any}, {"windows-1252", KeywordCase::exact}};
   for (const std::string& text : texts) {
-    for (const std::string name : {"", "x.lsp", "\"\"\"&&&"}) {
+    for (const std::string& name : {std::string(), std::string("x.lsp"), std::string("\"\"\"&&&"),
+                                   std::string(300, '\0').append("\xC3\xA9")}) {
       for (const Options& options : settings) {
         const std::string_view shownName = name;
         const std::uint64_t bound = PageSizeBound(text, &shownName, name, options);
         EXPECT_LE(ConvertToPage(text, name, name, options).size(), bound) << text;
+      }
+    }
+  }
+}
+
+// Bytes that are only copied, and names and a background whose every byte
+// is at its longest (a NUL, as &#xFFFD;): there the bound is the page's size
+// exactly, so a bound that grows (and only moves where the module refuses)
+// shows. 1,000 blanks under an empty name: the frame's 307 bytes, the line
+// and its line end.
+TEST(PageSizeBound, IsExactForCopiedBytesAndNamesAtTheirLongest) {
+  const std::string blanks(1000, ' ');
+  const std::string_view none;
+  EXPECT_EQ(PageSizeBound(blanks, &none, "", {}), 1308u);
+  const std::string nuls(9, '\0');
+  // (An empty text has no last line; its bound counts one line end.)
+  EXPECT_EQ(PageSizeBound("", &none, "", {}), ConvertToPage("", "", "", {}).size() + 1);
+  for (const std::string& text : {blanks, std::string("\xE9\xFF .\n'!~")}) {
+    for (const std::string_view name : {std::string_view(), std::string_view(nuls)}) {
+      for (const std::string_view background : {std::string_view(), std::string_view(nuls).substr(4)}) {
+        SCOPED_TRACE(::testing::Message() << text.size() << " bytes, " << name.size() << " and " << background.size());
+        EXPECT_EQ(PageSizeBound(text, &name, background, {}), ConvertToPage(text, name, background, {}).size());
       }
     }
   }

@@ -461,7 +461,8 @@ TEST_F(RunTest, EveryMessageIsOneLineWhateverTheName) {
     std::string standardOutput;
     std::string standardError;
   } cases[] = {
-      {"the failure line", "", std::nullopt, "Unable to open input file '" + shown + "'\n", ""},
+      {"the failure line", "", std::nullopt, "Unable to open input file '" + shown + "'\n",
+       "lspcolor: can't open '" + shown + "': no such file\n"},
       {"a read error", "/proc/self/mem", std::nullopt, "",
        "lspcolor: error reading '" + shown + "': Input/output error\n"},
 #ifndef LSPCOLOR_SANITIZED
@@ -502,6 +503,7 @@ struct OpenFailureCase {
   const char* comment;
   std::string argument;
   unsigned cause;
+  const char* reason;  // the standard error line's
   std::string shown = argument;  // the name in the failure line
 };
 
@@ -538,20 +540,23 @@ TEST_F(RunTest, OpenFailuresGiveTheFailureLineAndTheirCause) {
   std::filesystem::create_directory(dir.path / "folder.lsp");
   std::filesystem::create_directory(dir.path / "sub");
   MakeSocket(dir.path / "socket.lsp");
+  const char* const badPath = "no such folder on its path or not a valid name";
   const OpenFailureCase cases[] = {
-      {"a missing file", "missing.lsp", 2},
-      {"a missing file in the current folder, named so", "./missing.lsp", 2},
-      {"a missing file in a folder that exists", "sub/missing.lsp", 2},
-      {"a socket", "socket.lsp", 10},
-      {"a missing folder on the path", "nofolder/x.lsp", 3},
-      {"a file used as a folder", "plain.lsp/x.lsp", 3},
-      {"a name too long", std::string(5000, 'n'), 3},
-      {"an empty name", "", 3},
-      {"a folder", "folder.lsp", 5},
+      {"a missing file", "missing.lsp", 2, "no such file"},
+      {"a missing file in the current folder, named so", "./missing.lsp", 2, "no such file"},
+      {"a missing file in a folder that exists", "sub/missing.lsp", 2, "no such file"},
+      {"a socket", "socket.lsp", 10, "a device error or not a readable file"},
+      {"a missing folder on the path", "nofolder/x.lsp", 3, badPath},
+      {"a file used as a folder", "plain.lsp/x.lsp", 3, badPath},
+      {"a name too long", std::string(5000, 'n'), 3, badPath},
+      {"an empty name", "", 3, badPath},
+      {"a folder", "folder.lsp", 5, "it is a folder"},
       // The failure line lands where the page would (a .html file), so
-      // markup in the name is escaped there; the trace keeps the name.
-      {"a name that is markup", "<img src=x onerror=alert(1)>.lsp", 2, "&lt;img src=x onerror=alert(1)&gt;.lsp"},
-      {"ampersand and quotes", "a&b\"c'.lsp", 2, "a&amp;b&quot;c'.lsp"},
+      // markup in the name is escaped there; the trace and standard error
+      // keep the name.
+      {"a name that is markup", "<img src=x onerror=alert(1)>.lsp", 2, "no such file",
+       "&lt;img src=x onerror=alert(1)&gt;.lsp"},
+      {"ampersand and quotes", "a&b\"c'.lsp", 2, "no such file", "a&amp;b&quot;c'.lsp"},
   };
   for (const OpenFailureCase& row : cases) {
     SCOPED_TRACE(row.comment);
@@ -559,9 +564,23 @@ TEST_F(RunTest, OpenFailuresGiveTheFailureLineAndTheirCause) {
     ProcessResult result = Run({row.argument, "ignored.gif"});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardOutput, "Unable to open input file '" + row.shown + "'\n");
-    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.standardError, "lspcolor: can't open '" + row.argument + "': " + row.reason + "\n");
     EXPECT_EQ(TraceText(), "Can't open file " + row.argument + ", error = " + std::to_string(row.cause) + "\n");
   }
+}
+
+// Run by root, the program is turned into nobody first: root reads any file.
+TEST_F(RunTest, AnUnreadableFileIsRefusedAsPermissionDenied) {
+  const std::string path = dir.Write("secret.lsp", kFixture);
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ProcessOptions options;
+  options.withoutRootPowers = true;
+  options.environment = {{"LSPCOLOR_TRACE", "off"}};  // nobody can't write the trace file here
+  options.workingDirectory = dir.path.string();
+  ProcessResult result = RunProcess(kProgram, {"secret.lsp"}, options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "Unable to open input file 'secret.lsp'\n");
+  EXPECT_EQ(result.standardError, "lspcolor: can't open 'secret.lsp': permission denied\n");
 }
 
 TEST_F(RunTest, AFileHeldByAnotherProcessIsRefusedWithCauseEleven) {
@@ -572,6 +591,7 @@ TEST_F(RunTest, AFileHeldByAnotherProcessIsRefusedWithCauseEleven) {
   ::close(holder);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "Unable to open input file 'held.lsp'\n");
+  EXPECT_EQ(result.standardError, "lspcolor: can't open 'held.lsp': held by another program\n");
   EXPECT_EQ(TraceText(), "Can't open file held.lsp, error = 11\n");
 }
 
@@ -592,6 +612,7 @@ TEST_F(RunTest, AFileLeasedByAnotherProcessIsRefusedWithCauseEleven) {
   ::signal(SIGIO, previous);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "Unable to open input file 'leased.lsp'\n");
+  EXPECT_EQ(result.standardError, "lspcolor: can't open 'leased.lsp': held by another program\n");
   EXPECT_EQ(TraceText(), "Can't open file leased.lsp, error = 11\n");
   EXPECT_EQ(ReadFileBytes(path), kFixture);
 }
@@ -676,7 +697,7 @@ TEST_F(RunTest, AFailedWriteIsReportedOnceWithStatusOne) {
       {"usage to a full disk", {}, StandardOutput::devFull,
        "lspcolor: error writing output: No space left on device\n"},
       {"failure line to a full disk", {"missing.lsp"}, StandardOutput::devFull,
-       "lspcolor: error writing output: No space left on device\n"},
+       "lspcolor: can't open 'missing.lsp': no such file\nlspcolor: error writing output: No space left on device\n"},
   };
   for (const OutputFailureCase& row : cases) {
     SCOPED_TRACE(row.comment);
@@ -713,7 +734,8 @@ TEST_F(RunTest, ATraceFileDoesNotTakeTheClosedStandardOutput) {
   options.standardOutput = StandardOutput::closed;
   ProcessResult result = Run({"missing.lsp"}, options);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.standardError, "lspcolor: error writing output: Bad file descriptor\n");
+  EXPECT_EQ(result.standardError,
+            "lspcolor: can't open 'missing.lsp': no such file\nlspcolor: error writing output: Bad file descriptor\n");
   EXPECT_EQ(TraceText(), "Can't open file missing.lsp, error = 2\n");
 }
 

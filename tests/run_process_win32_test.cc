@@ -59,14 +59,19 @@ struct OpenFailureCase {
   const char* comment;
   std::string argument;
   unsigned cause;
+  const char* reason;  // the standard error line's
 };
+
+std::string OpenFailureMessage(const std::string& name, const char* reason) {
+  return "lspcolor: can't open '" + name + "': " + reason + "\r\n";
+}
 
 TEST_F(WindowsRunTest, OpenFailuresGiveTheirCause) {
   std::filesystem::create_directory(dir.path / "folder.lsp");
   const OpenFailureCase cases[] = {
-      {"a missing file", "missing.lsp", 2},
-      {"a missing folder on the path", "nofolder\\x.lsp", 3},
-      {"a folder", "folder.lsp", 5},
+      {"a missing file", "missing.lsp", 2, "no such file"},
+      {"a missing folder on the path", "nofolder\\x.lsp", 3, "no such folder on its path or not a valid name"},
+      {"a folder", "folder.lsp", 5, "it is a folder"},
   };
   for (const OpenFailureCase& row : cases) {
     SCOPED_TRACE(row.comment);
@@ -74,9 +79,32 @@ TEST_F(WindowsRunTest, OpenFailuresGiveTheirCause) {
     ProcessResult result = Run({row.argument});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardOutput, "Unable to open input file '" + row.argument + "'\r\n");
+    EXPECT_EQ(result.standardError, OpenFailureMessage(row.argument, row.reason));
     EXPECT_EQ(ReadFileBytes(tracePath),
               "Can't open file " + row.argument + ", error = " + std::to_string(row.cause) + "\n");
   }
+}
+
+// A file whose access list grants nobody anything: access denied, which
+// is not a folder.
+TEST_F(WindowsRunTest, AFileNobodyMayReadIsPermissionDenied) {
+  const std::string path = dir.Write("secret.lsp", "(princ)\r\n");
+  SECURITY_DESCRIPTOR descriptor;
+  ASSERT_TRUE(::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+  ACL empty;
+  ASSERT_TRUE(::InitializeAcl(&empty, sizeof empty, ACL_REVISION));
+  ASSERT_TRUE(::SetSecurityDescriptorDacl(&descriptor, TRUE, &empty, FALSE));
+  ASSERT_TRUE(::SetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor));
+  HANDLE self = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (self != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(self);
+    GTEST_SKIP() << "this system does not enforce a file's access list";
+  }
+  ProcessResult result = Run({"secret.lsp"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "Unable to open input file 'secret.lsp'\r\n");
+  EXPECT_EQ(result.standardError, OpenFailureMessage("secret.lsp", "permission denied"));
+  EXPECT_EQ(ReadFileBytes(tracePath), "Can't open file secret.lsp, error = 5\n");
 }
 
 TEST_F(WindowsRunTest, AFileOpenElsewhereEvenForReadingIsASharingViolation) {
@@ -89,6 +117,7 @@ TEST_F(WindowsRunTest, AFileOpenElsewhereEvenForReadingIsASharingViolation) {
     ProcessResult result = Run({"held.lsp"});
     ::CloseHandle(holder);
     EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.standardError, OpenFailureMessage("held.lsp", "held by another program"));
     EXPECT_EQ(ReadFileBytes(tracePath), "Can't open file held.lsp, error = 11\n");
   }
   // Released: the same file converts.

@@ -124,7 +124,7 @@ bool WriteClassEpilogue(Output& output) {
 
 std::uint64_t ClassFrameSizeBound(std::string_view sourceFile, std::string_view background,
                                   std::string_view charset) {
-  std::uint64_t fixed = kStylesheet.size() + 1;
+  std::uint64_t fixed = kStylesheet.size() + (kStylesheet.ends_with('\n') ? 0 : 1);  // as WriteStylesheet ends it
   auto count = [&fixed](const auto& lines) {
     for (std::string_view line : lines) fixed += line.size() + 1;
   };
@@ -133,10 +133,17 @@ std::uint64_t ClassFrameSizeBound(std::string_view sourceFile, std::string_view 
   fixed += PaletteClasses(Palette::classic).size();  // the longest
   count(kHeadEnd);
   count(kEpilogue);
-  for (const auto* around : {&kMeta, &kTitle, &kBackground, &kBody, &kHeading}) {
-    fixed += (*around)[0].size() + (*around)[1].size() + 1;
-  }
-  return fixed + kLongestEntity * (2 * std::uint64_t{sourceFile.size()} + charset.size()) +
+  // Each line only where the page has it: the bound is then exact for
+  // names and backgrounds whose every byte is at its longest.
+  auto line = [&fixed](const std::array<std::string_view, 2>& around, std::size_t written) {
+    if (written > 0) fixed += around[0].size() + around[1].size() + 1;
+  };
+  line(kMeta, charset.size());
+  line(kTitle, 1);
+  line(kBackground, background.size());
+  line(kBody, 1);
+  line(kHeading, 1);
+  return fixed + kLongestNameByte * 2 * std::uint64_t{sourceFile.size()} + kLongestEntity * charset.size() +
          kLongestCssEscape * std::uint64_t{background.size()};
 }
 

@@ -97,6 +97,41 @@ std::string FailureLine(std::string_view sourceFile) {
   return line;
 }
 
+const char* DescribeOpenFailure(platform::FailureCause cause, bool folder) {
+  using platform::FailureCause;
+  switch (cause) {
+    case FailureCause::none:
+      return "no failure";
+    case FailureCause::fileNotFound:
+      return "no such file";
+    case FailureCause::badPath:
+      return "no such folder on its path or not a valid name";
+    case FailureCause::accessDenied:
+      return folder ? "it is a folder" : "permission denied";
+    case FailureCause::tooManyOpenFiles:
+      return "too many open files";
+    case FailureCause::sharingViolation:
+      return "held by another program";
+    case FailureCause::lockViolation:
+      return "locked by another program";
+    case FailureCause::hardIO:
+      return "a device error or not a readable file";
+    default:
+      break;
+  }
+  return "the system refused to open it";
+}
+
+void ReportOpenFailure(std::string_view sourceFile, platform::FailureCause cause, bool folder) {
+  ErrorLine line;
+  Put(line, "lspcolor: can't open '");
+  PutSafe(line, sourceFile);
+  Put(line, "': ");
+  Put(line, DescribeOpenFailure(cause, folder));
+  Put(line, "\n");
+  Flush(line);
+}
+
 void ReportProblem(Problem problem, int error, const char* subject, const Setting* setting,
                    const Conflict* conflict, TextProblem text) {
   if (problem == Problem::none) return;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/file_text.h"
+#include "driver/platform.h"
 #include "driver/settings.h"
 
 namespace lspcolor {
@@ -24,6 +25,15 @@ std::string OneLineSafe(std::string_view text);
 /// NAME are entities as on the page; control bytes are "\xHH" as in
 /// OneLineSafe.
 std::string FailureLine(std::string_view sourceFile);
+
+/// Why an open failed, in a few words: "no such file", "it is a folder",
+/// "permission denied", "held by another program" and the like.
+const char* DescribeOpenFailure(platform::FailureCause cause, bool folder);
+
+/// Writes "lspcolor: can't open 'NAME': REASON" (DescribeOpenFailure) to
+/// standard error: the failure line on standard output, which often goes
+/// into a file, says no more than that the open failed. Takes no memory.
+void ReportOpenFailure(std::string_view sourceFile, platform::FailureCause cause, bool folder);
 
 /// What went wrong, other than a failed open.
 enum class Problem { none, badSetting, conflictingSettings, reading, notText, outOfMemory, tooLarge, writing };

@@ -152,7 +152,7 @@ std::uint64_t SizeBound(const FileText& text, const std::string_view* sourceFile
     frame += line.before.size() + line.after.size() + 1;
   }
   for (std::string_view line : EpilogueLines()) frame += line.size() + 1;
-  return lines + frame + kLongestEntity * (2 * std::uint64_t{sourceFile->size()} + background.size());
+  return lines + frame + kLongestNameByte * (2 * std::uint64_t{sourceFile->size()} + background.size());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ bool LinesInMemory(const FileText& text, const Options& options, ByteBuffer& lin
 
 /// At least the bytes that PageInMemory appends for these arguments (or,
 /// with `sourceFile` null, LinesInMemory): the frame with every byte of the
-/// names at its longest entity, and LinesSizeBound of the text as
+/// names at their longest (kLongestNameByte a byte), and LinesSizeBound of the text as
 /// MakeSourceText cuts it.
 std::uint64_t PageSizeBound(const FileText& text, const std::string_view* sourceFile, std::string_view background,
                             const Options& options);

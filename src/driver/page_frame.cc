@@ -14,6 +14,16 @@ constexpr std::size_t kEscapePiece = 4 * 1024;
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// AppendEscaped, each NUL (which a parser turns into U+FFFD, or drops) as
+// kNulReference: raw, it is what a page must never hold.
+void AppendEscapedName(std::string& out, std::string_view text) {
+  for (std::size_t nul; (nul = text.find('\0')) != std::string_view::npos; text.remove_prefix(nul + 1)) {
+    AppendEscaped(out, text.substr(0, nul));
+    out.append(kNulReference);
+  }
+  AppendEscaped(out, text);
+}
+
 // Appends valid UTF-8 with each character beyond ASCII as a reference.
 void AppendReferences(std::string& out, std::string_view text) {
   constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -24,7 +34,7 @@ void AppendReferences(std::string& out, std::string_view text) {
       ++at;
       continue;
     }
-    AppendEscaped(out, text.substr(ascii, at - ascii));
+    AppendEscapedName(out, text.substr(ascii, at - ascii));
     std::size_t length = 0;
     out.append("&#x");
     AppendHex(out, CodePointAt(text, at, length), kHexDigits);
@@ -32,7 +42,7 @@ void AppendReferences(std::string& out, std::string_view text) {
     at += length;
     ascii = at;
   }
-  AppendEscaped(out, text.substr(ascii));
+  AppendEscapedName(out, text.substr(ascii));
 }
 
 }  // namespace
@@ -47,7 +57,7 @@ void AppendHex(std::string& out, std::uint32_t value, std::string_view digits) {
   while (count > 0) out.push_back(reversed[--count]);
 }
 
-const NameEscaper kHtmlNames = {&AppendEscaped, &AppendReferences, kLongestEntity};
+const NameEscaper kHtmlNames = {&AppendEscapedName, &AppendReferences, kLongestNameByte};
 
 // Appends `text` as `form` says to the current line a piece at a time,
 // writing the line out in blocks whenever the next piece could take it past

@@ -51,8 +51,14 @@ struct NameEscaper {
   std::size_t longest;
 };
 
-/// Text in HTML: the reserved four as entities, and in the references form
-/// each letter beyond ASCII as &#xHEX;.
+/// A NUL in a name or a background (only a host can pass one) as HTML
+/// text: the replacement character, as a reference so that it reads the
+/// same in every character set. The longest a name's byte can become.
+inline constexpr std::string_view kNulReference = "&#xFFFD;";
+inline constexpr std::size_t kLongestNameByte = kNulReference.size();
+
+/// Text in HTML: the reserved four as entities, a NUL as kNulReference,
+/// and in the references form each letter beyond ASCII as &#xHEX;.
 extern const NameEscaper kHtmlNames;
 
 /// Appends `text` (a name or a background) in the form `form` to the

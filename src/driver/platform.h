@@ -39,6 +39,7 @@ struct SourceFile {
 struct OpenResult {
   SourceFile file;
   FailureCause cause = FailureCause::none;  // none exactly when the open worked
+  bool folder = false;  // with accessDenied: the name is a folder, not a file kept from the user
 };
 
 /// The command line, argv[0] onwards, in the two forms the run needs: as
@@ -69,7 +70,8 @@ Arguments ReadArguments(int argc, char* argv[]);
 
 /// Opens an existing file for reading only, with an exclusive hold: while it
 /// is held, other holders are refused (cause sharingViolation). Never
-/// creates, truncates or writes the file. A folder gives accessDenied.
+/// creates, truncates or writes the file. A folder gives accessDenied, with
+/// `folder` set.
 /// `path` is in the form of Arguments::opened.
 OpenResult OpenExclusive(const char* path);
 

@@ -58,9 +58,9 @@ FailureCause CauseOfOpenError(int error, std::string_view path) {
   }
 }
 
-OpenResult Refuse(int fd, FailureCause cause) {
+OpenResult Refuse(int fd, FailureCause cause, bool folder = false) {
   ::close(fd);
-  return {SourceFile{}, cause};
+  return {SourceFile{}, cause, folder};
 }
 
 // Keeps the source off descriptors 0-2: with standard output closed, the
@@ -124,11 +124,11 @@ OpenResult OpenExclusive(const char* path) {
   struct stat named {};
   const bool fifo = ::stat(path, &named) == 0 && S_ISFIFO(named.st_mode);
   int fd = ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
-  if (fd < 0) return {SourceFile{}, CauseOfOpenError(errno, path)};
+  if (fd < 0) return {SourceFile{}, CauseOfOpenError(errno, path), errno == EISDIR};
 
   struct stat info {};
   if (::fstat(fd, &info) != 0) return Refuse(fd, CauseOfOpenError(errno, path));
-  if (S_ISDIR(info.st_mode)) return Refuse(fd, FailureCause::accessDenied);
+  if (S_ISDIR(info.st_mode)) return Refuse(fd, FailureCause::accessDenied, true);
 
   int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {

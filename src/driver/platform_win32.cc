@@ -185,7 +185,14 @@ OpenResult OpenExclusive(const char* path) {
   const std::wstring name = WideFromUtf8(path);
   HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, 0 /* no sharing */, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {SourceFile{}, CauseOfOpenError(::GetLastError())};
+  if (handle == INVALID_HANDLE_VALUE) {
+    const FailureCause cause = CauseOfOpenError(::GetLastError());
+    // A folder is refused as access denied: told apart for the message.
+    const DWORD attributes = cause == FailureCause::accessDenied ? ::GetFileAttributesW(name.c_str())
+                                                                 : INVALID_FILE_ATTRIBUTES;
+    return {SourceFile{}, cause,
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+  }
   // A CRT descriptor over the handle, so reads report errno like writes do.
   int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
   if (fd < 0) {

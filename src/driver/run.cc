@@ -35,6 +35,9 @@ struct Failure {
   const Setting* setting = nullptr;  // the setting refused, for badSetting
   TextProblem text = TextProblem::none;  // why the file is no text, for notText
   const Conflict* conflict = nullptr;  // for conflictingSettings
+  // A failed open, said before any other failure (a lost failure line).
+  platform::FailureCause openCause = platform::FailureCause::none;
+  bool openedFolder = false;
 };
 
 // The name and the background as the page writes them: the UTF-8 forms
@@ -102,6 +105,8 @@ int Execute(const platform::Arguments& arguments, const TraceSettings& trace, co
     Trace(trace, "Can't open file %s, error = %u\n", OneLineSafe(sourceFile).c_str(),
           static_cast<unsigned>(opened.cause));
     WriteLine(output, FailureLine(sourceFile));
+    failure.openCause = opened.cause;
+    failure.openedFolder = opened.folder;
     return kFailure;
   }
 
@@ -128,6 +133,9 @@ int Run(const platform::Arguments& arguments, const TraceSettings& trace, const 
   // Closed and checked after the last output line of every run, so a write
   // that the file system loses only at close is still a failure.
   const bool delivered = CloseOutput(output);
+  if (failure.openCause != platform::FailureCause::none) {
+    ReportOpenFailure(sourceFile, failure.openCause, failure.openedFolder);
+  }
   if (failure.problem == Problem::none && !delivered) failure = {Problem::writing, output.error, nullptr};
   if (failure.problem == Problem::none) return status;
   ReportProblem(failure.problem, failure.error, failure.subject, failure.setting, failure.conflict, failure.text);

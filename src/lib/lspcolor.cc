@@ -2,6 +2,7 @@
 // into memory instead of to standard output.
 #include "lib/lspcolor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -142,7 +143,9 @@ lspcolor_status TextOf(std::string_view bytes, ByteBuffer& storage, FileText& te
 
 lspcolor_status Convert(std::string_view bytes, const std::string_view* name, std::string_view background,
                         const Options& options, char** result, size_t* resultLength) {
-  if (result == nullptr || resultLength == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  if (result == nullptr || resultLength == nullptr || FindConflict(options).setting != nullptr) {
+    return LSPCOLOR_INVALID_ARGUMENT;
+  }
   ByteBuffer storage;
   FileText text(std::string_view{});
   if (const lspcolor_status status = TextOf(bytes, storage, text); status != LSPCOLOR_OK) return status;
@@ -181,50 +184,104 @@ void ClearTokens(lspcolor_token** tokens, size_t* count) {
   if (count != nullptr) *count = 0;
 }
 
+// The tokens' array, grown as the walk fills it. Had at one token a byte
+// up front, it took 24 times the text (tokens of 8 MB took 192 MB, and the
+// module refused 185 MB of blanks, which are one token); real code has
+// about one token in four bytes.
+struct TokenArray {
+  // Pointers, not counts: a count would be a size_t, which each stored
+  // token's members might alias, and so be stored and read back for each.
+  lspcolor_token* data = nullptr;
+  lspcolor_token* next = nullptr;
+  lspcolor_token* end = nullptr;
+  std::size_t most = 0;  // the most it may hold: the text's bytes, or what one block can
+  bool refused = false;  // a growth failed: the tokens after it are dropped
+};
+
+// 96 KiB natively: most files fit at once. Doubling after costs no time
+// measurably (bench/tokens.cc), as realloc mostly grows the block in place.
+constexpr std::size_t kFirstTokens = 4096;
+
+// Doubles the array (up to `most`). False when that can't be had; the
+// array then holds what it held. Called a few times a text, so kept out of
+// the walk's loop.
+[[gnu::noinline]] bool Grow(TokenArray& array) {
+  // As addresses: GCC's use-after-free warning takes the pointers, which
+  // the previous growth reset, for ones into the block it freed.
+  auto tokensTo = [&array](const lspcolor_token* at) {
+    return (reinterpret_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(array.data)) /
+           sizeof(lspcolor_token);
+  };
+  const std::size_t size = tokensTo(array.next);
+  const std::size_t capacity = tokensTo(array.end);
+  if (capacity >= array.most) return false;
+  const std::size_t grown = std::min(capacity == 0 ? kFirstTokens : capacity * 2, array.most);
+  void* const block = std::realloc(array.data, grown * sizeof(lspcolor_token));
+  if (block == nullptr) return false;
+  array.data = static_cast<lspcolor_token*>(block);
+  array.next = array.data + size;
+  array.end = array.data + grown;
+  AdviseWrittenOnce(array.data, grown * sizeof(lspcolor_token));
+  return true;
+}
+
 lspcolor_status Tokenize(std::string_view bytes, const Options& options, lspcolor_token** tokens, size_t* count) {
-  if (tokens == nullptr || count == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
+  // Tokens don't depend on the markup, but settings that don't go together
+  // are refused by every entry point alike.
+  if (tokens == nullptr || count == nullptr || FindConflict(options).setting != nullptr) {
+    return LSPCOLOR_INVALID_ARGUMENT;
+  }
   ByteBuffer storage;
   FileText decoded(std::string_view{});
   if (const lspcolor_status status = TextOf(bytes, storage, decoded); status != LSPCOLOR_OK) return status;
   const std::string_view text = decoded.bytes;
-  const std::size_t most = MostTokens(text);
-  if (most == 0) return LSPCOLOR_OK;
-  // The array is had at its largest before the walk, which then can't fail
-  // for it, and is cut to size after.
+  TokenArray array;
+  array.most = std::min(MostTokens(text), SIZE_MAX / sizeof(lspcolor_token));
 #if !defined(__cpp_exceptions) && defined(__wasm__)
   // Past one block of the module's memory it is refused whatever the heap
   // holds, as a page is (nor can the size wrap past 32 bits then).
-  if (most > kLargestBlock / sizeof(lspcolor_token)) return LSPCOLOR_TOO_LARGE;
+  array.most = std::min<std::size_t>(array.most, kLargestBlock / sizeof(lspcolor_token));
+  constexpr lspcolor_status kNoRoom = LSPCOLOR_TOO_LARGE;
+#else
+  constexpr lspcolor_status kNoRoom = LSPCOLOR_OUT_OF_MEMORY;
 #endif
-  if (most > SIZE_MAX / sizeof(lspcolor_token)) return LSPCOLOR_OUT_OF_MEMORY;
-  auto* const array = static_cast<lspcolor_token*>(std::malloc(most * sizeof(lspcolor_token)));
-  std::size_t made = 0;
+  if (array.most == 0) return LSPCOLOR_OK;
+  // The first part is had before the walk; the walk itself then allocates
+  // only at its start (tokens.h), so without exceptions the room for that
+  // is made sure of here, and each growth after is a realloc that may fail.
+  if (!Grow(array)) return kNoRoom;
 #if !defined(__cpp_exceptions) && defined(__wasm__)
-  if (array == nullptr) return LSPCOLOR_TOO_LARGE;
   if (!HaveRoomForTheRest()) {
-    std::free(array);
+    std::free(array.data);
     return LSPCOLOR_TOO_LARGE;
   }
 #else
-  if (array == nullptr) return LSPCOLOR_OUT_OF_MEMORY;
   try {
 #endif
-    AdviseWrittenOnce(array, most * sizeof(lspcolor_token));
-    // Through a pointer: a count would be a size_t, which each stored
-    // token's members might alias, and so be stored and read back for each.
-    lspcolor_token* next = array;
-    ForEachToken(text, options, [&next](const Token& token) {
-      *next++ = {token.start, token.length, static_cast<int>(token.kind) | static_cast<int>(token.depth << 8)};
+    ForEachToken(text, options, [&array](const Token& token) {
+      if (array.next == array.end && (array.refused || !Grow(array))) {
+        array.refused = true;
+        return;
+      }
+      *array.next++ = {token.start, token.length, static_cast<int>(token.kind) | static_cast<int>(token.depth << 8)};
     });
-    made = static_cast<std::size_t>(next - array);
 #if defined(__cpp_exceptions) || !defined(__wasm__)
   } catch (const std::bad_alloc&) {
-    std::free(array);
+    std::free(array.data);
     return LSPCOLOR_OUT_OF_MEMORY;
   }
 #endif
-  void* const fitted = std::realloc(array, made * sizeof(lspcolor_token));
-  *tokens = fitted != nullptr ? static_cast<lspcolor_token*>(fitted) : array;
+  const auto made = static_cast<std::size_t>(array.next - array.data);
+  // A text of bytes has tokens; were there none, realloc to 0 bytes could
+  // free the block, which must then not be handed out.
+  if (array.refused || made == 0) {
+    std::free(array.data);
+    return array.refused ? kNoRoom : LSPCOLOR_OK;
+  }
+  // Cut to size. A block that realloc moved is the only one left (the old
+  // is freed); where it can't, the block stays as it was.
+  void* const fitted = std::realloc(array.data, made * sizeof(lspcolor_token));
+  *tokens = fitted != nullptr ? static_cast<lspcolor_token*>(fitted) : array.data;
   *count = made;
   return LSPCOLOR_OK;
 }
@@ -349,7 +406,6 @@ lspcolor_status lspcolor_page_with_settings(const char* text, size_t text_length
     return LSPCOLOR_INVALID_ARGUMENT;
   }
   const Options& read = *static_cast<const Options*>(options);
-  if (FindConflict(read).setting != nullptr) return LSPCOLOR_INVALID_ARGUMENT;
   const std::string_view shownName = Bytes(name, name_length);
   const lspcolor_status status = Convert(Bytes(text, text_length), &shownName,
                                          Bytes(background, background_length), read, page, page_length);
@@ -368,9 +424,7 @@ lspcolor_status lspcolor_lines_with_settings(const char* text, size_t text_lengt
                                              char** lines, size_t* lines_length) {
   Clear(lines, lines_length);
   if (Missing(text, text_length) || options == nullptr) return LSPCOLOR_INVALID_ARGUMENT;
-  const Options& read = *static_cast<const Options*>(options);
-  if (FindConflict(read).setting != nullptr) return LSPCOLOR_INVALID_ARGUMENT;
-  return Convert(Bytes(text, text_length), nullptr, {}, read, lines, lines_length);
+  return Convert(Bytes(text, text_length), nullptr, {}, *static_cast<const Options*>(options), lines, lines_length);
 }
 
 // lspcolor_tokens with such an options value.

@@ -222,7 +222,8 @@ describe('the npm package, installed from its tarball', { skip: skipReason }, ()
     const cases = [
       ['a page of 60 MB of "#"', () => lspcolor.page('#'.repeat(60 << 20)), 'a page'],
       ['the lines of 60 MB of "#"', () => lspcolor.lines(new Uint8Array(60 << 20).fill(0x23)), 'the lines'],
-      ['the tokens of 180 MB of blanks', () => lspcolor.tokens(' '.repeat(180 << 20)), 'the tokens'],
+      // A token a byte: blanks, however many, are one token, and fit.
+      ['the tokens of 180 MB of "(1"', () => lspcolor.tokens('(1'.repeat(90 << 20)), 'the tokens'],
     ];
     const expected = commandOutput(work, 'after.lsp', source);
     for (const [label, convert, result] of cases) {

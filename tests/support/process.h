@@ -27,6 +27,7 @@ struct ProcessOptions {
   std::optional<unsigned long> addressSpaceLimit;  // RLIMIT_AS, bytes
   std::optional<unsigned long> fileSizeLimit;  // RLIMIT_FSIZE, bytes; SIGXFSZ ignored, so writes fail
   bool closeStandardInputAndError = false;  // descriptors 0 and 2 not open at all
+  bool withoutRootPowers = false;  // POSIX: started by root, the child runs as nobody, whom permissions bind
   std::string workingDirectory;  // empty: the test's own
   std::size_t readBeforeClosing = 100;
   unsigned hangGuardSeconds = 120;  // SIGALRM ends a child that runs longer

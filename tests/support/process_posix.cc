@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -129,6 +130,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     if (options.closeStandardInputAndError) {
       ::close(STDIN_FILENO);
       ::close(STDERR_FILENO);
+    }
+    if (options.withoutRootPowers && ::geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(125);
     }
     ::alarm(options.hangGuardSeconds);  // kept across exec
     if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) _exit(126);

@@ -498,10 +498,11 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     assert.equal(status, 3);
   });
 
-  // The tokens' array is had at its largest, a token a byte, before the
-  // walk: past one block of memory that is refused whatever the text, also
-  // where its size in bytes would wrap past 32 bits.
-  it('refuses up front the tokens of a text whose array might not fit, and goes on working', () => {
+  // The tokens' array grows with the tokens, not with the text: blanks
+  // past what a token a byte would take of one block (and where that size
+  // in bytes would wrap past 32 bits) are one token. Tokens that don't fit
+  // in one block are refused, and the module goes on working.
+  it('takes the memory of the tokens, refusing only tokens that don\'t fit, and goes on working', () => {
     const tokenSize = rawInstance().lspcolor_token_size() >>> 0;
     const pastTheBlock = Math.ceil(converter.largestPage / tokenSize / 2 ** 20) + 1;
     const wrapping = Math.ceil(2 ** 32 / tokenSize / 2 ** 20) + 1;
@@ -509,14 +510,16 @@ describe('lspcolor.wasm', { skip: skipReason }, async () => {
     const small = bytes('(setq a "x<") ; c\n');
     const smallTokens = converter.tokens(small).tokens;
     for (const megabytes of [pastTheBlock, wrapping]) {
-      assert.equal(converter.tokens(blanks(megabytes)).status, 3, `${megabytes} MB of blanks`);
+      assert.deepEqual(converter.tokens(blanks(megabytes)),
+        { status: 0, tokens: [{ kind: 'plain', start: 0, end: megabytes << 20 }] }, `${megabytes} MB of blanks`);
       assert.deepEqual(converter.tokens(small).tokens, smallTokens, `after ${megabytes} MB`);
-      expectStillWorking();
     }
-    // Below the bound the array is had, and the blanks are one token.
-    const fits = Math.floor(converter.largestPage / tokenSize / 2 ** 20) - 16;
-    assert.deepEqual(converter.tokens(blanks(fits)), { status: 0, tokens: [{ kind: 'plain', start: 0, end: fits << 20 }] });
+    // A token a byte ("(1" over and over) past one block.
+    const dense = new Uint8Array(pastTheBlock << 20);
+    for (let i = 0; i < dense.length; i += 2) dense.set([0x28, 0x31], i);
+    assert.equal(converter.tokens(dense).status, 3);
     assert.deepEqual(converter.tokens(small).tokens, smallTokens);
+    expectStillWorking();
   });
 
   it('gives back all it takes: memory stays flat over hundreds of conversions', () => {
