@@ -11,6 +11,7 @@
 #include "highlight/token.h"
 #include "highlight/token_sink.h"
 #include "lexers/autolisp_lexer.h"
+#include "lexers/dcl_lexer.h"
 
 namespace lspcolor {
 
@@ -29,19 +30,21 @@ inline std::size_t MostTokens(std::string_view text) { return MakeSourceText(tex
 /// starts inside a well-formed UTF-8 character, as no markup stands in
 /// one. Besides the keyword table it allocates one block of tokens, handed
 /// on whenever it fills (long lines go in parts).
-/// The autolisp reading's tokens of `text` (ForEachToken with that
-/// syntax): each a whole symbol, number, parenthesis (with its depth),
+/// A lexer's tokens of `text` (`lexLine(line, state, emit)` from a State):
+/// each as the lexer reports it, neighbours not merged, and each line end
+/// a token of its own. The autolisp reading's (ForEachToken with that
+/// syntax) are each a whole symbol, number, parenthesis (with its depth),
 /// quote, run of blanks, part of a string or escape, or a comment's part of
-/// a line; neighbours are not merged. Each line end is a token of its own.
-template <typename Add>
-void ForEachAutolispToken(std::string_view text, Add&& add) {
+/// a line; the dcl reading's are alike, a brace a parenthesis.
+template <typename State, typename LexLine, typename Add>
+void ForEachLexedToken(std::string_view text, LexLine&& lexLine, Add&& add) {
   SourceText source = MakeSourceText(text);
-  AutolispState state;
+  State state;
   const char* const base = source.bytes.data();
   while (HasMoreLines(source)) {
     const std::size_t lineStart = source.next;
     const std::string_view line = CutNextLine(source);
-    LexAutolispLine(line, state, [&](TokenKind kind, std::string_view bytes, std::uint32_t depth) {
+    lexLine(line, state, [&](TokenKind kind, std::string_view bytes, std::uint32_t depth) {
       add(Token{static_cast<std::size_t>(bytes.data() - base), bytes.size(), kind, depth});
     });
     const std::size_t lineEnd = lineStart + line.size();
@@ -51,9 +54,16 @@ void ForEachAutolispToken(std::string_view text, Add&& add) {
 
 template <typename Add>
 void ForEachToken(std::string_view text, const Options& options, Add&& add) {
-  if (options.syntax == Syntax::autolisp) {
-    ForEachAutolispToken(text, add);
-    return;
+  switch (options.syntax) {
+    case Syntax::autolisp:
+      ForEachLexedToken<AutolispState>(
+          text, [](auto line, auto& state, auto&& emit) { LexAutolispLine(line, state, emit); }, add);
+      return;
+    case Syntax::dcl:
+      ForEachLexedToken<DclState>(text, [](auto line, auto& state, auto&& emit) { LexDclLine(line, state, emit); },
+                                  add);
+      return;
+    case Syntax::classic: break;
   }
   constexpr std::size_t kPartEnough = 512;  // tokens: a block that stays in the cache
   KeywordTable keywords;
