@@ -25,9 +25,10 @@ export interface LinesOptions {
   /**
    * "classic" (the default page's reading) or "autolisp": as the AutoLISP reader takes the text apart (whole
    * names, built-ins in any case, T and nil, definitions, escapes, both comments, each parenthesis's depth);
-   * keywords and blockComments do not apply to it.
+   * keywords and blockComments do not apply to it; or "dcl": a .dcl dialog file (names defined, tile types,
+   * strings, numbers, comments, each brace's depth), in the same kinds.
    */
-  syntax?: 'classic' | 'autolisp';
+  syntax?: 'classic' | 'autolisp' | 'dcl';
 }
 
 export interface PageOptions extends LinesOptions {
