@@ -211,7 +211,12 @@ TEST(DclReading, DialogsThatRealLispFilesWrite) {
     const std::string dcl = DialogsWrittenBy(bytes);
     if (dcl.empty()) continue;
     ++files;
-    for (std::size_t at = 0; (at = dcl.find(": dialog", at)) != std::string::npos; ++at) ++dialogs;
+    // Each "dialog" with a ":" before it, over blanks.
+    for (std::size_t at = 0; (at = dcl.find("dialog", at)) != std::string::npos; ++at) {
+      std::size_t before = at;
+      while (before > 0 && (dcl[before - 1] == ' ' || dcl[before - 1] == '\t')) --before;
+      if (before > 0 && dcl[before - 1] == ':') ++dialogs;
+    }
     const std::string problem = DclReadingProblem(dcl);
     if (!problem.empty() && ++wrong <= 10) ADD_FAILURE() << entry.path() << ": " << problem;
     if (ReadingLines(dcl, "dcl", "class") != ClassBlockFromTokens(dcl, "dcl") && ++wrong <= 10) {
@@ -219,7 +224,7 @@ TEST(DclReading, DialogsThatRealLispFilesWrite) {
     }
   }
   EXPECT_GT(files, 3);
-  EXPECT_GT(dialogs, 10);
+  EXPECT_GT(dialogs, 40);
   EXPECT_EQ(wrong, 0) << "of " << files << " files";
 }
 
