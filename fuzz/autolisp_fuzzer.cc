@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "driver/file_text.h"
 #include "support/autolisp_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // The C interface's tokens of UTF-16 count in its UTF-8, not in `text`.
+  if (lspcolor::StartsAsUtf16(text)) return 0;
   std::string problem = lspcolor::testing::AutolispReadingProblem(text);
   if (problem.empty() && lspcolor::testing::AutolispLines(text, "class") != lspcolor::testing::ClassBlockFromTokens(text)) {
     problem = "the class markup is not the tokens in their spans";

@@ -27,9 +27,10 @@ export interface Settings {
   /**
    * "classic" (the default page's reading) or "autolisp": as the AutoLISP reader takes the text apart (whole
    * names, built-ins in any case, T and nil, definitions, escapes, both comments, each parenthesis's depth);
-   * keywords and blockComments do not apply to it.
+   * keywords and blockComments do not apply to it; or "dcl": a .dcl dialog file (names defined, tile types,
+   * strings, numbers, comments, each brace's depth), in the same kinds.
    */
-  syntax?: 'classic' | 'autolisp';
+  syntax?: 'classic' | 'autolisp' | 'dcl';
   /** Written before each line's anchor, "b2-L12", so that several numbered blocks on one page keep ids of their own: "" (none, the default), or a letter then up to 63 letters, digits, "_" and "-". Needs lineNumbers "on". */
   idPrefix?: string;
 }

@@ -36,7 +36,8 @@ TEST(PageReadback, EveryByteInEveryPosition) {
 // page may be longer, for any text, name, background or setting.
 TEST(PageSizeBound, NoPageIsLonger) {
   std::vector<std::string> texts = {"", "\n", "(defun c:x () (princ \"a<b>\")) ; done\r\n", "\"", ";;", "x;"};
-  for (std::string_view shape : {"#", ";x\n", "1.", "(", "&", "<", "\"", "gc ", "1gc", "0x1F)", "\\\"", "; \"\n", "\n"}) {
+  for (std::string_view shape : {"#", ";x\n", "1.", "(", "&", "<", "\"", "gc ", "1gc", "0x1F)", "\\\"", "; \"\n", "\n",
+                                 "{", "/*", "a:", "\\\xC3\xA9"}) {
     std::string text;
     while (text.size() < 3000) text += shape;
     texts.push_back(text);
@@ -48,7 +49,12 @@ TEST(PageSizeBound, NoPageIsLonger) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     texts.push_back(text);
   }
-  const Options settings[] = {{}, {"auto", KeywordCase::any}, {"windows-1252", KeywordCase::exact}};
+  Options dcl;
+  dcl.syntax = Syntax::dcl;
+  Options dclClasses = dcl;
+  dclClasses.markup = Markup::classes;
+  dclClasses.lineNumbers = true;
+  const Options settings[] = {{}, {"auto", KeywordCase::any}, {"windows-1252", KeywordCase::exact}, dcl, dclClasses};
   for (const std::string& text : texts) {
     for (const std::string& name : {std::string(), std::string("x.lsp"), std::string("\"\"\"&&&"),
                                    std::string(300, '\0').append("\xC3\xA9")}) {

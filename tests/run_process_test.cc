@@ -203,6 +203,30 @@ TEST_F(RunTest, BlockCommentsFromTheEnvironment) {
   }
 }
 
+// LSPCOLOR_SYNTAX=dcl reads a dialog file: the core's page in that
+// reading (its tokens are checked by the core's own tests); a value it
+// does not know is said before the file is opened.
+TEST_F(RunTest, DclReadingFromTheEnvironment) {
+  const std::string text = "ask : dialog { label = \"<&>\"; ok_cancel; } // x\r\n";
+  Options dcl;
+  dcl.syntax = Syntax::dcl;
+  dir.Write("ask.dcl", text);
+  ProcessOptions options;
+  options.environment = {{"LSPCOLOR_SYNTAX", "dcl"}};
+  ProcessResult result = Run({"ask.dcl"}, options);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput, ConvertToPage(text, "ask.dcl", "", dcl));
+  EXPECT_NE(result.standardOutput.find("\n<B>ask</B> <FONT COLOR=\"#800000\">:</FONT> "
+                                       "<B><FONT COLOR=\"#0000FF\">dialog</FONT></B> "),
+            std::string::npos);
+  EXPECT_EQ(result.standardError, "");
+  options.environment = {{"LSPCOLOR_SYNTAX", "DCL"}};
+  result = Run({"missing.dcl"}, options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "lspcolor: LSPCOLOR_SYNTAX is 'DCL', which is none of classic, autolisp and dcl\n");
+}
+
 // Class markup, its palette and line numbers from the environment: the
 // page of the core for those options (checked against its markup by the
 // core's own tests), and the cross-setting rule said before the open.

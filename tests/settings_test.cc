@@ -62,6 +62,8 @@ constexpr ValueCase kValues[] = {
     {"blockComments", "", false},
     {"syntax", "classic", true},
     {"syntax", "autolisp", true},
+    {"syntax", "dcl", true},
+    {"syntax", "DCL", false},
     {"syntax", "AutoLISP", false},
     {"syntax", "lisp", false},
     {"syntax", "autolisp ", false},
@@ -166,7 +168,9 @@ TEST(Settings, TakeWhatTheyAllowAndLeaveTheOptionsAloneOtherwise) {
                                                     : Palette::automatic;
       }
       if (setting == "lineNumbers") expected.lineNumbers = row.value == "on";
-      if (setting == "syntax") expected.syntax = row.value == "autolisp" ? Syntax::autolisp : Syntax::classic;
+      if (setting == "syntax") expected.syntax = row.value == "autolisp" ? Syntax::autolisp
+                                                    : row.value == "dcl"    ? Syntax::dcl
+                                                                            : Syntax::classic;
       if (setting == "idPrefix") expected.idPrefix = row.value;
     }
     EXPECT_EQ(Shown(options), Shown(expected));

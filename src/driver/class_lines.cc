@@ -11,6 +11,7 @@
 #include "highlight/line_highlighter.h"
 #include "highlight/size_bounds.h"
 #include "lexers/autolisp_lexer.h"
+#include "lexers/dcl_lexer.h"
 #include "renderers/token_markup.h"
 
 namespace lspcolor {
@@ -154,11 +155,13 @@ bool WriteClassicBlock(std::string_view text, const Options& options, Output& ou
   });
 }
 
-bool WriteAutolispBlock(std::string_view text, const Options& options, Output& output) {
-  AutolispState state;
+// A lexer's reading (`lexLine(line, state, writer)` from a State).
+template <typename State, typename LexLine>
+bool WriteLexedBlock(std::string_view text, const Options& options, Output& output, LexLine&& lexLine) {
+  State state;
   TokenMarkupWriter writer{output, Markup::classes};
   return WriteBlock(text, options, output, [&](std::string_view line) {
-    LexAutolispLine(line, state, writer);
+    lexLine(line, state, writer);
     writer.FinishLine();
     return output.error == 0;
   });
@@ -167,15 +170,25 @@ bool WriteAutolispBlock(std::string_view text, const Options& options, Output& o
 }  // namespace
 
 bool WriteClassBlock(std::string_view text, const Options& options, Output& output) {
-  return options.syntax == Syntax::autolisp ? WriteAutolispBlock(text, options, output)
-                                            : WriteClassicBlock(text, options, output);
+  switch (options.syntax) {
+    case Syntax::autolisp:
+      return WriteLexedBlock<AutolispState>(text, options, output, [](auto line, auto& state, auto& writer) {
+        LexAutolispLine(line, state, writer);
+      });
+    case Syntax::dcl:
+      return WriteLexedBlock<DclState>(text, options, output, [](auto line, auto& state, auto& writer) {
+        LexDclLine(line, state, writer);
+      });
+    case Syntax::classic: break;
+  }
+  return WriteClassicBlock(text, options, output);
 }
 
 std::uint64_t ClassBlockSizeBound(std::string_view text, Syntax syntax, std::string_view idPrefix) {
   // A byte at its longest entity in a span of its own; a line at its
   // longest start (20 digits at each gap, the prefix twice) and end; the
   // block's tags.
-  const std::uint64_t mostPerByte = syntax == Syntax::autolisp
+  const std::uint64_t mostPerByte = syntax != Syntax::classic
                                          ? kLongestTokenMarkup + kLongestEntity
                                          : kLongestSpanOpen + kLongestEntity + kSpanClose.size();
   const std::uint64_t mostPerLine =

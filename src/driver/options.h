@@ -23,8 +23,9 @@ enum class Palette { automatic, light, dark, classic };
 /// letters, digits and "_" a name, the page's own table of built-ins), or as
 /// the AutoLISP reader takes it (autolisp_lexer.h: whole symbols, numbers,
 /// strings with their escapes, both kinds of comment, the built-ins in any
-/// letter case, constants, definitions and each parenthesis's depth).
-enum class Syntax { classic, autolisp };
+/// letter case, constants, definitions and each parenthesis's depth), or
+/// as AutoCAD's dialog language (dcl_lexer.h: the .dcl files beside them).
+enum class Syntax { classic, autolisp, dcl };
 
 /// What a page holds beyond the default page, for publishing: with every
 /// member at its default it is the page that the command writes without
@@ -37,7 +38,7 @@ struct Options {
   Markup markup = Markup::font;
   Palette palette = Palette::automatic;  // only with Markup::classes (FindConflict)
   bool lineNumbers = false;              // only with Markup::classes
-  Syntax syntax = Syntax::classic;       // autolisp: keywordCase and blockComments do not apply
+  Syntax syntax = Syntax::classic;       // not classic: keywordCase and blockComments do not apply
   std::string_view idPrefix = {};        // before each line's id, "L12"; only with lineNumbers
 };
 

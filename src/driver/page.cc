@@ -8,6 +8,7 @@
 #include "highlight/entities.h"
 #include "highlight/line_highlighter.h"
 #include "lexers/autolisp_lexer.h"
+#include "lexers/dcl_lexer.h"
 #include "renderers/token_markup.h"
 
 namespace lspcolor {
@@ -48,12 +49,14 @@ bool WriteLines(SourceText& source, const KeywordTable& keywords, const Options&
   return true;
 }
 
-// The autolisp reading: each line's tokens in the page's FONT markup.
-bool WriteAutolispLines(SourceText& source, Output& output) {
-  AutolispState state;
+// A lexer's reading (`lexLine(line, state, writer)` from a State): each
+// line's tokens in the page's FONT markup.
+template <typename State, typename LexLine>
+bool WriteLexedLines(SourceText& source, Output& output, LexLine&& lexLine) {
+  State state;
   TokenMarkupWriter writer{output, Markup::font};
   while (HasMoreLines(source)) {
-    LexAutolispLine(CutNextLine(source), state, writer);
+    lexLine(CutNextLine(source), state, writer);
     writer.FinishLine();
     if (!EndLine(output)) return false;
   }
@@ -62,8 +65,18 @@ bool WriteAutolispLines(SourceText& source, Output& output) {
 
 // The lines as the options read them.
 bool WriteFontLines(SourceText& source, const KeywordTable& keywords, const Options& options, Output& output) {
-  return options.syntax == Syntax::autolisp ? WriteAutolispLines(source, output)
-                                            : WriteLines(source, keywords, options, output);
+  switch (options.syntax) {
+    case Syntax::autolisp:
+      return WriteLexedLines<AutolispState>(source, output, [](auto line, auto& state, auto& writer) {
+        LexAutolispLine(line, state, writer);
+      });
+    case Syntax::dcl:
+      return WriteLexedLines<DclState>(source, output, [](auto line, auto& state, auto& writer) {
+        LexDclLine(line, state, writer);
+      });
+    case Syntax::classic: break;
+  }
+  return WriteLines(source, keywords, options, output);
 }
 
 }  // namespace
@@ -124,9 +137,9 @@ bool LinesInMemory(const FileText& text, const Options& options, ByteBuffer& lin
 
 namespace {
 
-// The autolisp reading's FONT lines: each byte a token of its own at its
-// longest markup and entity, and each line its line feed.
-std::uint64_t AutolispLinesSizeBound(std::string_view bytes) {
+// A lexer's FONT lines: each byte a token of its own at its longest markup
+// and entity, and each line its line feed.
+std::uint64_t LexedLinesSizeBound(std::string_view bytes) {
   return (kLongestTokenMarkup + kLongestEntity) * std::uint64_t{bytes.size()} + CountLineFeeds(bytes) + 1;
 }
 
@@ -143,7 +156,7 @@ std::uint64_t SizeBound(const FileText& text, const std::string_view* sourceFile
     const std::uint64_t block = ClassBlockSizeBound(bytes, options.syntax, options.idPrefix);
     return sourceFile == nullptr ? block : block + ClassFrameSizeBound(*sourceFile, background, declared);
   }
-  const std::uint64_t lines = options.syntax == Syntax::autolisp ? AutolispLinesSizeBound(bytes)
+  const std::uint64_t lines = options.syntax != Syntax::classic ? LexedLinesSizeBound(bytes)
                               : eachByte ? LinesSizeBound(bytes, options.blockComments)
                                          : QuickLinesSizeBound(bytes, options.blockComments);
   if (sourceFile == nullptr) return lines;

@@ -66,6 +66,8 @@ bool TakeSyntax(std::string_view value, Options& options) {
     options.syntax = Syntax::classic;
   } else if (value == "autolisp") {
     options.syntax = Syntax::autolisp;
+  } else if (value == "dcl") {
+    options.syntax = Syntax::dcl;
   } else {
     return false;
   }
@@ -94,7 +96,7 @@ constexpr std::array<Setting, 8> kSettings = {{
     {"markup", "LSPCOLOR_MARKUP", "neither font nor class", &TakeMarkup},
     {"palette", "LSPCOLOR_PALETTE", "none of auto, light, dark and classic", &TakePalette},
     {"lineNumbers", "LSPCOLOR_LINE_NUMBERS", "neither off nor on", &TakeLineNumbers},
-    {"syntax", "LSPCOLOR_SYNTAX", "neither classic nor autolisp", &TakeSyntax},
+    {"syntax", "LSPCOLOR_SYNTAX", "none of classic, autolisp and dcl", &TakeSyntax},
     {"idPrefix", "LSPCOLOR_ID_PREFIX", "not a letter followed by at most 63 letters, digits, \"_\" and \"-\"",
      &TakeIdPrefix},
 }};

@@ -42,14 +42,20 @@ constexpr bool IsSameName(std::string_view a, std::string_view b) {
 }  // namespace detail
 
 /// The names of a list (a name a line; lines that start with ";" and
-/// empty lines say nothing), by their hash, probed linearly.
+/// empty lines say nothing), by their hash, probed linearly. Each slot
+/// holds where its name stands in the list, not a pointer, so the index is
+/// read-only data that needs no relocation.
 struct BuiltinIndex {
-  static constexpr std::size_t kSlotCount = 4096;  // a power of two, at least twice the names
-  std::array<std::string_view, kSlotCount> slots{};
-  std::array<std::uint32_t, kSlotCount> hashes{};  // each slot's name's FoldedHash, compared first
+  static constexpr std::size_t kSlotCount = 1024;  // a power of two, at least twice the names
+  struct Slot {
+    std::uint32_t hash = 0;    // FoldedHash of the name, compared first
+    std::uint16_t offset = 0;  // of the name in the list
+    std::uint8_t length = 0;   // 0: an empty slot
+  };
+  std::array<Slot, kSlotCount> slots{};
   std::size_t count = 0;
   std::size_t longest = 0;
-  bool valid = true;  // false: a name is not lower case, holds a blank or comes twice
+  bool valid = true;  // false: a name is not lower case, holds a blank, comes twice or does not fit
 };
 
 constexpr BuiltinIndex MakeBuiltinIndex(std::string_view list) {
@@ -61,19 +67,25 @@ constexpr BuiltinIndex MakeBuiltinIndex(std::string_view list) {
     std::size_t end = at;
     while (end < list.size() && list[end] != '\n') ++end;
     std::string_view name = list.substr(at, end - at);
+    const std::size_t offset = at;
     at = end + 1;
     if (!name.empty() && name.back() == '\r') name.remove_suffix(1);
     if (name.empty() || name[0] == ';') continue;
     for (char c : name) {
       if (detail::FoldAscii(c) != static_cast<unsigned char>(c) || c == ' ' || c == '\t') index.valid = false;
     }
-    std::size_t slot = detail::FoldedHash(name) & (BuiltinIndex::kSlotCount - 1);
-    while (!index.slots[slot].empty()) {
-      if (detail::IsSameName(index.slots[slot], name)) index.valid = false;
+    if (offset > 0xFFFF || name.size() > 0xFF) {
+      index.valid = false;
+      continue;
+    }
+    const std::uint32_t hash = detail::FoldedHash(name);
+    std::size_t slot = hash & (BuiltinIndex::kSlotCount - 1);
+    while (index.slots[slot].length != 0) {
+      const BuiltinIndex::Slot& taken = index.slots[slot];
+      if (detail::IsSameName(list.substr(taken.offset, taken.length), name)) index.valid = false;
       slot = (slot + 1) & (BuiltinIndex::kSlotCount - 1);
     }
-    index.slots[slot] = name;
-    index.hashes[slot] = detail::FoldedHash(name);
+    index.slots[slot] = {hash, static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(name.size())};
     ++index.count;
     if (name.size() > index.longest) index.longest = name.size();
   }
@@ -102,11 +114,12 @@ constexpr bool IsAutolispBuiltin(std::string_view symbol) {
   if (symbol.empty() || symbol.size() > kAutolispBuiltins.longest) return false;
   const std::uint32_t hash = detail::FoldedHash(symbol);
   std::size_t slot = hash & (BuiltinIndex::kSlotCount - 1);
-  while (!kAutolispBuiltins.slots[slot].empty()) {
-    const std::string_view name = kAutolispBuiltins.slots[slot];
-    if (kAutolispBuiltins.hashes[slot] == hash && name.size() == symbol.size()) {
+  while (kAutolispBuiltins.slots[slot].length != 0) {
+    const BuiltinIndex::Slot& entry = kAutolispBuiltins.slots[slot];
+    if (entry.hash == hash && entry.length == symbol.size()) {
+      const char* const name = kAutolispBuiltinList.data() + entry.offset;
       bool same = true;
-      for (std::size_t i = 0; i < name.size() && same; ++i) same = detail::FoldAscii(symbol[i]) == static_cast<unsigned char>(name[i]);
+      for (std::size_t i = 0; i < symbol.size() && same; ++i) same = detail::FoldAscii(symbol[i]) == static_cast<unsigned char>(name[i]);
       if (same) return true;
     }
     slot = (slot + 1) & (BuiltinIndex::kSlotCount - 1);

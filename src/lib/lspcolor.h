@@ -87,7 +87,10 @@ typedef struct lspcolor_options {
                             strings with their escapes, ";" and ";|...|;" comments, the built-in
                             functions in any letter case, T and nil, the name each defun
                             defines and each parenthesis's depth (keywords_any_case and
-                            block_comments are then what it does anyway) */
+                            block_comments are then what it does anyway); "dcl": as AutoCAD's
+                            dialog language (.dcl files): line and block comments, strings,
+                            the names dialogs and tiles define, tile types, attributes,
+                            numbers, true and false, and each brace's depth */
   const char *id_prefix; /* NULL or "": none, the default; else written before each line's anchor
                             and link, "<prefix>L<number>", so that several blocks on one page keep
                             ids of their own: a letter, then up to 63 letters, digits, "_" and

@@ -19,8 +19,12 @@ namespace lspcolor::testing {
 
 // The lines of the C interface with `markup` in the autolisp reading.
 std::string AutolispLines(std::string_view text, const char* markup, int lineNumbers) {
+  return ReadingLines(text, "autolisp", markup, lineNumbers);
+}
+
+std::string ReadingLines(std::string_view text, const char* syntax, const char* markup, int lineNumbers) {
   lspcolor_options options = LSPCOLOR_OPTIONS_INIT;
-  options.syntax = "autolisp";
+  options.syntax = syntax;
   options.markup = markup;
   options.line_numbers = lineNumbers;
   char* lines = nullptr;
@@ -52,9 +56,9 @@ std::string Escaped(std::string_view text) {
 
 // The class block of `text` made here from its tokens: each in the span of
 // its kind's class, a parenthesis with its depth's class too.
-std::string ClassBlockFromTokens(std::string_view text) {
+std::string ClassBlockFromTokens(std::string_view text, const char* syntax) {
   lspcolor_options options = LSPCOLOR_OPTIONS_INIT;
-  options.syntax = "autolisp";
+  options.syntax = syntax;
   lspcolor_token* tokens = nullptr;
   size_t count = 0;
   const lspcolor_status status = lspcolor_tokens(text.data(), text.size(), &options, &tokens, &count);

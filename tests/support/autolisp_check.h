@@ -11,12 +11,16 @@ namespace lspcolor::testing {
 /// autolisp reading, or "status N" when it refused.
 std::string AutolispLines(std::string_view text, const char* markup, int lineNumbers = 0);
 
-/// The class block of `text` made from the C interface's autolisp tokens:
+/// AutolispLines in the reading `syntax` ("autolisp", "dcl").
+std::string ReadingLines(std::string_view text, const char* syntax, const char* markup, int lineNumbers = 0);
+
+/// The class block of `text` made from the C interface's tokens in the
+/// reading `syntax`:
 /// each escaped in the span of its kind's class (lspcolor_token_kind_class),
 /// a parenthesis with its depth's class, lsp-depth-1 to 8 round again; a
 /// string's parts and escapes on a line in one string span, each escape's
 /// span inside it.
-std::string ClassBlockFromTokens(std::string_view text);
+std::string ClassBlockFromTokens(std::string_view text, const char* syntax = "autolisp");
 
 /// What is wrong with the autolisp tokens of `text`, or "": they must tile
 /// the text, none start inside a UTF-8 character, each line end be a token
