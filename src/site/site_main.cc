@@ -116,7 +116,7 @@ site::SiteSource ReadSource(const fs::path& root, const fs::path& file, std::str
 int Run(const fs::path& sourceArgument, const fs::path& outputArgument) {
   std::error_code error;
   if (!fs::is_directory(sourceArgument, error)) {
-    Say("no such folder", Utf8Of(sourceArgument), "");
+    Say(fs::exists(sourceArgument, error) ? "not a folder" : "no such folder", Utf8Of(sourceArgument), "");
     return kFailure;
   }
   const fs::path root = fs::weakly_canonical(sourceArgument, error);
