@@ -89,12 +89,12 @@ std::string_view BaseNameOf(std::string_view path) {
 
 bool EndsWithLsp(std::string_view name) { return name.size() >= 4 && FoldName(name.substr(name.size() - 4)) == ".lsp"; }
 
-// Every folder of the site, its ancestors included, the root ("") first.
-std::vector<std::string> FoldersOf(const Site& site) {
+// Every folder of `sources`, its ancestors included, the root ("") first.
+std::vector<std::string> FoldersOf(const std::vector<SiteSource>& sources) {
   std::set<std::string> folders{""};
-  for (const SiteSource& source : site.sources) {
+  for (const SiteSource& source : sources) {
     for (std::string_view folder = FolderOf(source.path); !folder.empty(); folder = FolderOf(folder)) {
-      folders.emplace(folder);
+      if (!folders.emplace(folder).second) break;
     }
   }
   return {folders.begin(), folders.end()};
@@ -136,6 +136,10 @@ Site MakeSite(std::vector<SiteSource> sources) {
   site.sources = std::move(sources);
   std::sort(site.sources.begin(), site.sources.end(),
             [](const SiteSource& a, const SiteSource& b) { return a.path < b.path; });
+  site.folders = FoldersOf(site.sources);
+  for (std::size_t source = 0; source < site.sources.size(); ++source) {
+    if (site.sources[source].readable) site.byName[FoldName(BaseNameOf(site.sources[source].path))].push_back(source);
+  }
   for (std::size_t source = 0; source < site.sources.size(); ++source) {
     const std::vector<Definition>& definitions = site.sources[source].map.definitions;
     for (std::size_t definition = 0; definition < definitions.size(); ++definition) {
@@ -176,15 +180,13 @@ std::string RelativeHref(std::string_view fromPath, std::string_view toPath) {
 std::size_t LoadedSource(const Site& site, std::size_t from, std::string_view value) {
   std::string wanted = FoldName(BaseNameOf(value));
   if (!EndsWithLsp(wanted)) wanted.append(".lsp");
+  const auto named = site.byName.find(wanted);
+  if (named == site.byName.end()) return site.sources.size();
   const std::string_view folder = FolderOf(site.sources[from].path);
-  std::size_t first = site.sources.size();
-  for (std::size_t source = 0; source < site.sources.size(); ++source) {
-    const SiteSource& candidate = site.sources[source];
-    if (!candidate.readable || FoldName(BaseNameOf(candidate.path)) != wanted) continue;
-    if (FolderOf(candidate.path) == folder) return source;
-    first = std::min(first, source);
+  for (const std::size_t source : named->second) {
+    if (FolderOf(site.sources[source].path) == folder) return source;
   }
-  return first;
+  return named->second.front();
 }
 
 std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index) {
@@ -221,7 +223,7 @@ std::vector<std::string> UndefinedCalls(const Site& site, std::size_t index) {
 std::string SourcePage(const Site& site, std::size_t index) {
   const SiteSource& source = site.sources[index];
   const std::string page = PageOf(source.path);
-  const std::vector<std::string> folders = FoldersOf(site);
+  const std::vector<std::string>& folders = site.folders;
   const std::string indexHref = RelativeHref(page, kIndexPage);
   const std::string_view charset = source.fromUtf16 ? "utf-8"sv : DeclaredCharset(kCharsetAuto, source.text);
 
@@ -276,7 +278,7 @@ std::string SourcePage(const Site& site, std::size_t index) {
 }
 
 std::string IndexPage(const Site& site) {
-  const std::vector<std::string> folders = FoldersOf(site);
+  const std::vector<std::string>& folders = site.folders;
   std::string out;
   AppendHead(out, "utf-8", "Index", kStylesheetFile);
   out.append(

@@ -37,6 +37,12 @@ struct Site {
   std::vector<SiteSource> sources;  // in path order
   // Each defined name, folded, with its definitions in path and text order.
   std::map<std::string, std::vector<DefinitionAt>> definitions;
+  // Every folder that holds a source, and their ancestors: "" (the root)
+  // first, then in path order; the index's headings are numbered so.
+  std::vector<std::string> folders;
+  // The readable sources by their file name, folded, in path order: what
+  // a load finds.
+  std::map<std::string, std::vector<std::size_t>> byName;
 };
 
 /// The site of `sources`: sorted by path (bytewise), definitions gathered.
