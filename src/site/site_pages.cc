@@ -37,6 +37,14 @@ body.lsp-site pre.lspcolor a:not([data-line]) { color: inherit; text-decoration:
 body.lsp-site .lsp-description { white-space: pre-line; }
 body.lsp-site .lsp-undefined, body.lsp-site .lsp-unreadable { color: var(--lsp-string, var(--lsp-palette-string)); }
 body.lsp-site #filter { font: inherit; padding: 0.25em; min-width: 20em; }
+body.lsp-site .lsp-level-1 { margin-left: 1em; }
+body.lsp-site .lsp-level-2 { margin-left: 2em; }
+body.lsp-site .lsp-level-3 { margin-left: 3em; }
+body.lsp-site .lsp-level-4 { margin-left: 4em; }
+body.lsp-site .lsp-level-5 { margin-left: 5em; }
+body.lsp-site .lsp-level-6 { margin-left: 6em; }
+body.lsp-site .lsp-level-7 { margin-left: 7em; }
+body.lsp-site .lsp-level-8 { margin-left: 8em; }
 )";
 
 // The filter of the index: each definition's item holds its name and
@@ -75,6 +83,16 @@ void AppendText(std::string& out, std::string_view text) {
       AppendEscaped(out, std::string_view(&c, 1));
     }
   }
+}
+
+// The indent of the index's tree: a class per level, the deepest ones
+// sharing the last.
+constexpr std::size_t kLevels = 8;
+
+std::string LevelClass(std::size_t level) {
+  std::string name = "lsp-level-";
+  name.append(std::to_string(std::min(level, kLevels)));
+  return name;
 }
 
 std::string_view FolderOf(std::string_view path) {
@@ -294,8 +312,8 @@ std::string IndexPage(const Site& site) {
   };
   auto showFolder = [&](std::string_view folder) {
     if (!shown.insert(folder).second) return;
-    out.append("<h2 class=\"lsp-folder\" id=\"").append(FolderId(folders, folder)).append("\" style=\"margin-left: ");
-    out.append(std::to_string(depthOf(folder))).append("em\">");
+    out.append("<h2 class=\"lsp-folder ").append(LevelClass(depthOf(folder))).append("\" id=\"");
+    out.append(FolderId(folders, folder)).append("\">");
     AppendText(out, folder.empty() ? std::string_view(".") : folder.substr(folder.rfind('/') + 1));
     out.append("/</h2>\n");
   };
@@ -306,17 +324,17 @@ std::string IndexPage(const Site& site) {
     for (std::size_t slash = 0; (slash = source.path.find('/', slash)) != std::string::npos; ++slash) {
       showFolder(std::string_view(source.path).substr(0, slash));
     }
-    const std::string margin = std::to_string(depthOf(folder) + 1);
+    const std::string level = LevelClass(depthOf(folder) + 1);
     const std::string page = PageOf(source.path);
     if (!source.readable) {
-      out.append("<p class=\"lsp-unreadable\" style=\"margin-left: ").append(margin).append("em\">");
+      out.append("<p class=\"lsp-unreadable ").append(level).append("\">");
       AppendText(out, BaseNameOf(source.path));
       out.append(": skipped, ");
       AppendText(out, source.problem);
       out.append("</p>\n");
       continue;
     }
-    out.append("<section class=\"lsp-file\" style=\"margin-left: ").append(margin).append("em\">\n<h3><a href=\"");
+    out.append("<section class=\"lsp-file ").append(level).append("\">\n<h3><a href=\"");
     AppendEscaped(out, RelativeHref(kIndexPage, page));
     out.append("\">");
     AppendText(out, BaseNameOf(source.path));
