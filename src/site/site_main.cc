@@ -2,6 +2,7 @@
 //   lspcolor-site SOURCE OUTPUT
 // One page per .lsp file (in any letter case), its source copied beside
 // it, one shared stylesheet and an index; OUTPUT is never inside SOURCE.
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -82,11 +83,17 @@ bool ReadBytes(const fs::path& path, std::string& bytes, std::string& why) {
 bool WriteBytes(const fs::path& path, std::string_view bytes) {
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
+  if (error) {
+    Say("can't make the folder", Utf8Of(path.parent_path()), error.message());
+    return false;
+  }
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    Say("can't write", Utf8Of(path), "");
+    // The stream keeps no cause; the system's last one is the likeliest.
+    Say("can't write", Utf8Of(path), errno != 0 ? platform::DescribeError(errno) : "");
     return false;
   }
   return true;
