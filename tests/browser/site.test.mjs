@@ -1,9 +1,10 @@
-// A site made by lspcolor-site as html-validate and Chromium take it,
+// A site made by lspcolor-site as html-validate and a browser take it,
 // opened from disk: valid pages, the index's filter narrowing the list as
 // one types, a call opening its definition's line in another file, and
 // the whole page in the dark palette when the reader asks for it.
 //
-// LSPCOLOR_SITE names the program (default ../../build/lspcolor-site).
+// LSPCOLOR_SITE names the program (default ../../build/lspcolor-site);
+// LSPCOLOR_BROWSER=firefox runs it in Firefox.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -19,9 +20,10 @@ const root = resolve(here, '../..');
 const program = process.env.LSPCOLOR_SITE ?? join(root, 'build/lspcolor-site');
 
 const { HtmlValidate } = await import('html-validate').catch(() => ({}));
+const browserName = process.env.LSPCOLOR_BROWSER || 'chromium';
 const { browserPath, playwright, skipReason } = await browserSetup(program, [
   [HtmlValidate, 'html-validate not installed: run npm ci in tests/browser'],
-]);
+], browserName);
 if (skipReason) console.log(`site suite skipped: ${skipReason}`);
 
 const library = {
@@ -35,7 +37,7 @@ const library = {
   ].join('\n'),
 };
 
-describe('a site in Chromium', { skip: skipReason }, () => {
+describe(`a site in ${browserName}`, { skip: skipReason }, () => {
   let work;
   let site;
   let browser;
@@ -49,7 +51,7 @@ describe('a site in Chromium', { skip: skipReason }, () => {
     }
     site = join(work, 'site');
     execFileSync(program, [join(work, 'src'), site]);
-    browser = await launchBrowser(playwright, 'chromium', browserPath);
+    browser = await launchBrowser(playwright, browserName, browserPath);
     tab = await browser.newPage({ viewport: { width: 900, height: 400 } });
   });
 
@@ -104,17 +106,22 @@ describe('a site in Chromium', { skip: skipReason }, () => {
 
   it('takes the reader\'s scheme for the whole page, body and header too', async () => {
     for (const [scheme, background] of [['light', 'rgb(255, 255, 255)'], ['dark', 'rgb(20, 22, 26)']]) {
-      await tab.emulateMedia({ colorScheme: scheme });
-      for (const page of ['index.html', 'main.lsp.html']) {
-        await tab.goto(pathToFileURL(join(site, page)).href, { waitUntil: 'load' });
-        const colours = await tab.evaluate(() => ({
-          body: getComputedStyle(document.body).backgroundColor,
-          html: getComputedStyle(document.documentElement).colorScheme,
-        }));
-        assert.equal(colours.body, background, `${page} ${scheme}`);
-        await tab.screenshot({ path: screenshotPath(`site-${page.replace(/\W/g, '-')}-${scheme}.png`) });
+      // Firefox's pages take the scheme the browser is started with.
+      const schemed = browserName === 'firefox'
+        ? await launchBrowser(playwright, browserName, browserPath, { colorScheme: scheme }) : browser;
+      const schemedTab = schemed === browser ? tab : await schemed.newPage({ viewport: { width: 900, height: 400 } });
+      if (schemed === browser) await tab.emulateMedia({ colorScheme: scheme });
+      try {
+        for (const page of ['index.html', 'main.lsp.html']) {
+          await schemedTab.goto(pathToFileURL(join(site, page)).href, { waitUntil: 'load' });
+          const body = await schemedTab.evaluate(() => getComputedStyle(document.body).backgroundColor);
+          assert.equal(body, background, `${page} ${scheme}`);
+          await schemedTab.screenshot({ path: screenshotPath(`site-${browserName}-${page.replace(/\W/g, '-')}-${scheme}.png`) });
+        }
+      } finally {
+        if (schemed !== browser) await schemed.close();
       }
     }
-    await tab.emulateMedia({ colorScheme: null });
+    if (browserName !== 'firefox') await tab.emulateMedia({ colorScheme: null });
   });
 });
