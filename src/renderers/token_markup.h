@@ -178,6 +178,13 @@ struct TokenMarkupWriter {
     HandOn();
   }
 
+  /// Writes `markup` as it is between tokens (a link's tags, which the
+  /// caller escapes and balances).
+  void PutMarkup(std::string_view markup) {
+    HandOn();
+    output.line.append(markup);
+  }
+
  private:
   static constexpr std::size_t kStringIndex = static_cast<std::size_t>(TokenKind::string);
   static constexpr Fragment kNone{};
