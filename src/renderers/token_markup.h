@@ -181,6 +181,7 @@ struct TokenMarkupWriter {
   /// Writes `markup` as it is between tokens (a link's tags, which the
   /// caller escapes and balances).
   void PutMarkup(std::string_view markup) {
+    WriteBare();
     HandOn();
     output.line.append(markup);
   }

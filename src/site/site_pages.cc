@@ -282,7 +282,7 @@ std::string SourcePage(const Site& site, std::size_t index) {
   output.line.append(BlockStartFor(Palette::automatic));
   for (std::size_t number = 1; HasMoreLines(text); ++number) {
     const std::string_view line = CutNextLine(text);
-    AppendLineStart(output.line, number);
+    AppendLineStart(output.line, "", number);
     writer.StartLine(number, line);
     LexAutolispLine(line, state, writer);
     writer.FinishLine();
