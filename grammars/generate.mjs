@@ -46,6 +46,10 @@ const delimiter = `${blank}()'"\\;`;
 const symbolStart = `(?<![^${delimiter}])`;
 const symbolEnd = `(?![^${delimiter}])`;
 const symbolBody = `[^${delimiter}]+`;
+// Names match in any ASCII letter case, as the reading folds them; (?i)
+// folds further (\u017F as s, \u00DF as ss), so a name matches only a
+// symbol of printable ASCII, checked outside the (?i).
+const asciiSymbol = `(?=[\\x21\\x23-\\x26\\x2A-\\x3A\\x3C-\\x7E]+${symbolEnd})`;
 // ASCII digits only, as the reading has them (\d would take others).
 const integer = '[+-]?[0-9]+';
 const real = '[+-]?(?:[0-9]+\\.[0-9]*(?:[eE][+-]?[0-9]+)?|\\.[0-9]+(?:[eE][+-]?[0-9]+)?|[0-9]+[eE][+-]?[0-9]+)';
@@ -56,7 +60,8 @@ export function makeTextMateGrammar(names, prefixes) {
   const builtins = longestFirst.map(escapeRegex).join('|');
   const prefixed = prefixes.map(escapeRegex).join('|');
   return {
-    name: 'AutoLISP',
+    name: 'autolisp',
+    displayName: 'AutoLISP',
     scopeName: 'source.autolisp',
     fileTypes: ['lsp', 'mnl'],
     patterns: [{ include: '#code' }],
@@ -99,7 +104,7 @@ export function makeTextMateGrammar(names, prefixes) {
         patterns: [{ include: '#comments' }, { include: '#defun' }],
       },
       defun: {
-        begin: `(?i)${symbolStart}(defun(?:-q)?)${symbolEnd}`,
+        begin: `${symbolStart}${asciiSymbol}((?i:defun(?:-q)?))${symbolEnd}`,
         beginCaptures: { 1: { name: 'support.function.autolisp' } },
         // The next symbol is the name (a number stays a number); a
         // parenthesis, a quote or a string defines nothing.
@@ -115,9 +120,9 @@ export function makeTextMateGrammar(names, prefixes) {
         patterns: [
           { match: `${symbolStart}${integer}${symbolEnd}`, name: 'constant.numeric.integer.autolisp' },
           { match: `${symbolStart}${real}${symbolEnd}`, name: 'constant.numeric.float.autolisp' },
-          { match: `(?i)${symbolStart}(?:t|nil)${symbolEnd}`, name: 'constant.language.autolisp' },
+          { match: `${symbolStart}${asciiSymbol}(?i:t|nil)${symbolEnd}`, name: 'constant.language.autolisp' },
           { match: `${symbolStart}\\.${symbolEnd}`, name: 'keyword.operator.dot.autolisp' },
-          { match: `(?i)${symbolStart}(?:${builtins})${symbolEnd}`, name: 'support.function.autolisp' },
+          { match: `${symbolStart}${asciiSymbol}(?i:${builtins})${symbolEnd}`, name: 'support.function.autolisp' },
           { match: `(?i)${symbolStart}(?:${prefixed})${symbolBody}`, name: 'support.function.autolisp' },
           { match: symbolBody, name: 'variable.other.autolisp' },
         ],

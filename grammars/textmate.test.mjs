@@ -199,6 +199,7 @@ describe('the TextMate grammar in vscode-textmate', { skip: skipReason }, async 
       ';||; (setq x 0x1F 1e3 1E+3 1e3d 1e 2pi 10e-1)',
       'line one\r\nline two;\r\n;\r\n(setq\tq\x0B1\x0C2)\r\n',
       '(princ "ünïcode ✓ 😀") (setq ключ "значение") ; 注释',
+      '(ßget ſetq ſſget nıl) (ſetq a) (defun ſ x) (dеfun y)',
       ')) unmatched (( (',
       '(a\x1Ab)\x1A\n(c)\n',
     ];
