@@ -131,6 +131,49 @@ export function makeTextMateGrammar(names, prefixes) {
   };
 }
 
+/// A highlight.js language module (ES module source): the same rules as
+/// JavaScript regular expressions, which highlight.js joins into one, so
+/// the whole language is case-insensitive (`i` without `u` folds ASCII
+/// letters only with ASCII names). The name after "(defun" is found by a
+/// look-behind over blanks and comments.
+export function makeHighlightJsModule(names, prefixes) {
+  const longestFirst = [...new Set(names)].sort((a, b) => b.length - a.length || (a < b ? -1 : 1));
+  const jsDelimiter = ` \\t\\r\\n\\v\\f()'";`;
+  const start = `(?<![^${jsDelimiter}])`;
+  const end = `(?![^${jsDelimiter}])`;
+  const body = `[^${jsDelimiter}]+`;
+  const gap = `(?:[ \\t\\r\\n\\v\\f]|;\\|[\\s\\S]*?\\|;|;(?!\\|)[^\\n]*\\n)`;
+  const modes = [
+    { scope: 'comment.block', begin: ';\\|', end: '\\|;' },
+    // To the line end, the CR of a CR LF left out.
+    { scope: 'comment', match: `;(?:[^\\r\\n]|\\r(?!\\n))*` },
+    {
+      scope: 'string', begin: '"', end: '"',
+      contains: [{ scope: 'char.escape', match: `\\\\(?:[0-7]{1,3}|[\\uD800-\\uDBFF][\\uDC00-\\uDFFF]|\\r(?!\\n)|[^\\r\\n])?` }],
+    },
+    { scope: 'punctuation', match: '[()]' },
+    { scope: 'operator', match: "'" },
+    { scope: 'number', match: `${start}${integer}${end}` },
+    { scope: 'number.float', match: `${start}${real}${end}` },
+    { scope: 'title.function', match: `(?<=\\(${gap}*defun(?:-q)?${gap}+)${body}` },
+    { scope: 'literal', match: `${start}(?:t|nil)${end}` },
+    { scope: 'operator', match: `${start}\\.${end}` },
+    { scope: 'built_in', match: `${start}(?:${longestFirst.map(escapeRegex).join('|')})${end}` },
+    { scope: 'built_in', match: `${start}(?:${prefixes.map(escapeRegex).join('|')})${body}` },
+    { scope: 'variable', match: body },
+  ];
+  const language = { name: 'AutoLISP', aliases: ['autolisp', 'lsp'], case_insensitive: true, contains: modes };
+  return `// AutoLISP for highlight.js, made by lspcolor's grammars/generate.mjs from
+// the autolisp reading's built-in list: do not edit.
+//   import hljs from 'highlight.js/lib/core';
+//   import autolisp from './autolisp.highlightjs.mjs';
+//   hljs.registerLanguage('autolisp', autolisp);
+export default function autolisp() {
+  return ${JSON.stringify(language, null, 2).replace(/\n/g, '\n  ')};
+}
+`;
+}
+
 /// VS Code's language configuration: comments, brackets, pairs, folding.
 export function makeLanguageConfiguration() {
   return {
@@ -166,6 +209,7 @@ function main([builtinsFile, headerFile, outDir]) {
   const json = (value) => `${JSON.stringify(value, null, 2)}\n`;
   writeFileSync(join(outDir, 'autolisp.tmLanguage.json'), json(makeTextMateGrammar(names, prefixes)));
   writeFileSync(join(outDir, 'language-configuration.json'), json(makeLanguageConfiguration()));
+  writeFileSync(join(outDir, 'autolisp.highlightjs.mjs'), makeHighlightJsModule(names, prefixes));
   return 0;
 }
 

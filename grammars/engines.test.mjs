@@ -1,6 +1,7 @@
-// The generated TextMate grammar in the engine VS Code and shiki run
-// (vscode-textmate on vscode-oniguruma, installed by `npm ci` here): the
-// kind it gives each character must be the autolisp reading's, as the C
+// The generated definitions in their real engines, installed by `npm ci`
+// here: the TextMate grammar in vscode-textmate on vscode-oniguruma (as VS
+// Code and shiki run it) and the highlight.js module in highlight.js. The
+// kind each gives each character must be the autolisp reading's, as the C
 // library's tokens say (lspcolor_token_dump), on made-up text and on the
 // corpus.
 //
@@ -14,7 +15,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'no
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { lspFilesUnder } from '../tests/support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -25,11 +26,11 @@ const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/co
 const grammarFile = join(grammarDir, 'autolisp.tmLanguage.json');
 const require = createRequire(import.meta.url);
 
-const skipReason = !existsSync(join(here, 'node_modules/vscode-textmate')) ||
-  !existsSync(join(here, 'node_modules/vscode-oniguruma'))
-  ? 'vscode-textmate or vscode-oniguruma not installed (run: npm ci --prefix grammars)'
-  : !existsSync(grammarFile)
-    ? `no grammar at ${grammarFile}: build the target grammars first`
+const hljsFile = join(grammarDir, 'autolisp.highlightjs.mjs');
+const skipReason = ['vscode-textmate', 'vscode-oniguruma', 'highlight.js'].some((name) => !existsSync(join(here, 'node_modules', name)))
+  ? 'vscode-textmate, vscode-oniguruma or highlight.js not installed (run: npm ci --prefix grammars)'
+  : !existsSync(grammarFile) || !existsSync(hljsFile)
+    ? `no grammars in ${grammarDir}: build the target grammars first`
     : !existsSync(tokenDump)
       ? `no token dump at ${tokenDump}: build with -DLSPCOLOR_BUILD_TESTS=ON first`
       : false;
@@ -57,6 +58,39 @@ export function kindOfScopes(scopes) {
     if (found) return found[1];
   }
   return 'plain';
+}
+
+/// The kind of a highlight.js span's classes.
+const hljsKinds = new Map([
+  ['hljs-char escape_', 'escape'], ['hljs-string', 'string'], ['hljs-comment block_', 'block-comment'],
+  ['hljs-comment', 'comment'], ['hljs-title function_', 'definition'], ['hljs-built_in', 'keyword'],
+  ['hljs-literal', 'constant'], ['hljs-number', 'number'], ['hljs-number float_', 'real'],
+  ['hljs-punctuation', 'parenthesis'], ['hljs-operator', 'operator'], ['hljs-variable', 'symbol'],
+]);
+const entities = { '&amp;': '&', '&lt;': '<', '&gt;': '>', '&quot;': '"', '&#x27;': "'" };
+
+/// Each character's kind in highlight.js's markup of `text`, the innermost
+/// span's; line ends are plain, whatever span holds them.
+function hljsKindsOf(html, text) {
+  const kinds = [];
+  const open = [];
+  for (const [piece] of html.matchAll(/<span class="([^"]*)">|<\/span>|&[a-z#0-9]+;|[^<&]+/g)) {
+    if (piece.startsWith('<span')) {
+      const kind = hljsKinds.get(/class="([^"]*)"/.exec(piece)[1]);
+      if (kind === undefined) throw new Error(`an unknown class in ${piece}`);
+      open.push(kind);
+    } else if (piece === '</span>') open.pop();
+    else {
+      const chars = piece.startsWith('&') ? entities[piece] : piece;
+      if (chars === undefined) throw new Error(`an unknown entity ${piece}`);
+      for (let i = 0; i < chars.length; ++i) kinds.push(open.at(-1) ?? 'plain');
+    }
+  }
+  if (kinds.length !== text.length) throw new Error(`highlight.js gave ${kinds.length} characters of ${text.length}`);
+  for (let i = 0; i < text.length; ++i) {
+    if (text[i] === '\n' || (text[i] === '\r' && text[i + 1] === '\n')) kinds[i] = 'plain';
+  }
+  return kinds;
 }
 
 /// The text as an editor gets it: UTF-8 when it is, else a character a
@@ -103,28 +137,25 @@ function libraryKinds(files) {
   return result;
 }
 
-describe('the TextMate grammar in vscode-textmate', { skip: skipReason }, async () => {
-  const textmate = skipReason ? null : require('vscode-textmate');
-  const oniguruma = skipReason ? null : require('vscode-oniguruma');
-  let grammar = null;
-  if (!skipReason) {
-    const wasm = readFileSync(require.resolve('vscode-oniguruma/release/onig.wasm'));
-    await oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
-    const registry = new textmate.Registry({
-      onigLib: Promise.resolve({
-        createOnigScanner: (patterns) => new oniguruma.OnigScanner(patterns),
-        createOnigString: (text) => new oniguruma.OnigString(text),
-      }),
-      loadGrammar: async (scopeName) => scopeName === 'source.autolisp'
-        ? textmate.parseRawGrammar(readFileSync(grammarFile, 'utf8'), grammarFile)
-        : null,
-    });
-    grammar = await registry.loadGrammar('source.autolisp');
-  }
-
-  /// Each character's kind as the engine gives it, a line at a time (a
-  /// CR before the LF is the line end's, as the reading has it).
-  const engineKinds = (text) => {
+/// vscode-textmate's kinds: the grammar loaded as VS Code loads it, the
+/// text given a line at a time (a CR before the LF is the line end's, as
+/// the reading has it).
+async function textMateKinds() {
+  const textmate = require('vscode-textmate');
+  const oniguruma = require('vscode-oniguruma');
+  const wasm = readFileSync(require.resolve('vscode-oniguruma/release/onig.wasm'));
+  await oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
+  const registry = new textmate.Registry({
+    onigLib: Promise.resolve({
+      createOnigScanner: (patterns) => new oniguruma.OnigScanner(patterns),
+      createOnigString: (text) => new oniguruma.OnigString(text),
+    }),
+    loadGrammar: async (scopeName) => scopeName === 'source.autolisp'
+      ? textmate.parseRawGrammar(readFileSync(grammarFile, 'utf8'), grammarFile)
+      : null,
+  });
+  const grammar = await registry.loadGrammar('source.autolisp');
+  return (text) => {
     const kinds = new Array(text.length).fill('plain');
     let state = textmate.INITIAL;
     let lineStart = 0;
@@ -141,6 +172,26 @@ describe('the TextMate grammar in vscode-textmate', { skip: skipReason }, async 
     }
     return kinds;
   };
+}
+
+/// highlight.js's kinds: the module registered as its README says, the
+/// whole text highlighted at once.
+async function highlightJsKinds() {
+  const hljs = require('highlight.js/lib/core');
+  const { default: autolisp } = await import(pathToFileURL(hljsFile).href);
+  hljs.registerLanguage('autolisp', autolisp);
+  return (text) => hljsKindsOf(hljs.highlight(text, { language: 'autolisp', ignoreIllegals: true }).value, text);
+}
+
+// With each engine, what it reads otherwise in a "(defun" that stands in
+// a line comment: highlight.js looks behind the name over the text, not
+// over the tokens, and takes the next line's first symbol for its name.
+const inCommentedDefun = '; (defun\nname x)\n';
+for (const [engine, load, commentedDefun] of [
+  ['the TextMate grammar in vscode-textmate', textMateKinds, []],
+  ['the highlight.js module in highlight.js', highlightJsKinds, [['symbol read as definition', 4]]],
+]) describe(engine, { skip: skipReason }, async () => {
+  const engineKinds = skipReason ? null : await load();
 
   /// How the engine's kinds compare with the library's, character by
   /// character (a character is counted at its first byte; a low surrogate
@@ -226,6 +277,11 @@ describe('the TextMate grammar in vscode-textmate', { skip: skipReason }, async 
       const tally = newTally();
       compare(readFileSync(file), libraryKinds([file])[0], tally);
       assert.deepEqual([...tally.mismatches], [['not text read as symbol', 2], ['not text read as plain', 2]]);
+      const commented = join(work, 'commented-defun.lsp');
+      writeFileSync(commented, inCommentedDefun);
+      const commentedTally = newTally();
+      compare(readFileSync(commented), libraryKinds([commented])[0], commentedTally);
+      assert.deepEqual([...commentedTally.mismatches], commentedDefun);
     } finally {
       rmSync(work, { recursive: true, force: true });
     }
@@ -262,7 +318,7 @@ describe('the TextMate grammar in vscode-textmate', { skip: skipReason }, async 
     }
     const { characters, agreed } = totals(tally);
     const percent = (a, n) => (100 * a / n).toFixed(4);
-    const lines = [`${files.length} files, ${characters} characters, ${agreed} agreed: ${percent(agreed, characters)} %`];
+    const lines = [`${engine}: ${files.length} files, ${characters} characters, ${agreed} agreed: ${percent(agreed, characters)} %`];
     for (const [kind, row] of [...tally.perKind].sort((a, b) => b[1].characters - a[1].characters)) {
       lines.push(`  ${kind}: ${row.agreed} of ${row.characters} (${percent(row.agreed, row.characters)} %)`);
     }
