@@ -18,9 +18,10 @@ export function readBuiltinNames(text) {
   for (const [index, raw] of text.split('\n').entries()) {
     const line = raw.replace(/\r$/, '');
     if (line === '' || line.startsWith(';')) continue;
-    if (line !== line.toLowerCase() || /[\s]/.test(line)) {
+    if (line !== line.toLowerCase() || /[\s()'";]/.test(line)) {
       throw new Error(`line ${index + 1}: "${line}" is not one lower-case name`);
     }
+    if (names.includes(line)) throw new Error(`line ${index + 1}: "${line}" is listed twice`);
     names.push(line);
   }
   if (names.length === 0) throw new Error('no names in the list');
@@ -56,7 +57,7 @@ const real = '[+-]?(?:[0-9]+\\.[0-9]*(?:[eE][+-]?[0-9]+)?|\\.[0-9]+(?:[eE][+-]?[
 
 /// The TextMate grammar, scope per kind as the common themes colour them.
 export function makeTextMateGrammar(names, prefixes) {
-  const longestFirst = [...new Set(names)].sort((a, b) => b.length - a.length || (a < b ? -1 : 1));
+  const longestFirst = [...names].sort((a, b) => b.length - a.length || (a < b ? -1 : 1));
   const builtins = longestFirst.map(escapeRegex).join('|');
   const prefixed = prefixes.map(escapeRegex).join('|');
   return {
@@ -137,7 +138,7 @@ export function makeTextMateGrammar(names, prefixes) {
 /// letters only with ASCII names). The name after "(defun" is found by a
 /// look-behind over blanks and comments.
 export function makeHighlightJsModule(names, prefixes) {
-  const longestFirst = [...new Set(names)].sort((a, b) => b.length - a.length || (a < b ? -1 : 1));
+  const longestFirst = [...names].sort((a, b) => b.length - a.length || (a < b ? -1 : 1));
   const jsDelimiter = ` \\t\\r\\n\\v\\f()'";`;
   const start = `(?<![^${jsDelimiter}])`;
   const end = `(?![^${jsDelimiter}])`;
@@ -198,12 +199,14 @@ function main([builtinsFile, headerFile, outDir]) {
   }
   let names;
   let prefixes;
-  try {
-    names = readBuiltinNames(readFileSync(builtinsFile, 'utf8'));
-    prefixes = readBuiltinPrefixes(readFileSync(headerFile, 'utf8'));
-  } catch (error) {
-    process.stderr.write(`generate.mjs: ${error.message}\n`);
-    return 1;
+  for (const [file, read] of [[builtinsFile, (text) => { names = readBuiltinNames(text); }],
+    [headerFile, (text) => { prefixes = readBuiltinPrefixes(text); }]]) {
+    try {
+      read(readFileSync(file, 'utf8'));
+    } catch (error) {
+      process.stderr.write(`generate.mjs: ${file}: ${error.message}\n`);
+      return 1;
+    }
   }
   mkdirSync(outDir, { recursive: true });
   const json = (value) => `${JSON.stringify(value, null, 2)}\n`;
