@@ -287,6 +287,46 @@ for (const [engine, load, commentedDefun] of [
     }
   });
 
+  it('gives text made of random pieces the reading\'s kinds', () => {
+    // A fixed seed: the same 60,000 pieces each run, joined by random
+    // blanks and line ends, each rule's pieces beside every other's.
+    let seed = 0x2545f491;
+    const random = (n) => {
+      seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+      return (seed >>> 8) % n;
+    };
+    const listed = readFileSync(join(root, 'src/lexers/autolisp_builtins.txt'), 'utf8').split('\n')
+      .filter((line) => line !== '' && !line.startsWith(';'));
+    const anyCase = (word) => [...word].map((c) => (random(2) ? c.toUpperCase() : c)).join('');
+    const pieces = [
+      () => anyCase(listed[random(listed.length)]),
+      () => anyCase(['vl-', 'vla-', 'vlax-', 'vlr-', 'vl', 'vla'][random(6)]) + ['', 'get-Name', 'x', '-'][random(4)],
+      () => ['(', ')', "'", '.', '..', '(defun', '(DeFun-Q', '(  defun', '(\ndefun', 'defun'][random(10)],
+      () => ['12', '-3', '+4', '2.5', '.5', '5.', '-1.5e-3', '1e3', '1E+3', '1+', '2pi', '1e3d', '1e', '0x1F', '+.', '-'][random(16)],
+      () => anyCase(['t', 'nil', 'nil2', 't1', 'ſetq', 'ßget'][random(6)]),
+      () => ['my-name', 'c:Cmd', '*error*', 'a|b', '#x', 'ключ', '😀', 'x\x01y'][random(8)],
+      () => `"${['a', '\\n', '\\"', '\\\\', '\\101', '\\7', '\\é', '\\\n', '(', ';', ' ', 'é', '\n'].slice(random(6)).slice(0, 1 + random(4)).join('')}"`,
+      () => `; ${['a note', 'x', ';', '|', '(a)'][random(5)]}${random(2) ? '\r\n' : '\n'}`,
+      () => `;|${['', ' a ', ';', '|', '\n', ' x\r\n y '][random(6)]}|;`,
+    ];
+    const joins = [' ', ' ', ' ', '', '\n', '\r\n', '\t', ' \x0B', '\x0C', '\r'];
+    let text = '';
+    for (let i = 0; i < 60000; ++i) text += pieces[random(pieces.length)]() + joins[random(joins.length)];
+    const work = mkdtempSync(join(tmpdir(), 'lspcolor-grammar-'));
+    try {
+      const file = join(work, 'random.lsp');
+      writeFileSync(file, text);
+      const tally = newTally();
+      tally.file = file;
+      compare(readFileSync(file), libraryKinds([file])[0], tally);
+      assert.deepEqual(tally.examples, []);
+      for (const kind of ['keyword', 'definition', 'constant', 'number', 'real', 'string', 'escape', 'comment', 'block-comment',
+        'parenthesis', 'operator', 'symbol']) assert.ok(tally.perKind.get(kind)?.characters > 0, kind);
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+
   it('names every built-in of the list in any letter case, and no part of a symbol', () => {
     const listed = readFileSync(join(root, 'src/lexers/autolisp_builtins.txt'), 'utf8').split('\n')
       .filter((line) => line !== '' && !line.startsWith(';'));

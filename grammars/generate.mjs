@@ -143,7 +143,9 @@ export function makeHighlightJsModule(names, prefixes) {
   const start = `(?<![^${jsDelimiter}])`;
   const end = `(?![^${jsDelimiter}])`;
   const body = `[^${jsDelimiter}]+`;
-  const gap = `(?:[ \\t\\r\\n\\v\\f]|;\\|[\\s\\S]*?\\|;|;(?!\\|)[^\\n]*\\n)`;
+  // A block comment ends at its first "|;": looking back, a lazy body
+  // would run over several.
+  const gap = `(?:[ \\t\\r\\n\\v\\f]|;\\|(?:[^|]|\\|(?!;))*\\|;|;(?!\\|)[^\\n]*\\n)`;
   const modes = [
     { scope: 'comment.block', begin: ';\\|', end: '\\|;' },
     // To the line end, the CR of a CR LF left out.
