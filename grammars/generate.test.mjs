@@ -1,0 +1,71 @@
+// generate.mjs as the build runs it: what it writes from the project's
+// list, and the clear refusal of a list or header it cannot use, with
+// nothing written.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..');
+const builtins = join(root, 'src/lexers/autolisp_builtins.txt');
+const header = join(root, 'src/lexers/autolisp_builtins.h');
+const run = (...args) => spawnSync(process.execPath, [join(here, 'generate.mjs'), ...args], { encoding: 'utf8' });
+
+describe('generate.mjs', () => {
+  it('writes the grammar, the configuration and the module from the list and the prefixes', () => {
+    const out = mkdtempSync(join(tmpdir(), 'lspcolor-generate-'));
+    try {
+      const result = run(builtins, header, out);
+      assert.equal(result.status, 0, result.stderr);
+      const grammar = JSON.parse(readFileSync(join(out, 'autolisp.tmLanguage.json'), 'utf8'));
+      assert.equal(grammar.scopeName, 'source.autolisp');
+      const listed = readFileSync(builtins, 'utf8').split('\n').filter((line) => line !== '' && !line.startsWith(';'));
+      const builtinRule = grammar.repository.atom.patterns.find((rule) => rule.name === 'support.function.autolisp' && rule.match.includes('(?i:'));
+      for (const name of listed) assert.ok(builtinRule.match.includes(name.replace(/[\\^$.*+?()[\]{}|/-]/g, '\\$&')), name);
+      // Longest first, so that no name stops at a shorter one's end.
+      const alternatives = /\(\?i:(.*)\)\(\?!/.exec(builtinRule.match)[1].split(/(?<!\\)\|/)
+        .map((alternative) => alternative.replace(/\\(.)/g, '$1'));
+      assert.deepEqual([...alternatives].sort(), [...listed].sort());
+      assert.deepEqual(alternatives.map((a) => a.length), [...alternatives.map((a) => a.length)].sort((a, b) => b - a));
+      for (const prefix of ['vl-', 'vla-', 'vlax-', 'vlr-']) {
+        assert.ok(JSON.stringify(grammar).includes(prefix.replace('-', '\\\\-')), prefix);
+      }
+      const configuration = JSON.parse(readFileSync(join(out, 'language-configuration.json'), 'utf8'));
+      assert.deepEqual(configuration.comments, { lineComment: ';', blockComment: [';|', '|;'] });
+      assert.match(readFileSync(join(out, 'autolisp.highlightjs.mjs'), 'utf8'), /^export default function autolisp\(\)/m);
+    } finally {
+      rmSync(out, { recursive: true, force: true });
+    }
+  });
+
+  it('refuses what it cannot use, naming the file and the cause, and writes nothing', () => {
+    const work = mkdtempSync(join(tmpdir(), 'lspcolor-generate-'));
+    try {
+      const list = (name, text) => { const file = join(work, name); writeFileSync(file, text); return file; };
+      const cases = [
+        [[list('upper.txt', 'setq\nSetq\n'), header], /upper\.txt: line 2: "Setq" is not one lower-case name/],
+        [[list('twice.txt', '; a comment\nsetq\n\nsetq\n'), header], /twice\.txt: line 4: "setq" is listed twice/],
+        [[list('blank.txt', 'set q\n'), header], /blank\.txt: line 1: "set q" is not one lower-case name/],
+        [[list('empty.txt', '; nothing\n\n'), header], /empty\.txt: no names in the list/],
+        [[builtins, list('header.h', '// no prefixes\n')], /header\.h: no kBuiltinPrefixes in the header/],
+        [[join(work, 'missing.txt'), header], /missing\.txt: ENOENT/],
+      ];
+      for (const [inputs, said] of cases) {
+        const out = join(work, 'out');
+        const result = run(...inputs, out);
+        assert.equal(result.status, 1, inputs[0]);
+        assert.match(result.stderr, said);
+        assert.equal(existsSync(out), false, 'nothing is written');
+      }
+      const usage = run(builtins);
+      assert.equal(usage.status, 2);
+      assert.match(usage.stderr, /^usage: node generate\.mjs BUILTINS_TXT BUILTINS_H OUT_DIR/);
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});
