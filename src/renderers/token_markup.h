@@ -42,6 +42,32 @@ constexpr std::array<Fragment, kDepthClasses + 1> MakeParenthesisSpans() {
 /// The span of a parenthesis at `depth` (0: one that closes no list).
 inline constexpr std::array<Fragment, kDepthClasses + 1> kParenthesisSpans = detail::MakeParenthesisSpans();
 
+namespace detail {
+
+// A whole parenthesis token, "(" or ")" (a dialog's braces are not made
+// beforehand), in its markup: in class markup by
+// its depth's span (as kParenthesisSpans), in FONT markup in its kind's.
+constexpr std::array<std::array<Fragment, kDepthClasses + 1>, 2> MakeParenthesisMarkup(Markup markup) {
+  std::array<std::array<Fragment, kDepthClasses + 1>, 2> made{};
+  const TokenKindRow& row = RowOf(TokenKind::parenthesis);
+  for (std::size_t side = 0; side < 2; ++side) {
+    const std::string_view sign = side == 0 ? "(" : ")";
+    for (std::size_t depth = 0; depth <= kDepthClasses; ++depth) {
+      if (markup == Markup::classes) {
+        made[side][depth].Append(kParenthesisSpans[depth].view()).Append(sign).Append(kSpanClose);
+      } else {
+        made[side][depth].Append(row.fontOpen.view()).Append(sign).Append(row.fontClose.view());
+      }
+    }
+  }
+  return made;
+}
+
+inline constexpr auto kFontParentheses = MakeParenthesisMarkup(Markup::font);
+inline constexpr auto kClassParentheses = MakeParenthesisMarkup(Markup::classes);
+
+}  // namespace detail
+
 /// The most markup a token of one byte gets around it, in either markup.
 inline constexpr std::size_t kLongestTokenMarkup = [] {
   std::size_t longest = 0;
@@ -141,6 +167,8 @@ struct TokenMarkupWriter {
   Output& output;
   Markup markup = Markup::font;
   const detail::KindMarkup& kinds = markup == Markup::font ? detail::kFontKindMarkup : detail::kClassKindMarkup;
+  const std::array<std::array<Fragment, kDepthClasses + 1>, 2>& parentheses =
+      markup == Markup::font ? detail::kFontParentheses : detail::kClassParentheses;
   bool stringOpen = false;  // a string's markup is open on the line
   std::string_view bare{};  // text of the line waiting to be written as it is
   std::size_t used = 0;
@@ -154,6 +182,15 @@ struct TokenMarkupWriter {
       WriteBare();
       Put(inString ? kinds.open[kStringIndex] : kinds.close[kStringIndex], {}, kNone);
       stringOpen = inString;
+    }
+    if (kind == TokenKind::parenthesis && text.size() == 1 && (text[0] == '(' || text[0] == ')')) {
+      // The commonest token: its whole markup made beforehand.
+      WriteBare();
+      if (kChunk - used < kMostShort) HandOn();
+      const Fragment& whole = parentheses[text[0] == '(' ? 0 : 1][depth == 0 ? 0 : (depth - 1) % kDepthClasses + 1];
+      std::memcpy(chunk.data() + used, whole.bytes.data(), Fragment::kCapacity);
+      used += whole.size;
+      return;
     }
     const auto index = static_cast<std::size_t>(kind);
     const Fragment& open = kind == TokenKind::parenthesis && markup == Markup::classes
