@@ -31,8 +31,9 @@ typedef enum lspcolor_status {
   LSPCOLOR_OUT_OF_MEMORY = 1,    /* the memory for the result could not be had */
   LSPCOLOR_INVALID_ARGUMENT = 2, /* NULL for a result, or for bytes of nonzero length; an
                                     option that can't be used */
-  LSPCOLOR_TOO_LARGE = 3,        /* WebAssembly only: the page might outgrow the memory
-                                    the module can have, so nothing was tried */
+  LSPCOLOR_TOO_LARGE = 3,        /* WebAssembly only: the result might outgrow the memory
+                                    the module can have: a page or lines are refused before
+                                    they are made, tokens once their array would pass it */
   LSPCOLOR_INVALID_TEXT = 4      /* the text starts with a UTF-16 byte-order mark but has an
                                     odd number of bytes or a lone surrogate */
 } lspcolor_status;
