@@ -33,7 +33,7 @@ export function charsetOffer(text, ranked, declare) {
       declareButton('windows-1252', declare));
     return offer;
   }
-  const choices = isUnsure(ranked) ? setsToOffer(ranked, text) : [];
+  const choices = isUnsure(ranked, text) ? setsToOffer(ranked, text) : [];
   if (choices.length < 2) {
     offer.append(`Its letters beyond ASCII are in an 8-bit code page the page does not declare, ${garbled} ` +
       `They are likely ${likeliest.label}, as shown.`, declareButton(likeliest.label, declare));

@@ -20,6 +20,7 @@ import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { browserLabel, browserSetup, launchBrowser, screenshotPath } from './support.mjs';
+import { charsetTexts, encodeIn } from './fixtures/charset_texts.mjs';
 import { commandEnvironment } from '../support/command_environment.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
@@ -430,32 +431,80 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     });
   });
 
-  it('offers, for a file with too few double-byte letters to judge, the double-byte set of the reader first', async () => {
+  it('previews a short file in the reader\'s own set, and offers the double-byte sets when too few letters tell', async () => {
     // Six Traditional Chinese letters: chardet gives every double-byte set
     // the same confidence, and a single-byte set more.
     const text = '(princ "\\n\u9078\u64c7\u76f4\u5f91\u6587\u5b57")\n';
     const file = join(work, 'few-letters.lsp');
     writeFileSync(file, iconv(text, 'BIG5'));
-    const offered = async (locale) => {
+    const offered = async (locale, picked = file) => {
       const reader = await browser.newContext({ locale });
       const own = tab;
       tab = await reader.newPage();
       await tab.goto(address);
-      await convert([file]);
+      await convert([picked]);
       const [shown] = await readEntries();
       tab = own;
       await reader.close();
       return shown;
     };
     const line = text.split('\n')[0];
-    // In Taiwan Big5 is offered beside the likeliest, with the line as it was written ...
+    // In Taiwan Big5 is the likeliest, with the line as it was written ...
     const taiwan = await offered('zh-TW');
-    assert.equal(taiwan.offers[1], 'big5', taiwan.offers.join(', '));
-    assert.equal(taiwan.lines[1], line);
-    // ... and for a reader whose languages name no such set, GBK, the most used.
+    assert.equal(taiwan.offers[0], 'big5', taiwan.offers.join(', '));
+    assert.equal(taiwan.lines[0], line);
+    assert.equal(taiwan.preview.trimEnd(), text.trimEnd());
+    // ... and for a reader whose languages name no such set, GBK, the most
+    // used, is offered next to the single-byte reading, Big5 among the others.
     const elsewhere = await offered('en-US');
     assert.equal(elsewhere.offers[1], 'gbk', elsewhere.offers.join(', '));
+    assert.ok(elsewhere.offers.includes('big5'), elsewhere.offers.join(', '));
+    // A short French line is as much windows-1250 as windows-1252 to the
+    // detector: the Western set is the one an English reader sees.
+    const french = join(work, 'short-french.lsp');
+    writeFileSync(french, Buffer.from('; caf\xe9 cr\xe8me \x80 \x93ok\x94\r\n', 'latin1'));
+    const shownFrench = await offered('en-US', french);
+    assert.equal(shownFrench.offers[0], 'windows-1252', shownFrench.offers.join(', '));
+    assert.equal(shownFrench.preview.trimEnd(), '; caf\u00e9 cr\u00e8me \u20ac \u201cok\u201d');
   });
+
+  // The guess as the page's functions make it, in this browser (whose
+  // TextDecoder makes the texts' bytes), on the texts of each set written
+  // for it, short and long, for an English reader and for one of the
+  // text's own language. The single file holds the same functions out of
+  // reach.
+  it('names the set of short and long texts for a reader of their language, and offers it to an English one',
+    { skip: !form.served && 'the functions are out of reach in the single file' }, async () => {
+      const guesses = await tab.evaluate(async ({ texts, encoder }) => {
+        const encode = new Function(`return ${encoder}`)();
+        const { likelyCharsets, isUnsure, setsToOffer } = await import('./charset_guess.js');
+        return texts.flatMap(([label, language, short, long]) => [['short', short], ['long', long]].flatMap(([size, text]) => {
+          const bytes = Uint8Array.from(encode(text, label));
+          const reads = (set) => new TextDecoder(set).decode(bytes) === text;
+          return [['en-US', 'en'], [language]].map((languages) => {
+            const ranked = likelyCharsets(bytes, languages);
+            const offers = isUnsure(ranked, bytes) ? setsToOffer(ranked, bytes).map((offer) => offer.label) : [ranked[0].label];
+            return { label, language, size, reader: languages[0], named: reads(ranked[0].label), offered: offers.some(reads),
+              offers: offers.join(', ') };
+          });
+        }));
+      }, { texts: charsetTexts, encoder: encodeIn.toString() });
+      const rate = (list, key) => `${list.filter((guess) => guess[key]).length} of ${list.length}`;
+      const english = guesses.filter(({ reader }) => reader === 'en-US');
+      const own = guesses.filter(({ reader }) => reader !== 'en-US');
+      console.log(`web page: the guess on ${charsetTexts.length} texts, short and long: named right for an English reader ` +
+        `${rate(english, 'named')}, offered ${rate(english, 'offered')}; for a reader of the text's language named ` +
+        `${rate(own, 'named')}, offered ${rate(own, 'offered')}`);
+      const describe = ({ label, language, size, reader, offers }) => `${size} ${label} (${language}) for ${reader}: ${offers}`;
+      for (const guess of own) assert.ok(guess.named, describe(guess));
+      for (const guess of english.filter(({ size }) => size === 'long')) assert.ok(guess.named, describe(guess));
+      // A short Cyrillic line gives chardet no lead for its set over the
+      // Latin ones, which fill the offers for an English reader.
+      const cyrillic = ['windows-1251', 'koi8-r'];
+      for (const guess of english.filter(({ size, label }) => size === 'short' && !cyrillic.includes(label))) {
+        assert.ok(guess.offered, describe(guess));
+      }
+    });
 
   it('declares each file of a mixed batch in its own set, the chosen one staying for the others', async () => {
     const sources = [
