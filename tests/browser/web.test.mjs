@@ -856,7 +856,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   it('is served from a folder that holds the page\'s own files and nothing else', { skip: !form.served }, () => {
     assert.deepEqual(readdirSync(webDir).sort(),
       ['chardet.js', 'charset_guess.js', 'charset_offer.js', 'conversions.js', 'converter.js', 'index.html',
-        'lspcolor.wasm', 'page.js', 'preview_scheme.js', 'reading.js', 'served.js', 'worker.js']);
+        'lspcolor.wasm', 'page.js', 'preview_scheme.js', 'reading.js', 'served.js', 'worker.js', 'zip_archive.js']);
   });
 
   // Chromium runs no module script from disk, Firefox does (the page, its
