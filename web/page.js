@@ -179,6 +179,7 @@ function fail(entry, problem) {
   // Said until a page is shown again, through any failures after it.
   entry.pageRemoved = removePage(entry) || entry.pageRemoved;
   entry.note.textContent = [...entry.remarks, problem, ...(entry.pageRemoved ? [stalePageRemoved] : [])].join(' ');
+  offerArchive();
 }
 
 function showPage(entry, page, declared, utf8) {
@@ -234,7 +235,6 @@ async function convertEntry(entry) {
   const conversion = ++entry.conversion;
   if (settings.problem) {
     fail(entry, `Not converted: ${settings.problem}`);
-    offerArchive();
     return;
   }
   entry.element.classList.add('busy');
@@ -251,17 +251,15 @@ async function convertEntry(entry) {
     fail(entry, describeFailure(result.status, entry.bytes.length, result.problem));
   } else {
     showPage(entry, new Uint8Array(result.page), result.declared, result.utf8);
+    offerArchive();
   }
-  offerArchive();
 }
 
-// The entries on the page whose file is `name`.
-const entriesOf = (name) => shown.filter((entry) => entry.name === name && entry.element.isConnected);
-
 // A file picked again (changed, or with other settings in mind) replaces
-// its entry, whose page would be saved under the same name.
-const convertFile = async (file, entry) => {
-  const [earlier] = entriesOf(file.name);
+// its entry, whose page would be saved under the same name. Two files of
+// one name in one batch (dropped from two folders) are two files.
+const convertFile = async (file, entry, batch) => {
+  const earlier = shown.find((other) => other.name === file.name && other.element.isConnected && !batch.includes(other));
   if (earlier) {
     earlier.conversion += 1;  // whatever it was waiting for is not shown
     removePage(earlier);
@@ -276,6 +274,7 @@ const convertFile = async (file, entry) => {
     entry.remarks.push('Not an .lsp file: converted as AutoLISP all the same, as the command line would.');
   }
   entry.element.classList.add('busy');
+  offerArchive();  // none while this file is on its way
   if (converter === null) entry.note.textContent = [...entry.remarks, 'Waiting for the converter to arrive…'].join(' ');
   try {
     await conversions.ready;
@@ -302,7 +301,7 @@ const convertFile = async (file, entry) => {
 // dropped folder). Said once when all are done.
 function convertAll(files, more = []) {
   const entries = [...files].map((file) => addEntry(file.name));
-  announceWhenDone([...files].map((file, i) => convertFile(file, entries[i])), [...entries, ...more]);
+  announceWhenDone([...files].map((file, i) => convertFile(file, entries[i], entries)), [...entries, ...more]);
 }
 
 // A setting or the background changed: every page shown that was made

@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -161,7 +161,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   // what convert() does of every entry.
   async function pick(page, files, timeout = 120000) {
     const names = await page.$$eval('#results .entry h2', (headings) => headings.map((heading) => heading.textContent));
-    const added = new Set(files.map((file) => basename(file)).filter((name) => !names.includes(name))).size;
+    const added = files.filter((file) => !names.includes(basename(file))).length;
     await page.setInputFiles('#files', files);
     await page.waitForFunction(
       (count) => document.querySelectorAll('#results .entry').length === count &&
@@ -974,6 +974,26 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     assert.deepEqual(shown.map(({ hash }) => hash), [changing, other].map((file) => sha256(nativePage(file))));
     assert.match(shown[0].note, /^Picked again: this replaces its page from before\. /);
     assert.equal(await tab.locator('#results a.save').count(), 2, 'no stale save link left');
+    // Two files of one name dropped together (from two folders) are two.
+    const twins = ['one', 'two'].map((folder, i) => {
+      mkdirSync(join(work, folder), { recursive: true });
+      writeFileSync(join(work, folder, 'twin.lsp'), `(setq twin ${i})\n`);
+      return join(work, folder, 'twin.lsp');
+    });
+    await tab.evaluate(() => {
+      document.querySelector('#results').replaceChildren();
+      document.body.append(Object.assign(document.createElement('input'), { type: 'file', multiple: true, id: 'held', hidden: true }));
+    });
+    await tab.setInputFiles('#held', twins);
+    await tab.evaluate(() => {
+      const dropped = new DataTransfer();
+      for (const file of document.querySelector('#held').files) dropped.items.add(file);
+      document.querySelector('#drop').dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
+      document.querySelector('#held').remove();
+    });
+    await tab.waitForFunction(() => document.querySelectorAll('#results a.save[href]').length === 2, null, { timeout: 10000 });
+    const dropped = await shownEntries(tab);
+    assert.deepEqual(dropped.map(({ hash }) => hash), twins.map((file) => sha256(nativePage(file))));
   });
 
   // The archive's members as Python's zipfile reads them (checking each
