@@ -1082,7 +1082,22 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     });
   }
 
+  // In a tab of its own, as a reader comes to the page: the tab of the
+  // other tests holds every page they made (the corpus among them).
   it('is used by keyboard and heard once a batch: named controls, focus kept, previews scrolled', async () => {
+    const own = tab;
+    tab = await context.newPage();
+    tab.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    try {
+      await usedByKeyboard();
+    } finally {
+      await tab.close();
+      tab = own;
+    }
+  });
+
+  async function usedByKeyboard() {
+    await tab.goto(address);
     const latin = join(work, 'keyboard-latin1.lsp');
     writeFileSync(latin, Buffer.from('(princ "caf\xe9")\r\n', 'latin1'));
     const example = join(root, 'examples/gridlbl.lsp');
@@ -1127,7 +1142,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     for (let presses = 0; presses < 3; presses += 1) await tab.keyboard.press('PageDown');
     await tab.waitForTimeout(300);
     assert.ok(await inside.evaluate(() => window.scrollY) > 0, 'the preview scrolled');
-  });
+  }
 
   it('follows the reader\'s dark or light scheme, its text at least 4.5:1, the preview starting in it', async () => {
     const example = join(root, 'examples/gridlbl.lsp');
