@@ -1138,6 +1138,9 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     await inside.waitForSelector('pre');
     await tab.locator('#results .entry', { hasText: 'gridlbl.lsp' }).locator('a.save').focus();
     await tab.keyboard.press('Tab');
+    // Focus passes into a frame of another process a moment later.
+    await tab.waitForFunction(() => document.activeElement.tagName === 'IFRAME', null, { timeout: 5000 })
+      .catch(() => {});
     assert.equal(await tab.evaluate(() => document.activeElement.tagName), 'IFRAME');
     for (let presses = 0; presses < 3; presses += 1) await tab.keyboard.press('PageDown');
     await tab.waitForTimeout(300);
