@@ -10,12 +10,45 @@ const declaredAs = { 'gb18030': 'gbk', 'iso-8859-1': 'windows-1252' };
 // Sets of letters chardet names that a page cannot declare for 8-bit text.
 const notForAPage = ['utf-8', 'utf-16le', 'utf-16be', 'ascii'];
 // chardet's double-byte sets (the others take one byte a letter), in the
-// order to try them when it cannot tell them apart: the reader's own first
-// (by the browser's languages, as browsers choose their fallback), then by
-// how many people's Windows use them (Simplified Chinese, Japanese,
-// Traditional Chinese, Korean; EUC-JP is Unix's).
+// order to try them when nothing else tells them apart: by how many
+// people's Windows use them (Simplified Chinese, Japanese, Traditional
+// Chinese, Korean; EUC-JP is Unix's).
 const multiByte = ['gbk', 'shift_jis', 'big5', 'euc-kr', 'euc-jp'];
-const readersSet = [[/^ja\b/i, 'shift_jis'], [/^ko\b/i, 'euc-kr'], [/^zh-(tw|hk|mo|hant)\b/i, 'big5'], [/^zh\b/i, 'gbk']];
+// The 8-bit sets of the reader's languages (by the first subtag, as
+// navigator.languages gives them), as browsers choose their fallback for
+// an undeclared page; a pattern for the whole tag where the script or
+// region decides.
+const Western = 'windows-1252';
+const readersSets = [
+  [/^zh-(tw|hk|mo|hant)\b/i, ['big5']],
+  [/^zh\b/i, ['gbk']],
+  [/^ja\b/i, ['shift_jis', 'euc-jp']],
+  [/^ko\b/i, ['euc-kr']],
+  [/^(cs|sk|pl|hu|sl|hr|bs|ro|sq)\b/i, ['windows-1250', 'iso-8859-2']],
+  [/^ru\b/i, ['windows-1251', 'koi8-r', 'ibm866']],
+  [/^uk\b/i, ['windows-1251', 'koi8-u']],
+  [/^(be|bg|mk|sr|kk|ky|tg|mn)\b/i, ['windows-1251']],
+  [/^el\b/i, ['windows-1253', 'iso-8859-7']],
+  [/^(tr|az)\b/i, ['windows-1254', 'iso-8859-9']],
+  [/^(he|yi)\b/i, ['windows-1255', 'iso-8859-8']],
+  [/^(ar|fa|ur)\b/i, ['windows-1256', 'iso-8859-6']],
+  [/^(lt|lv|et)\b/i, ['windows-1257', 'iso-8859-13']],
+  [/^vi\b/i, ['windows-1258']],
+  [/^th\b/i, ['windows-874']],
+];
+// What a set gains on chardet's confidence (0 to 100): one of the reader's
+// own languages, or the Western set, which most 8-bit text of the world's
+// AutoLISP outside East Asia is in. chardet judges a short text by a few
+// letters, and gives several sets the same confidence or nearly (a French
+// line as much windows-1250 as windows-1252, a short KOI8-R line 40 as
+// Greek and 13 as KOI8-R): there the reader's sets decide. The Western set
+// only breaks a near tie: a Czech text of 22 letters beyond ASCII is 24
+// windows-1250 and 21 windows-1252. Measured on the web page's fixtures
+// (tests/browser/web.test.mjs).
+const readersWeight = 30;
+const westernWeight = 2;
+// Fewer letters beyond ASCII than this are too few for chardet to be sure.
+const fewestForSure = 16;
 // chardet reads every byte it is given; the first MiB tells as much.
 const analysedLength = 1 << 20;
 
@@ -56,43 +89,63 @@ function readsWhole(text, label) {
   }
 }
 
-// Where a set stands among those chardet gives the same confidence.
-function tieOrder(label, languages) {
-  const own = languages.flatMap((language) => readersSet.filter(([pattern]) => pattern.test(language)))
-    .map(([, set]) => set);
+/// The sets of `languages` (the reader's, as navigator.languages), in
+/// their order, each once.
+export function readersCharsets(languages) {
+  const sets = languages.flatMap((language) => readersSets.find(([pattern]) => pattern.test(language))?.[1] ?? []);
+  return [...new Set(sets)];
+}
+
+// Where a set stands among those of the same score: the reader's first,
+// then the double-byte sets by how many use them.
+function tieOrder(label, own) {
   const mine = own.indexOf(label);
   return mine >= 0 ? mine : own.length + (multiByte.includes(label) ? multiByte.indexOf(label) : multiByte.length);
 }
 
 /// The sets `text` (bytes) is likeliest in, best first, each once:
-/// [{ label, confidence, multiByte, whole }] (whole: every byte is part of
-/// a letter in that set). Of sets chardet gives the same
-/// confidence (double-byte sets all get 10 when it finds too few letters to
-/// judge), those that read every byte as a letter come first, then as
-/// `languages` (the reader's, as navigator.languages) and multiByte say.
+/// [{ label, confidence, score, multiByte, whole, readers }] (confidence
+/// chardet's, score that with the weight of the reader's sets and the
+/// Western set; whole: every byte is part of a letter in that set; readers:
+/// a set of the reader's languages). The reader's own
+/// sets (of `languages`, as navigator.languages) are among them whenever
+/// they read every byte, even where chardet names them not. Of sets of the
+/// same score (double-byte sets all get 10 when chardet finds too few
+/// letters to judge), those that read every byte as a letter come first,
+/// then the reader's, then as multiByte says.
 export function likelyCharsets(text, languages = navigator.languages ?? []) {
   const analysed = text.subarray(0, analysedLength);
+  const own = readersCharsets(languages);
+  const weightOf = (label) => (own.includes(label) ? readersWeight : 0) + (label === Western ? westernWeight : 0);
   const found = [];
   const canonical = new Set();
+  const add = (label, confidence) => {
+    const decodes = new TextDecoder(label).encoding;
+    if (canonical.has(decodes)) return;
+    canonical.add(decodes);
+    const whole = readsWhole(analysed, label);
+    // A set of the reader's that chardet did not name is one only where it
+    // reads the text.
+    if (confidence === 0 && !whole) return;
+    found.push({ label, confidence, score: confidence + weightOf(label), multiByte: multiByte.includes(label), whole,
+      readers: own.includes(label) });
+  };
   for (const { name, confidence } of chardet.analyse(analysed)) {
     const label = labelFor(name);
-    if (label === null) continue;
-    const decodes = new TextDecoder(label).encoding;
-    if (canonical.has(decodes)) continue;
-    canonical.add(decodes);
-    found.push({ label, confidence, multiByte: multiByte.includes(label), whole: readsWhole(analysed, label) });
+    if (label !== null) add(label, confidence);
   }
-  found.sort((a, b) => b.confidence - a.confidence || b.whole - a.whole ||
-    tieOrder(a.label, languages) - tieOrder(b.label, languages));
+  for (const label of [...own, Western]) add(label, 0);
+  found.sort((a, b) => b.score - a.score || b.whole - a.whole || tieOrder(a.label, own) - tieOrder(b.label, own));
   return found;
 }
 
-/// Whether the first of `ranked` (as likelyCharsets gives them) is a guess
-/// that the person should check against the others.
-export const isUnsure = (ranked) => {
+/// Whether the first of `ranked` (as likelyCharsets gives them for `text`)
+/// is a guess that the person should check against the others.
+export const isUnsure = (ranked, text) => {
   const [first, second] = ranked;
-  return first === undefined || first.confidence < sureConfidence ||
-    (second !== undefined && first.confidence - second.confidence < sureLead) ||
+  const beyondAscii = text.subarray(0, analysedLength).reduce((count, byte) => count + (byte > 0x7f), 0);
+  return first === undefined || first.score < sureConfidence || beyondAscii < fewestForSure ||
+    (second !== undefined && first.score - second.score < sureLead) ||
     (!first.multiByte && ranked.some((candidate) => candidate.multiByte && candidate.whole));
 };
 
@@ -106,25 +159,35 @@ export function firstLineBeyondAscii(text) {
   return text.subarray(start, end < 0 ? text.length : end).filter((byte) => byte !== 0x0d);
 }
 
-/// The sets to offer for `text` when the detector is unsure: two or three
-/// that show its first line of letters differently (else there is nothing to
-/// pick between). Single-byte sets read any bytes as some letters, so the
-/// likeliest double-byte set is offered whenever the detector finds one
-/// possible, and the reverse: [{ label, line }].
+// The most sets an unsure guess offers.
+const mostOffered = 4;
+
+/// The sets to offer for `text` when the detector is unsure: up to
+/// mostOffered that show its first line of letters differently (else there
+/// is nothing to pick between): the likeliest, the reader's own, the
+/// likeliest of the other kind (single-byte sets read any bytes as some
+/// letters, so a double-byte set is offered whenever one reads the text,
+/// and the reverse), the Western set, the rest of the other kind that read
+/// the text, then the next likeliest:
+/// [{ label, line }].
 export function setsToOffer(ranked, text) {
   const sample = firstLineBeyondAscii(text);
   const lineIn = (label) => new TextDecoder(label).decode(sample).trim();
   // The likeliest is what the preview shows: always offered, first.
   const offered = ranked.slice(0, 1).map(({ label }) => ({ label, line: lineIn(label) }));
   const take = (candidate) => {
-    if (offered.length === 3) return false;
+    if (offered.length === mostOffered) return false;
     const line = lineIn(candidate.label);
     // A set that cannot read the line is not the line's set.
     if (line.includes('\ufffd') || offered.some((shown) => shown.line === line)) return false;
     offered.push({ label: candidate.label, line });
     return true;
   };
-  ranked.filter((candidate) => candidate.multiByte !== ranked[0].multiByte).some(take);
+  ranked.filter((candidate) => candidate.readers).forEach(take);
+  const otherKind = ranked.filter((candidate) => candidate.multiByte !== ranked[0].multiByte && candidate.whole);
+  otherKind.some(take);
+  ranked.filter((candidate) => candidate.label === Western).forEach(take);
+  otherKind.forEach(take);
   ranked.forEach(take);
   return offered;
 }

@@ -10,6 +10,7 @@ import { readPickedFile } from './reading.js';
 import { likelyCharsets } from './charset_guess.js';
 import { charsetOffer } from './charset_offer.js';
 import { previewBytes } from './preview_scheme.js';
+import { crc32, zipArchive, zipRefusal } from './zip_archive.js';
 
 const $ = (selector) => document.querySelector(selector);
 const picker = $('#files');
@@ -27,11 +28,13 @@ const lineNumbers = $('#line-numbers');
 const previewScheme = $('#preview-scheme');
 const results = $('#results');
 const busy = $('#busy');
+const announcer = $('#announce');
+const saveAll = $('#save-all');
 const converterProblem = $('#converter-problem');
 const encoder = new TextEncoder();
 const conversions = startConversions();
 let converter = null;  // the page's instance of the module, once it has arrived
-const shown = [];  // every entry on the page, to convert again when a setting changes
+const shown = [];  // every file's entry on the page, to convert again when a setting changes
 let waiting = 0;
 
 // What a status means for the person who dropped the file; `problem` is the
@@ -49,12 +52,13 @@ function describeFailure(status, size, problem) {
   return `The converter failed (status ${status}).`;
 }
 
-// The settings as chosen, or a problem to show instead of converting. The
-// converter says which character sets it takes, and in what words not.
+// The settings as chosen, with `problem` when the chosen character set is
+// one the converter refuses (in its words): a file without its own set is
+// then not converted.
 function chosenSettings() {
   const charset = charsetChoice.value === 'other' ? otherCharset.value : charsetChoice.value;
   const refusal = converter.refusal('charset', charset);
-  if (refusal !== null) return { problem: `"${charset}" is ${refusal}.` };
+  const problem = refusal === null ? undefined : `"${charset}" is ${refusal}.`;
   const options = {
     charset, keywords: anyCase.checked ? 'any-case' : 'exact', blockComments: blockComments.checked ? 'on' : 'off',
     markup: markupChoice.value, syntax: syntaxChoice.value,
@@ -65,13 +69,16 @@ function chosenSettings() {
     options.palette = paletteChoice.value;
     options.lineNumbers = lineNumbers.checked ? 'on' : 'off';
   }
-  return { options, background: backgroundField.value };
+  return { options, background: backgroundField.value, problem };
 }
 
 // The settings for one entry: the chosen ones, with the character set that
-// its own offer declared, if any (the chosen one is for the other files).
-const settingsFor = (entry, settings) =>
-  entry.charset ? { ...settings, options: { ...settings.options, charset: entry.charset } } : settings;
+// its own offer declared, if any (the chosen one is for the other files);
+// { problem } when there are none it can be converted with.
+function settingsFor(entry, { options, background, problem }) {
+  if (entry.charset) return { options: { ...options, charset: entry.charset }, background };
+  return problem ? { problem } : { options, background };
+}
 
 const showBusy = () => {
   busy.hidden = waiting === 0;
@@ -87,31 +94,100 @@ const convertInWorker = async (bytes, name, settings) => {
   return result;
 };
 
+// Says once, when every one of `conversions` (promises) is done, how
+// `entries` came out: one message for a batch, not one for each note.
+async function announceWhenDone(conversions, entries) {
+  await Promise.all(conversions);
+  const current = entries.filter((entry) => entry.element.isConnected);
+  if (current.length === 0) return;
+  const pages = current.filter((entry) => entry.page !== null).length;
+  const files = current.length === 1 ? `${current[0].name}:` : `${current.length} files:`;
+  const made = pages === 1 ? '1 page to save' : `${pages} pages to save`;
+  const failed = current.length - pages;
+  announcer.textContent = `${files} ${made}${failed > 0 ? `, ${failed} not converted (the entry says why)` : ''}.`;
+}
+
+// The link that saves every page shown as one archive, once none is being
+// made again (until then some would be stale); none for fewer than two.
+let archiveUrl = null;
+function offerArchive() {
+  if (archiveUrl) URL.revokeObjectURL(archiveUrl);
+  archiveUrl = null;
+  const entries = shown.filter((entry) => entry.element.isConnected);
+  const pages = entries.filter((entry) => entry.page !== null);
+  const link = saveAll.querySelector('a');
+  const problem = saveAll.querySelector('.note');
+  link.removeAttribute('href');
+  problem.textContent = '';
+  saveAll.hidden = pages.length < 2 || entries.some((entry) => entry.element.classList.contains('busy'));
+  if (saveAll.hidden) return;
+  // Two files whose pages have one name (a.lsp, a.txt) keep both.
+  const taken = new Set();
+  const members = pages.map((entry) => {
+    const name = saveName(entry.name);
+    let unique = name;
+    for (let n = 2; taken.has(unique.toLowerCase()); n += 1) unique = name.replace(/\.html$/, ` (${n}).html`);
+    taken.add(unique.toLowerCase());
+    // Reckoned once a page: showing it again (another preview scheme) keeps it.
+    if (entry.crcOf !== entry.page) Object.assign(entry, { crc: crc32(entry.page), crcOf: entry.page });
+    return { name: unique, bytes: entry.saved, crc: entry.crc, size: entry.saved.size };
+  });
+  const refusal = zipRefusal(members);
+  link.textContent = `Save all ${pages.length} pages as ${link.download}`;
+  if (refusal) {
+    problem.textContent = ` Not as one archive: ${refusal}, past what a ZIP file without its large-file extension holds. ` +
+      'Save them one by one.';
+    return;
+  }
+  archiveUrl = URL.createObjectURL(zipArchive(members, new Date()));
+  link.href = archiveUrl;
+  const left = entries.length - pages.length;
+  if (left === 1) problem.textContent = ' 1 file has no page (its entry says why).';
+  if (left > 1) problem.textContent = ` ${left} files have no page (their entries say why).`;
+}
+
 // One entry of the results: the file's name, a note, then the page.
 const addEntry = (name) => {
   const element = document.createElement('li');
   element.className = 'entry';
+  element.tabIndex = -1;  // where focus stays while its page is made again
   const heading = document.createElement('h2');
   heading.textContent = name;
   const note = document.createElement('p');
   note.className = 'note';
   element.append(heading, note);
-  results.prepend(element);
-  return { name, element, note, remarks: [], urls: [], conversion: 0 };
+  return { name, element, note, remarks: [], urls: [], conversion: 0, page: null };
 };
+
+// Takes the entry's page away (its preview and save link): it is not the
+// page of the settings now chosen.
+function removePage(entry) {
+  for (const url of entry.urls) URL.revokeObjectURL(url);
+  entry.urls = [];
+  entry.element.querySelectorAll('a.save, iframe').forEach((old) => old.remove());
+  const had = entry.page !== null;
+  entry.page = entry.saved = null;
+  return had;
+}
 
 const saveName = (name) => `${name.includes('.') ? name.slice(0, name.lastIndexOf('.')) : name}.html`;
 
-const fail = (entry, problem) => {
+const stalePageRemoved = 'Its page made with the settings before is no longer shown or offered, so that it is not ' +
+  'saved in their place.';
+
+function fail(entry, problem) {
   entry.element.classList.remove('busy');
   entry.element.classList.add('failed');
-  entry.note.textContent = [...entry.remarks, problem].join(' ');
-};
+  // Said until a page is shown again, through any failures after it.
+  entry.pageRemoved = removePage(entry) || entry.pageRemoved;
+  entry.note.textContent = [...entry.remarks, problem, ...(entry.pageRemoved ? [stalePageRemoved] : [])].join(' ');
+  offerArchive();
+}
 
 function showPage(entry, page, declared, utf8) {
   entry.element.classList.remove('busy', 'failed');
-  for (const url of entry.urls) URL.revokeObjectURL(url);
-  entry.element.querySelectorAll('a.save, iframe').forEach((old) => old.remove());
+  removePage(entry);
+  entry.pageRemoved = false;
   // The preview decodes the page by its declaration (as the converter
   // gave it), or else as UTF-8 when the converter found its text valid
   // UTF-8, and in the code page its text is likeliest in when it is not
@@ -123,7 +199,8 @@ function showPage(entry, page, declared, utf8) {
     entry.likely = utf8 ? null : entry.utf16 ? [] : likelyCharsets(text);
   }
   const previewCharset = declared ?? (entry.likely === null ? 'utf-8' : entry.likely[0]?.label ?? 'windows-1252');
-  const saved = URL.createObjectURL(new Blob([page], { type: 'text/html' }));
+  entry.saved = new Blob([page], { type: 'text/html' });
+  const saved = URL.createObjectURL(entry.saved);
   const preview = URL.createObjectURL(new Blob([previewBytes(page, previewScheme.value)],
     { type: `text/html; charset=${previewCharset}` }));
   entry.page = page;
@@ -139,45 +216,67 @@ function showPage(entry, page, declared, utf8) {
   // but nothing in the frame can reach this page or its files.
   frame.sandbox = 'allow-scripts';
   frame.title = `The page of ${entry.name}`;
+  // A stop of the Tab key, as is its page's body (see preview_scheme.js).
+  frame.tabIndex = 0;
   frame.src = preview;
   entry.note.replaceChildren([...entry.remarks, `${page.byteLength.toLocaleString()} bytes.`].join(' '));
   if (declared === null && text.some((byte) => byte > 0x7f) && !entry.utf16) {
-    entry.note.append(' ', charsetOffer(text, entry.likely, (charset) => {
+    entry.note.append(' ', charsetOffer(text, entry.likely, entry.name, (charset) => {
       entry.charset = charset;
-      convertEntry(entry);
+      // The button goes with the offer: focus stays on its entry.
+      entry.element.focus();
+      announceWhenDone([convertEntry(entry)], [entry]);
     }));
   }
   entry.element.append(save, frame);
 }
 
 async function convertEntry(entry) {
-  const chosen = chosenSettings();
-  if (chosen.problem) {
-    fail(entry, `Not converted: ${chosen.problem}`);
-    return;
-  }
-  const settings = settingsFor(entry, chosen);
+  const settings = settingsFor(entry, chosenSettings());
   entry.settings = JSON.stringify(settings);
   const conversion = ++entry.conversion;
+  if (settings.problem) {
+    fail(entry, `Not converted: ${settings.problem}`);
+    return;
+  }
   entry.element.classList.add('busy');
   entry.note.textContent = [...entry.remarks, 'Converting…'].join(' ');
+  // Until the new page is there, the one shown is not saved.
+  entry.element.querySelector('a.save')?.removeAttribute('href');
+  offerArchive();
   const result = await convertInWorker(entry.bytes, encoder.encode(entry.name), settings);
-  if (conversion !== entry.conversion) return;  // a later setting's conversion is on its way
+  // A later setting's conversion is on its way, or the entry was replaced.
+  if (conversion !== entry.conversion || !entry.element.isConnected) return;
   if (result.error) {
     fail(entry, `The converter failed: ${result.error}.`);
   } else if (!result.page) {
     fail(entry, describeFailure(result.status, entry.bytes.length, result.problem));
   } else {
     showPage(entry, new Uint8Array(result.page), result.declared, result.utf8);
+    offerArchive();
   }
 }
 
-const convertFile = async (file) => {
-  const entry = addEntry(file.name);
+// A file picked again (changed, or with other settings in mind) replaces
+// its entry, whose page would be saved under the same name. Two files of
+// one name in one batch (dropped from two folders) are two files.
+const convertFile = async (file, entry, batch) => {
+  const earlier = shown.find((other) => other.name === file.name && other.element.isConnected && !batch.includes(other));
+  if (earlier) {
+    earlier.conversion += 1;  // whatever it was waiting for is not shown
+    removePage(earlier);
+    earlier.element.replaceWith(entry.element);
+    shown.splice(shown.indexOf(earlier), 1);
+    entry.remarks.push('Picked again: this replaces its page from before.');
+  } else {
+    results.prepend(entry.element);
+  }
+  shown.push(entry);
   if (!/\.lsp$/i.test(file.name)) {
     entry.remarks.push('Not an .lsp file: converted as AutoLISP all the same, as the command line would.');
   }
   entry.element.classList.add('busy');
+  offerArchive();  // none while this file is on its way
   if (converter === null) entry.note.textContent = [...entry.remarks, 'Waiting for the converter to arrive…'].join(' ');
   try {
     await conversions.ready;
@@ -187,6 +286,7 @@ const convertFile = async (file) => {
   }
   entry.note.textContent = [...entry.remarks, 'Reading…'].join(' ');
   const read = await readPickedFile(file, converter.largestPage);
+  if (!entry.element.isConnected) return;
   if (read.problem) {
     fail(entry, read.problem);
     return;
@@ -196,11 +296,15 @@ const convertFile = async (file) => {
   if (entry.utf16) {
     entry.remarks.push('This file is UTF-16 (Notepad\'s "Unicode"): its page is in UTF-8, and declares so.');
   }
-  shown.push(entry);
   await convertEntry(entry);
 };
 
-const convertAll = (files) => Promise.all([...files].map(convertFile));
+// Files picked or dropped together; `more` are entries shown with them (a
+// dropped folder). Said once when all are done.
+function convertAll(files, more = []) {
+  const entries = [...files].map((file) => addEntry(file.name));
+  announceWhenDone([...files].map((file, i) => convertFile(file, entries[i], entries)), [...entries, ...more]);
+}
 
 // A setting or the background changed: every page shown that was made
 // with other settings is converted again.
@@ -214,11 +318,12 @@ function settingsChanged() {
   const settings = chosenSettings();
   charsetProblem.hidden = !settings.problem;
   charsetProblem.textContent = settings.problem ?? '';
-  if (settings.problem) return;
   for (let i = shown.length - 1; i >= 0; i -= 1) {
     if (!shown[i].element.isConnected) shown.splice(i, 1);
   }
-  for (const entry of shown) if (entry.settings !== JSON.stringify(settingsFor(entry, settings))) convertEntry(entry);
+  // Entries still reading their file are converted once they have it.
+  const changed = shown.filter((entry) => entry.bytes && entry.settings !== JSON.stringify(settingsFor(entry, settings)));
+  if (changed.length > 0) announceWhenDone(changed.map(convertEntry), changed);
 }
 
 let typing = 0;
@@ -233,8 +338,22 @@ for (const control of [markupChoice, paletteChoice, lineNumbers, syntaxChoice]) 
   control.addEventListener('change', settingsChanged);
 }
 // The scheme changes the preview only: each page shown is shown again.
-previewScheme.addEventListener('change', () => {
+const showPreviewsAgain = () => {
   for (const entry of shown) if (entry.page && entry.element.isConnected) showPage(entry, entry.page, entry.declared);
+  offerArchive();
+};
+previewScheme.addEventListener('change', () => {
+  previewScheme.dataset.chosen = 'yes';
+  showPreviewsAgain();
+});
+// The preview starts in the reader's own scheme, and follows it until
+// another is chosen.
+const darkReader = matchMedia('(prefers-color-scheme: dark)');
+previewScheme.value = darkReader.matches ? 'dark' : 'light';
+darkReader.addEventListener('change', () => {
+  if (previewScheme.dataset.chosen) return;
+  previewScheme.value = darkReader.matches ? 'dark' : 'light';
+  showPreviewsAgain();
 });
 otherCharset.addEventListener('input', settingsTyped);
 backgroundField.addEventListener('input', settingsTyped);
@@ -266,17 +385,19 @@ dropZone.addEventListener('drop', (event) => {
   event.preventDefault();
   dropZone.classList.remove('over');
   const files = [];
+  const folders = [];
   for (const item of event.dataTransfer.items) {
     if (item.kind !== 'file') continue;
     const folder = item.webkitGetAsEntry?.();
     const file = item.getAsFile();
     if (folder?.isDirectory) {
       const entry = addEntry(folder.name);
-      entry.element.classList.add('failed');
-      entry.note.textContent = 'A folder: drop or pick the .lsp files in it instead.';
+      results.prepend(entry.element);
+      fail(entry, 'A folder: drop or pick the .lsp files in it instead.');
+      folders.push(entry);
     } else if (file) {
       files.push(file);
     }
   }
-  convertAll(files);
+  convertAll(files, folders);
 });

@@ -59,6 +59,7 @@ read_as_script(reading.js reading)
 read_as_script(charset_guess.js charset_guess)
 read_as_script(charset_offer.js charset_offer)
 read_as_script(preview_scheme.js preview_scheme)
+read_as_script(zip_archive.js zip_archive)
 read_as_script(page.js page)
 file(READ "${CHARDET}" chardet)
 if(chardet MATCHES "</script")
@@ -92,6 +93,7 @@ ${reading}
 ${charset_guess}
 ${charset_offer}
 ${preview_scheme}
+${zip_archive}
 ${page}
 })();
 </script>

@@ -14,12 +14,13 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { browserLabel, browserSetup, launchBrowser, screenshotPath } from './support.mjs';
+import { charsetTexts, encodeIn } from './fixtures/charset_texts.mjs';
 import { commandEnvironment } from '../support/command_environment.mjs';
 import { lspFilesUnder } from '../support/corpus.mjs';
 
@@ -155,15 +156,22 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     return pick(tab, files, timeout);
   }
 
-  // Picks `files` in `page` as it stands (the entries already there stay),
-  // and returns what convert() does of every entry.
+  // Picks `files` in `page` as it stands (the entries already there stay,
+  // but for those of a file picked again, which it replaces), and returns
+  // what convert() does of every entry.
   async function pick(page, files, timeout = 120000) {
-    const before = await page.$$eval('#results .entry', (entries) => entries.length);
+    const names = await page.$$eval('#results .entry h2', (headings) => headings.map((heading) => heading.textContent));
+    const added = files.filter((file) => !names.includes(basename(file))).length;
     await page.setInputFiles('#files', files);
     await page.waitForFunction(
       (count) => document.querySelectorAll('#results .entry').length === count &&
         !document.querySelector('#results .entry.busy'),
-      before + files.length, { timeout, polling: 50 });
+      names.length + added, { timeout, polling: 50 });
+    return shownEntries(page);
+  }
+
+  // What convert() returns of every entry `page` shows now.
+  async function shownEntries(page) {
     const shown = await page.evaluate(async () => {
       const entries = [...document.querySelectorAll('#results .entry')];
       return Promise.all(entries.map(async (entry) => {
@@ -430,32 +438,80 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     });
   });
 
-  it('offers, for a file with too few double-byte letters to judge, the double-byte set of the reader first', async () => {
+  it('previews a short file in the reader\'s own set, and offers the double-byte sets when too few letters tell', async () => {
     // Six Traditional Chinese letters: chardet gives every double-byte set
     // the same confidence, and a single-byte set more.
     const text = '(princ "\\n\u9078\u64c7\u76f4\u5f91\u6587\u5b57")\n';
     const file = join(work, 'few-letters.lsp');
     writeFileSync(file, iconv(text, 'BIG5'));
-    const offered = async (locale) => {
+    const offered = async (locale, picked = file) => {
       const reader = await browser.newContext({ locale });
       const own = tab;
       tab = await reader.newPage();
       await tab.goto(address);
-      await convert([file]);
+      await convert([picked]);
       const [shown] = await readEntries();
       tab = own;
       await reader.close();
       return shown;
     };
     const line = text.split('\n')[0];
-    // In Taiwan Big5 is offered beside the likeliest, with the line as it was written ...
+    // In Taiwan Big5 is the likeliest, with the line as it was written ...
     const taiwan = await offered('zh-TW');
-    assert.equal(taiwan.offers[1], 'big5', taiwan.offers.join(', '));
-    assert.equal(taiwan.lines[1], line);
-    // ... and for a reader whose languages name no such set, GBK, the most used.
+    assert.equal(taiwan.offers[0], 'big5', taiwan.offers.join(', '));
+    assert.equal(taiwan.lines[0], line);
+    assert.equal(taiwan.preview.trimEnd(), text.trimEnd());
+    // ... and for a reader whose languages name no such set, GBK, the most
+    // used, is offered next to the single-byte reading, Big5 among the others.
     const elsewhere = await offered('en-US');
     assert.equal(elsewhere.offers[1], 'gbk', elsewhere.offers.join(', '));
+    assert.ok(elsewhere.offers.includes('big5'), elsewhere.offers.join(', '));
+    // A short French line is as much windows-1250 as windows-1252 to the
+    // detector: the Western set is the one an English reader sees.
+    const french = join(work, 'short-french.lsp');
+    writeFileSync(french, Buffer.from('; caf\xe9 cr\xe8me \x80 \x93ok\x94\r\n', 'latin1'));
+    const shownFrench = await offered('en-US', french);
+    assert.equal(shownFrench.offers[0], 'windows-1252', shownFrench.offers.join(', '));
+    assert.equal(shownFrench.preview.trimEnd(), '; caf\u00e9 cr\u00e8me \u20ac \u201cok\u201d');
   });
+
+  // The guess as the page's functions make it, in this browser (whose
+  // TextDecoder makes the texts' bytes), on the texts of each set written
+  // for it, short and long, for an English reader and for one of the
+  // text's own language. The single file holds the same functions out of
+  // reach.
+  it('names the set of short and long texts for a reader of their language, and offers it to an English one',
+    { skip: !form.served && 'the functions are out of reach in the single file' }, async () => {
+      const guesses = await tab.evaluate(async ({ texts, encoder }) => {
+        const encode = new Function(`return ${encoder}`)();
+        const { likelyCharsets, isUnsure, setsToOffer } = await import('./charset_guess.js');
+        return texts.flatMap(([label, language, short, long]) => [['short', short], ['long', long]].flatMap(([size, text]) => {
+          const bytes = Uint8Array.from(encode(text, label));
+          const reads = (set) => new TextDecoder(set).decode(bytes) === text;
+          return [['en-US', 'en'], [language]].map((languages) => {
+            const ranked = likelyCharsets(bytes, languages);
+            const offers = isUnsure(ranked, bytes) ? setsToOffer(ranked, bytes).map((offer) => offer.label) : [ranked[0].label];
+            return { label, language, size, reader: languages[0], named: reads(ranked[0].label), offered: offers.some(reads),
+              offers: offers.join(', ') };
+          });
+        }));
+      }, { texts: charsetTexts, encoder: encodeIn.toString() });
+      const rate = (list, key) => `${list.filter((guess) => guess[key]).length} of ${list.length}`;
+      const english = guesses.filter(({ reader }) => reader === 'en-US');
+      const own = guesses.filter(({ reader }) => reader !== 'en-US');
+      console.log(`web page: the guess on ${charsetTexts.length} texts, short and long: named right for an English reader ` +
+        `${rate(english, 'named')}, offered ${rate(english, 'offered')}; for a reader of the text's language named ` +
+        `${rate(own, 'named')}, offered ${rate(own, 'offered')}`);
+      const describe = ({ label, language, size, reader, offers }) => `${size} ${label} (${language}) for ${reader}: ${offers}`;
+      for (const guess of own) assert.ok(guess.named, describe(guess));
+      for (const guess of english.filter(({ size }) => size === 'long')) assert.ok(guess.named, describe(guess));
+      // A short Cyrillic line gives chardet no lead for its set over the
+      // Latin ones, which fill the offers for an English reader.
+      const cyrillic = ['windows-1251', 'koi8-r'];
+      for (const guess of english.filter(({ size, label }) => size === 'short' && !cyrillic.includes(label))) {
+        assert.ok(guess.offered, describe(guess));
+      }
+    });
 
   it('declares each file of a mixed batch in its own set, the chosen one staying for the others', async () => {
     const sources = [
@@ -760,10 +816,12 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     await late.setInputFiles('#files', files);
     await waitingFor(late, 2);
     held.release();
+    // Picked again, the example replaces its entry.
     const shown = await pick(late, [join(root, 'examples/gridlbl.lsp')]);
     server.moduleAnswer = undefined;
     await late.close();
-    assert.deepEqual(shown.map(({ hash }) => hash), [...files, files[0]].map((file) => sha256(nativePage(file))));
+    assert.deepEqual(shown.map(({ hash }) => hash), files.map((file) => sha256(nativePage(file))));
+    assert.match(shown[0].note, /^Picked again: this replaces its page from before\./);
     assert.deepEqual(errors, []);
   });
 
@@ -798,7 +856,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
         assert.equal(body.split(said).length, 2, `${label}: said once`);
         for (const { hash, note } of shown) {
           assert.equal(hash, null, label);
-          assert.match(note, /^This file can't be converted: the converter could not be loaded/, label);
+          assert.match(note, /^(Picked again: this replaces its page from before\. )?This file can't be converted: the converter could not be loaded/, label);
         }
         assert.deepEqual(errors, [], label);
       }
@@ -807,7 +865,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   it('is served from a folder that holds the page\'s own files and nothing else', { skip: !form.served }, () => {
     assert.deepEqual(readdirSync(webDir).sort(),
       ['chardet.js', 'charset_guess.js', 'charset_offer.js', 'conversions.js', 'converter.js', 'index.html',
-        'lspcolor.wasm', 'page.js', 'preview_scheme.js', 'reading.js', 'served.js', 'worker.js']);
+        'lspcolor.wasm', 'page.js', 'preview_scheme.js', 'reading.js', 'served.js', 'worker.js', 'zip_archive.js']);
   });
 
   // Chromium runs no module script from disk, Firefox does (the page, its
@@ -841,6 +899,305 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
         }
       }
     });
+
+  // What each entry holds now, in the files' order.
+  const entryStates = () => tab.$$eval('#results .entry', (entries) => entries.reverse().map((entry) => ({
+    name: entry.querySelector('h2').textContent, note: entry.querySelector('.note').textContent,
+    saves: entry.querySelectorAll('a.save[href]').length, previews: entry.querySelectorAll('iframe').length,
+  })));
+  const settled = () => tab.waitForFunction(() => !document.querySelector('#results .entry.busy'), null,
+    { timeout: 60000, polling: 50 });
+  const stale = /Its page made with the settings before is no longer shown or offered, so that it is not saved in their place\.$/;
+
+  it('takes a page away, saying why, when a label typed in "Other…" is unusable, and brings it back', async () => {
+    const example = join(root, 'examples/gridlbl.lsp');
+    const declared = join(work, 'declared-own.lsp');
+    writeFileSync(declared, Buffer.from('(princ "caf\xe9")\r\n', 'latin1'));
+    await convert([example, declared]);
+    // The second file declares a set of its own, which the label does not touch.
+    await tab.locator('#results .entry', { hasText: 'declared-own.lsp' }).getByRole('button', { name: /^Declare windows-1252/ })
+      .dispatchEvent('click');
+    await settled();
+    await choose({ charset: 'utf 8' });
+    await tab.waitForFunction(() => document.querySelectorAll('#results .entry.failed').length === 1, null, { timeout: 10000 });
+    await settled();
+    const [refused, own] = await entryStates();
+    assert.equal(refused.saves + refused.previews, 0);
+    const refusal = programRefusal('utf 8').replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+    assert.match(refused.note, new RegExp(`^Not converted: "utf 8" is ${refusal}\\. `));
+    assert.match(refused.note, stale);
+    assert.equal(own.saves + own.previews, 2, 'the file with a set of its own keeps its page');
+    assert.ok(await tab.isHidden('#save-all'), 'no archive of one page');
+    await choose({});
+    await settled();
+    const shown = await shownEntries(tab);
+    assert.equal(shown[0].hash, sha256(nativePage(example)));
+    assert.equal(shown[1].hash, sha256(nativePage(declared, '', { charset: 'windows-1252' })));
+  });
+
+  // Firefox takes minutes to lay out the preview of 30 million lines; the
+  // page's code is the same in both.
+  it('takes a page away, saying why, when a markup chosen makes it too large, and brings it back',
+    { skip: browserName !== 'chromium' && 'in Chromium only' }, async () => {
+      // 30 MB of blank lines: a FONT page of about as much, but over 100
+      // bytes a line numbered in class markup, past the 2 GB a page has here.
+      const blank = join(work, 'blank-lines.lsp');
+      writeFileSync(blank, Buffer.alloc(30 << 20, 0x0a));
+      const example = join(root, 'examples/gridlbl.lsp');
+      await convert([example, blank]);
+      assert.deepEqual((await entryStates()).map(({ saves, previews }) => saves + previews), [2, 2]);
+      await choose({ markup: 'class', lineNumbers: true });
+      await settled();
+      const [classExample, tooLarge] = await entryStates();
+      assert.equal(classExample.saves + classExample.previews, 2);
+      assert.equal(tooLarge.saves + tooLarge.previews, 0);
+      assert.match(tooLarge.note, /could make a page larger than this browser gives the converter/);
+      assert.match(tooLarge.note, stale);
+      assert.ok(await tab.isHidden('#save-all'), 'no archive of one page');
+      await choose({});
+      await settled();
+      const shown = await shownEntries(tab);
+      assert.deepEqual(shown.map(({ hash }) => hash), [example, blank].map((file) => sha256(nativePage(file))));
+      await tab.evaluate(() => document.querySelector('#results').replaceChildren());
+      rmSync(blank);
+    });
+
+  it('replaces the entry of a file picked again, with the page of the file as it is now', async () => {
+    const changing = join(work, 'changing-again.lsp');
+    const other = join(work, 'other.lsp');
+    writeFileSync(changing, '(setq a 1)\n');
+    writeFileSync(other, '(setq b 2)\n');
+    await convert([changing, other]);
+    writeFileSync(changing, '(setq a 2) ; changed\n');
+    const shown = await pick(tab, [changing]);
+    assert.deepEqual((await entryStates()).map(({ name }) => name), ['changing-again.lsp', 'other.lsp'], 'in its place');
+    assert.deepEqual(shown.map(({ hash }) => hash), [changing, other].map((file) => sha256(nativePage(file))));
+    assert.match(shown[0].note, /^Picked again: this replaces its page from before\. /);
+    assert.equal(await tab.locator('#results a.save').count(), 2, 'no stale save link left');
+    // Two files of one name dropped together (from two folders) are two.
+    const twins = ['one', 'two'].map((folder, i) => {
+      mkdirSync(join(work, folder), { recursive: true });
+      writeFileSync(join(work, folder, 'twin.lsp'), `(setq twin ${i})\n`);
+      return join(work, folder, 'twin.lsp');
+    });
+    await tab.evaluate(() => {
+      document.querySelector('#results').replaceChildren();
+      document.body.append(Object.assign(document.createElement('input'), { type: 'file', multiple: true, id: 'held', hidden: true }));
+    });
+    await tab.setInputFiles('#held', twins);
+    await tab.evaluate(() => {
+      const dropped = new DataTransfer();
+      for (const file of document.querySelector('#held').files) dropped.items.add(file);
+      document.querySelector('#drop').dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, bubbles: true, cancelable: true }));
+      document.querySelector('#held').remove();
+    });
+    await tab.waitForFunction(() => document.querySelectorAll('#results a.save[href]').length === 2, null, { timeout: 10000 });
+    const dropped = await shownEntries(tab);
+    assert.deepEqual(dropped.map(({ hash }) => hash), twins.map((file) => sha256(nativePage(file))));
+  });
+
+  // The archive's members as Python's zipfile reads them (checking each
+  // one's CRC): [name, bytes], in order.
+  const unzip = (archive) => JSON.parse(execFileSync('python3', ['-c', `
+import base64, json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.infolist()]))
+`, archive]).toString()).map(([name, bytes]) => [name, Buffer.from(bytes, 'base64')]);
+
+  it('saves every page of a batch in one archive, never one being made again', async () => {
+    const names = ['zip-first.lsp', 'zip-second.lsp', 'zip-second.txt', 'r\u00e9sum\u00e9.lsp', 'unreadable.lsp'];
+    const files = names.map((name, i) => {
+      writeFileSync(join(work, name), i === 4 ? Buffer.from([0xff, 0xfe, 0x41]) : `(princ "${i}")\n`);
+      return join(work, name);
+    });
+    await convert(files, { background: 'paper.gif' });
+    await tab.waitForSelector('#save-all:not([hidden]) a[href]', { timeout: 10000 });
+    const link = await tab.$eval('#save-all', (saveAll) => ({
+      text: saveAll.textContent, download: saveAll.querySelector('a').download,
+      bytes: saveAll.querySelector('a').href }));
+    assert.equal(link.download, 'lspcolor-pages.zip');
+    assert.match(link.text, /^Save all 4 pages as lspcolor-pages\.zip 1 file has no page \(its entry says why\)\.$/);
+    const archived = join(work, 'pages.zip');
+    const bytes = await tab.evaluate(async () => {
+      const archive = new Uint8Array(await (await fetch(document.querySelector('#save-all a').href)).arrayBuffer());
+      let binary = '';
+      for (let at = 0; at < archive.length; at += 0x8000) binary += String.fromCharCode(...archive.subarray(at, at + 0x8000));
+      return btoa(binary);
+    });
+    writeFileSync(archived, Buffer.from(bytes, 'base64'));
+    const members = unzip(archived);
+    // In the order picked; two pages of one name both kept.
+    assert.deepEqual(members.map(([name]) => name), ['zip-first.html', 'zip-second.html', 'zip-second (2).html', 'r\u00e9sum\u00e9.html']);
+    const byName = Object.fromEntries(members.map(([name], i) => [name, files[i]]));
+    for (const [name, page] of members) assert.ok(page.equals(nativePage(byName[name], 'paper.gif')), name);
+    if (browserName === 'chromium') {
+      const [download] = await Promise.all([tab.waitForEvent('download'), tab.click('#save-all a')]);
+      assert.equal(download.suggestedFilename(), 'lspcolor-pages.zip');
+      assert.ok(readFileSync(await download.path()).equals(readFileSync(archived)));
+    }
+    // While the pages are made again, no archive is offered.
+    const offeredWhileBusy = await tab.evaluate(() => new Promise((resolve) => {
+      let wasBusy = false;
+      let offered = false;
+      const observer = new MutationObserver(() => {
+        const busy = document.querySelector('#results .entry.busy') !== null;
+        if (busy && !document.querySelector('#save-all').hidden) offered = true;
+        wasBusy ||= busy;
+        if (wasBusy && !busy) {
+          observer.disconnect();
+          resolve(offered);
+        }
+      });
+      observer.observe(document.body, { subtree: true, attributes: true, childList: true });
+      const field = document.querySelector('#background');
+      field.value = 'other.gif';
+      field.dispatchEvent(new Event('input'));
+    }));
+    assert.equal(offeredWhileBusy, false);
+    assert.ok(await tab.isVisible('#save-all a[href]'), 'offered again once made');
+    await tab.fill('#background', '');
+    await settled();
+  });
+
+  // A screen reader hears what a live region says: every message each one
+  // speaks while `act` runs, as [region, text].
+  async function liveMessages(act, settle) {
+    await tab.evaluate(() => {
+      window.spoken = [];
+      const live = '[aria-live], [role=status], [role=alert], [role=log], output';
+      window.speaking = new MutationObserver((mutations) => {
+        const regions = new Set(mutations.map(({ target }) => (target.nodeType === 1 ? target : target.parentElement)?.closest(live))
+          .filter((region) => region && region.getAttribute('aria-live') !== 'off'));
+        for (const region of regions) if (region.textContent.trim()) window.spoken.push([region.id, region.textContent.trim()]);
+      });
+      window.speaking.observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
+    await act();
+    await settle();
+    await tab.waitForTimeout(300);
+    return tab.evaluate(() => {
+      window.speaking.disconnect();
+      return window.spoken;
+    });
+  }
+
+  // In a tab of its own, as a reader comes to the page: the tab of the
+  // other tests holds every page they made (the corpus among them).
+  it('is used by keyboard and heard once a batch: named controls, focus kept, previews scrolled', async () => {
+    const own = tab;
+    tab = await context.newPage();
+    tab.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    try {
+      await usedByKeyboard();
+    } finally {
+      await tab.close();
+      tab = own;
+    }
+  });
+
+  async function usedByKeyboard() {
+    await tab.goto(address);
+    const latin = join(work, 'keyboard-latin1.lsp');
+    writeFileSync(latin, Buffer.from('(princ "caf\xe9")\r\n', 'latin1'));
+    const example = join(root, 'examples/gridlbl.lsp');
+    // The file input by its label, reached by the Tab key from the heading.
+    await tab.evaluate(() => {
+      document.querySelector('#results').replaceChildren();
+      const heading = document.querySelector('h1');
+      heading.tabIndex = -1;
+      heading.focus();
+      heading.removeAttribute('tabindex');
+    });
+    assert.equal(await tab.getByLabel('Drop .lsp files here, or pick them:').getAttribute('id'), 'files');
+    let reached = false;
+    for (let presses = 0; presses < 5 && !reached; presses += 1) {
+      await tab.keyboard.press('Tab');
+      reached = await tab.evaluate(() => document.activeElement?.id === 'files');
+    }
+    assert.ok(reached, 'the file input is among the first in the tab order');
+    // One message for the batch of three, none for each note.
+    const spoken = await liveMessages(() => tab.setInputFiles('#files', [latin, example, join(root, 'tests/browser/package.json')]),
+      () => tab.waitForFunction(() => document.querySelectorAll('#results .entry').length === 3 &&
+        !document.querySelector('#results .entry.busy'), null, { timeout: 30000 }));
+    assert.deepEqual(spoken, [['announce', '3 files: 3 pages to save.']]);
+    // Each Declare button names its file; declared by the keyboard, focus
+    // stays on the entry, where the next Tab is its save link.
+    const declare = tab.getByRole('button', { name: 'Declare windows-1252 for keyboard-latin1.lsp', exact: true });
+    assert.equal(await declare.count(), 1);
+    await declare.focus();
+    const heard = await liveMessages(() => tab.keyboard.press('Enter'), settled);
+    assert.deepEqual(heard, [['announce', 'keyboard-latin1.lsp: 1 page to save.']]);
+    assert.equal(await tab.evaluate(() => document.activeElement.querySelector('h2')?.textContent), 'keyboard-latin1.lsp');
+    await tab.keyboard.press('Tab');
+    assert.equal(await tab.evaluate(() => document.activeElement.download), 'keyboard-latin1.html');
+    // The example's preview: in the tab order, named, and scrolled by the keys.
+    const frame = tab.locator('#results .entry', { hasText: 'gridlbl.lsp' }).locator('iframe');
+    assert.equal(await frame.getAttribute('title'), 'The page of gridlbl.lsp');
+    const inside = await (await frame.elementHandle()).contentFrame();
+    await inside.waitForSelector('pre');
+    await tab.locator('#results .entry', { hasText: 'gridlbl.lsp' }).locator('a.save').focus();
+    await tab.keyboard.press('Tab');
+    // Focus passes into a frame of another process a moment later.
+    await tab.waitForFunction(() => document.activeElement.tagName === 'IFRAME', null, { timeout: 5000 })
+      .catch(() => {});
+    assert.equal(await tab.evaluate(() => document.activeElement.tagName), 'IFRAME');
+    for (let presses = 0; presses < 3; presses += 1) await tab.keyboard.press('PageDown');
+    await tab.waitForTimeout(300);
+    assert.ok(await inside.evaluate(() => window.scrollY) > 0, 'the preview scrolled');
+  }
+
+  it('follows the reader\'s dark or light scheme, its text at least 4.5:1, the preview starting in it', async () => {
+    const example = join(root, 'examples/gridlbl.lsp');
+    // Every text of the page against the background it is drawn on.
+    const contrasts = (page) => page.evaluate(() => {
+      const channels = (color) => color.match(/[\d.]+/g).map(Number);
+      const luminance = ([r, g, b]) => [r, g, b].map((value) => {
+        const c = value / 255;
+        return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      }).reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+      const backgroundOf = (element) => {
+        for (let at = element; at; at = at.parentElement) {
+          const [r, g, b, a = 1] = channels(getComputedStyle(at).backgroundColor);
+          if (a > 0) return [r, g, b];
+        }
+        return channels(getComputedStyle(document.documentElement).backgroundColor);
+      };
+      const ratio = (color, element) => {
+        const [fore, back] = [luminance(channels(color)), luminance(backgroundOf(element))];
+        return (Math.max(fore, back) + 0.05) / (Math.min(fore, back) + 0.05);
+      };
+      const texts = [...document.querySelectorAll('body *')].filter((element) => element.checkVisibility() &&
+        [...element.childNodes].some((node) => node.nodeType === 3 && node.textContent.trim()));
+      const found = texts.map((element) => [element.tagName + (element.id ? `#${element.id}` : ''), element.textContent.trim().slice(0, 30),
+        ratio(getComputedStyle(element).color, element)]);
+      for (const field of document.querySelectorAll('input[type=text]')) {
+        found.push([`placeholder of #${field.id}`, field.placeholder, ratio(getComputedStyle(field, '::placeholder').color, field)]);
+      }
+      return { found, page: luminance(backgroundOf(document.body)), scheme: document.querySelector('#preview-scheme').value };
+    });
+    const latin = join(work, 'scheme-latin1.lsp');
+    writeFileSync(latin, Buffer.from('(princ "caf\xe9")\r\n', 'latin1'));
+    for (const scheme of ['light', 'dark']) {
+      // Chromium sets a reader's scheme per page; Firefox through BiDi at
+      // its start only, so a Firefox of its own.
+      const own = browserName === 'firefox' ? await launchBrowser(playwright, browserName, browserPath, { colorScheme: scheme }) : null;
+      const reader = await (own ?? browser).newContext();
+      const page = await reader.newPage();
+      if (!own) await page.emulateMedia({ colorScheme: scheme });
+      await page.goto(address);
+      await page.setInputFiles('#files', [example, latin]);
+      await page.waitForFunction(() => document.querySelectorAll('#results a.save[href]').length === 2, null, { timeout: 30000 });
+      const seen = await contrasts(page);
+      await reader.close();
+      await own?.close();
+      assert.equal(seen.scheme, scheme, 'the preview starts in the reader\'s scheme');
+      assert.ok(scheme === 'dark' ? seen.page < 0.05 : seen.page > 0.9, `${scheme}: the page's background`);
+      const low = seen.found.filter(([, , ratio]) => ratio < 4.5);
+      assert.deepEqual(low, [], `${scheme}: text below 4.5:1`);
+      assert.ok(seen.found.length > 20, `${scheme}: ${seen.found.length} texts measured`);
+    }
+  });
 
   it('raised no error and asked for nothing it should not', () => {
     assert.deepEqual(problems, []);
