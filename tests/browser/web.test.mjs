@@ -51,12 +51,12 @@ const programRefusal = (charset) => {
 };
 const programTakes = (charset) => programRefusal(charset) === null;
 // The program's page, with the web page's settings as its environment.
-const nativePage = (file, background, { charset = '', anyCase = false, blockComments = false, markup, palette, lineNumbers } = {}) =>
+const nativePage = (file, background, { charset = '', anyCase = false, blockComments = false, markup, palette, lineNumbers, syntax } = {}) =>
   execFileSync(program, background ? [basename(file), background] : [basename(file)], {
     cwd: dirname(file),
     env: commandEnvironment({ charset, keywords: anyCase ? 'any-case' : undefined,
       blockComments: blockComments ? 'on' : undefined, markup, palette,
-      lineNumbers: lineNumbers === undefined ? undefined : lineNumbers ? 'on' : 'off' }),
+      lineNumbers: lineNumbers === undefined ? undefined : lineNumbers ? 'on' : 'off', syntax }),
     maxBuffer: 1 << 30,
   });
 
@@ -135,7 +135,10 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
   // in the files' order, what each entry shows: its note, and the SHA-256
   // of the bytes its save link holds (null when it failed).
   // The settings through the page's own controls.
-  async function choose({ charset = '', anyCase = false, blockComments = false, markup = 'font', palette = 'auto', lineNumbers = false } = {}) {
+  async function choose({ charset = '', anyCase = false, blockComments = false, markup = 'font', palette = 'auto', lineNumbers = false,
+    syntax = 'classic' } = {}) {
+    // The boxes that the AutoLISP reading has no use for are set in the classic one.
+    await tab.selectOption('#syntax', 'classic');
     const listed = await tab.$$eval('#charset option', (options) => options.map((option) => option.value));
     await tab.selectOption('#charset', listed.includes(charset) ? charset : 'other');
     if (!listed.includes(charset)) await tab.fill('#charset-other', charset);
@@ -147,6 +150,7 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
       await tab.selectOption('#palette', palette);
       await tab.setChecked('#line-numbers', lineNumbers);
     }
+    await tab.selectOption('#syntax', syntax);
   }
 
   async function convert(files, { background = '', timeout = 120000, settings } = {}) {
@@ -701,6 +705,21 @@ for (const form of forms) describe(`the web page in ${browserLabel(browserName)}
     const [plain] = await convert([example], { settings: {} });
     assert.equal(plain.hash, sha256(nativePage(example)));
     assert.equal(await tab.isDisabled('#palette'), true);
+  });
+
+  it('saves the page in the AutoLISP reading chosen, which needs neither letter case nor block comments', async () => {
+    const example = join(root, 'examples/gridlbl.lsp');
+    for (const settings of [{ syntax: 'autolisp' }, { syntax: 'autolisp', markup: 'class', lineNumbers: true }]) {
+      const [shown] = await convert([example], { settings });
+      assert.equal(shown.hash, sha256(nativePage(example, '', settings)), JSON.stringify(settings));
+      assert.notEqual(shown.hash, sha256(nativePage(example, '', { ...settings, syntax: 'classic' })));
+      assert.equal(await tab.isDisabled('#any-case'), true);
+      assert.equal(await tab.isDisabled('#block-comments'), true);
+    }
+    // Back to the classic reading: the default page, the boxes offered again.
+    const [plain] = await convert([example], { settings: {} });
+    assert.equal(plain.hash, sha256(nativePage(example)));
+    assert.equal(await tab.isDisabled('#any-case'), false);
   });
 
   it('says why a file changed or deleted after it was picked could not be read', async () => {
