@@ -594,14 +594,24 @@ TEST_F(RunTest, OpenFailuresGiveTheFailureLineAndTheirCause) {
 }
 
 // Run by root, the program is turned into nobody first: root reads any file.
+// Nobody runs a copy of the program in the test's folder, which it may
+// enter, as a build folder below a private one (a fresh clone's) it may not.
 TEST_F(RunTest, AnUnreadableFileIsRefusedAsPermissionDenied) {
   const std::string path = dir.Write("secret.lsp", kFixture);
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  const std::filesystem::path program = dir.path / "lspcolor-as-nobody";
+  std::filesystem::copy_file(kProgram, program);
+  ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
   ProcessOptions options;
   options.withoutRootPowers = true;
   options.environment = {{"LSPCOLOR_TRACE", "off"}};  // nobody can't write the trace file here
   options.workingDirectory = dir.path.string();
-  ProcessResult result = RunProcess(kProgram, {"secret.lsp"}, options);
+  ProcessResult result = RunProcess(program.string(), {"secret.lsp"}, options);
+  if (result.exitStatus >= 125 && result.exitStatus <= 127) {
+    GTEST_SKIP() << "nobody can't enter " << dir.path << " or run the program there (status " << result.exitStatus
+                 << ")";
+  }
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.standardOutput, "Unable to open input file 'secret.lsp'\n");
   EXPECT_EQ(result.standardError, "lspcolor: can't open 'secret.lsp': permission denied\n");
