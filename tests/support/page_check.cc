@@ -18,6 +18,11 @@ constexpr std::array<std::pair<std::string_view, char>, 4> kEntities = {{
 std::string EscapedName(std::string_view name) {
   std::string out;
   for (char c : name) {
+    // A NUL, which a page never holds raw, stands as U+FFFD's reference.
+    if (c == '\0') {
+      out.append("&#xFFFD;");
+      continue;
+    }
     bool replaced = false;
     for (auto& [entity, byte] : kEntities) {
       if (c == byte) {
