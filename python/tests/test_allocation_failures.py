@@ -110,11 +110,13 @@ class EachAllocationFailed(unittest.TestCase):
         # A new instance of the extension module (as a subinterpreter would
         # make one), each allocation of its making failed in turn.
         self.check("""
-            import importlib.util
-            spec = importlib.util.find_spec("lspcolor._lspcolor")
+            import _imp, types
+            # What the import system hands the extension loader: the
+            # module's name and the file it comes from.
+            where = types.SimpleNamespace(name="lspcolor._lspcolor", origin=lspcolor._lspcolor.__file__)
             def make():
-                module = importlib.util.module_from_spec(spec)
-                spec.loader.exec_module(module)
+                module = _imp.create_dynamic(where)
+                _imp.exec_dynamic(module)
                 assert module.lines("(car x)") == lspcolor.lines("(car x)")
             # The settings' names are a tuple as long as the table.
             assert fail_each(make, 400, tuple_size=len(lspcolor.SETTINGS)) == ["MemoryError", "done"]
