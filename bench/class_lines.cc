@@ -11,14 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "in_memory.h"
 #include "lib/lspcolor.h"
 
 namespace {
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::Median;
 
 double Seconds(const std::string& text, const lspcolor_options* options) {
   const auto start = std::chrono::steady_clock::now();

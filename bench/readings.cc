@@ -13,42 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "in_memory.h"
 #include "lib/lspcolor.h"
 
-namespace {
+using bench::LinesSeconds;
+using bench::Median;
+using bench::TokensSeconds;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-void Check(lspcolor_status status) {
-  if (status == LSPCOLOR_OK) return;
-  std::fprintf(stderr, "readings: a conversion failed (status %d)\n", static_cast<int>(status));
-  std::exit(1);
-}
-
-double LinesSeconds(const std::string& text, const lspcolor_options& options) {
-  const auto start = std::chrono::steady_clock::now();
-  char* out = nullptr;
-  size_t length = 0;
-  Check(lspcolor_lines_with_options(text.data(), text.size(), &options, &out, &length));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  lspcolor_free(out);
-  return seconds;
-}
-
-double TokensSeconds(const std::string& text, const lspcolor_options& options) {
-  const auto start = std::chrono::steady_clock::now();
-  lspcolor_token* tokens = nullptr;
-  size_t count = 0;
-  Check(lspcolor_tokens(text.data(), text.size(), &options, &tokens, &count));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  lspcolor_free(tokens);
-  return seconds;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {

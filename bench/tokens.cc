@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "in_memory.h"
 #include "lib/lspcolor.h"
 
 namespace {
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using bench::Median;
 
 template <typename Convert>
 double Seconds(Convert&& convert) {
