@@ -1,0 +1,94 @@
+// This folder's languages and heuristics in Debian's github-linguist
+// (classify.rb): the corpus's .lsp files must come out AutoLISP, Common
+// Lisp sources (Debian's cl-* packages, read as .lsp files) Common Lisp,
+// newLISP's own modules NewLisp, Clean definition modules Clean and
+// dialogs Dialog Control Language, each at least as often as the floor
+// says; and no file Linguist gets right today may go wrong. The figures,
+// today's and with the proposal, are printed.
+//
+// LSPCOLOR_CORPUS_DIR names the corpus (default ../../../shared/corpus).
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, readdirSync } from 'node:fs';
+import { basename, dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { lspFilesUnder } from '../../tests/support/corpus.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '../..');
+const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/corpus');
+
+const ruby = spawnSync('ruby', ['-e', "gem 'github-linguist'"], { encoding: 'utf8' });
+const skipReason = ruby.error
+  ? 'no ruby (apt-get install ruby-github-linguist)'
+  : ruby.status !== 0
+    ? 'no github-linguist (apt-get install ruby-github-linguist)'
+    : false;
+if (skipReason) console.log(`linguist suite skipped: ${skipReason}`);
+
+/// Every file under `folder` whose name `test` takes, sorted; none when
+/// the folder does not exist.
+function filesUnder(folder, test) {
+  if (!existsSync(folder)) return [];
+  return readdirSync(folder, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile() && test(entry.name))
+    .map((entry) => join(entry.parentPath ?? entry.path, entry.name))
+    .sort();
+}
+
+// Each group: the language its files are, the name each is classified
+// under, where they come from, and the share that must come out right
+// with the proposal.
+const commonLisp = filesUnder('/usr/share/common-lisp/source', (name) => name.endsWith('.lisp'));
+const groups = [
+  { group: 'AutoLISP', language: 'AutoLISP', floor: 0.94, files: existsSync(corpusDir) ? lspFilesUnder(corpusDir) : [],
+    missing: `no corpus at ${corpusDir}` },
+  { group: 'Common Lisp as .lsp', language: 'Common Lisp', floor: 0.99, files: commonLisp, as: (file) => basename(file).replace(/\.lisp$/, '.lsp'),
+    missing: 'no Common Lisp sources in /usr/share/common-lisp/source (apt-get install cl-alexandria cl-ppcre cl-asdf cl-babel cl-fiveam)' },
+  { group: 'Common Lisp as .lisp', language: 'Common Lisp', floor: 0.99, files: commonLisp,
+    missing: 'no Common Lisp sources in /usr/share/common-lisp/source (apt-get install cl-alexandria cl-ppcre cl-asdf cl-babel cl-fiveam)' },
+  { group: 'NewLisp', language: 'NewLisp', floor: 1,
+    files: ['/usr/share/newlisp', '/usr/share/doc/newlisp/examples'].flatMap((folder) => filesUnder(folder, (name) => name.endsWith('.lsp'))),
+    missing: 'no newLISP modules in /usr/share/newlisp (apt-get install newlisp)' },
+  { group: 'Clean', language: 'Clean', floor: 1, files: filesUnder(join(here, 'check/Clean'), (name) => name.endsWith('.dcl')) },
+  { group: 'Dialog Control Language', language: 'Dialog Control Language', floor: 1,
+    files: [join(here, 'samples/Dialog Control Language'), join(here, 'check/Dialog Control Language')]
+      .flatMap((folder) => filesUnder(folder, (name) => name.endsWith('.dcl'))) },
+];
+
+/// classify.rb's tally of every group that has files.
+function classify(mode) {
+  const list = groups.flatMap(({ group, language, files, as }) =>
+    files.map((file) => [group, language, as ? as(file) : basename(file), file].join('\t')));
+  const result = spawnSync('ruby', [join(here, 'classify.rb'), mode], { input: `${list.join('\n')}\n`, encoding: 'utf8', maxBuffer: 1 << 26 });
+  assert.equal(result.status, 0, result.stderr);
+  return JSON.parse(result.stdout);
+}
+
+describe('the languages and heuristics in github-linguist', { skip: skipReason }, () => {
+  const today = skipReason ? null : classify('today');
+  const proposed = skipReason ? null : classify('proposed');
+  const line = (tally) => `${tally.right} of ${tally.files} (${(100 * tally.right / tally.files).toFixed(1)} %, ` +
+    `${tally.by_heuristics} by the heuristics)` +
+    (Object.keys(tally.as).length ? `, else ${Object.entries(tally.as).map(([language, count]) => `${language} ${count}`).join(', ')}` : '');
+
+  for (const { group, floor, files, missing } of groups) {
+    it(`classifies ${group} right at least ${100 * floor} % of the time, and none that is right today wrong`, {
+      skip: files.length === 0 && (missing ?? `no files for ${group}`),
+    }, () => {
+      console.log(`${group}: today ${line(today[group])}; with the proposal ${line(proposed[group])}`);
+      assert.equal(proposed[group].files, files.length);
+      assert.ok(proposed[group].right >= floor * files.length, `${group}: ${line(proposed[group])}`);
+      assert.ok(proposed[group].right >= today[group].right, `${group}: fewer right than today`);
+    });
+  }
+
+  it('knows neither AutoLISP nor the dialog language today, and reads the corpus as other Lisps', {
+    skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}`,
+  }, () => {
+    assert.equal(today.AutoLISP.right, 0);
+    assert.equal(today['Dialog Control Language'].right, 0);
+    assert.ok((today.AutoLISP.as['Common Lisp'] ?? 0) > today.AutoLISP.files / 2);
+  });
+});
