@@ -1,10 +1,12 @@
 // The generated DCL grammar in its real engine, vscode-textmate on
 // vscode-oniguruma (npm ci here): the kind it gives each character must be
 // the dcl reading's, as the C library's tokens say
-// (lspcolor_token_dump syntax=dcl), on made-up text.
+// (lspcolor_token_dump syntax=dcl), on made-up text and on the dialogs
+// that the corpus's AutoLISP files write out.
 //
 // LSPCOLOR_GRAMMAR_DIR names the generated grammars (default ../build/grammars),
-// LSPCOLOR_TOKEN_DUMP the token dump (default ../build/lspcolor_token_dump).
+// LSPCOLOR_TOKEN_DUMP the token dump (default ../build/lspcolor_token_dump),
+// LSPCOLOR_CORPUS_DIR a folder of real .lsp files (default ../../shared/corpus).
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -13,12 +15,15 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { lspFilesUnder } from '../tests/support/corpus.mjs';
+import { dialogsOfFiles } from '../tests/support/dialogs.mjs';
 import { readDclTileTypes } from './forms/dcl_textmate.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
 const grammarDir = process.env.LSPCOLOR_GRAMMAR_DIR ?? join(root, 'build/grammars');
 const tokenDump = process.env.LSPCOLOR_TOKEN_DUMP ?? join(root, 'build/lspcolor_token_dump');
+const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/corpus');
 const grammarFile = join(grammarDir, 'dcl.tmLanguage.json');
 const require = createRequire(import.meta.url);
 const tileTypes = readDclTileTypes(readFileSync(join(root, 'src/lexers/dcl_lexer.h'), 'utf8'));
@@ -108,8 +113,9 @@ export async function loadDclGrammar(file) {
 describe('the DCL grammar in vscode-textmate', { skip: skipReason }, async () => {
   const engineKinds = skipReason ? null : await loadDclGrammar(grammarFile);
 
-  /// Where the engine's kinds differ from the library's on each text (UTF-8),
-  /// a few examples per text; and the characters of each kind.
+  /// Where the engine's kinds differ from the library's on each text (a
+  /// string, or bytes read as UTF-8 when they are, else a character a
+  /// byte), a few examples per text; and the characters of each kind.
   const differences = (texts) => {
     const work = mkdtempSync(join(tmpdir(), 'lspcolor-dcl-grammar-'));
     try {
@@ -121,7 +127,16 @@ describe('the DCL grammar in vscode-textmate', { skip: skipReason }, async () =>
       const byteKinds = libraryKinds(files);
       const found = [];
       const perKind = new Map();
-      for (const [index, text] of texts.entries()) {
+      for (const [index, file] of files.entries()) {
+        const bytes = readFileSync(file);
+        let text;
+        let utf8 = true;
+        try {
+          text = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes);
+        } catch {
+          text = bytes.toString('latin1');
+          utf8 = false;
+        }
         const kinds = engineKinds(text);
         let byte = 0;
         let shown = 0;
@@ -134,7 +149,7 @@ describe('the DCL grammar in vscode-textmate', { skip: skipReason }, async () =>
             const lineEnd = text.indexOf('\n', i);
             found.push(`${expected} read as ${kinds[i]} at ${i} of ${JSON.stringify(text.slice(lineStart, lineEnd < 0 ? undefined : lineEnd).slice(0, 100))}`);
           }
-          byte += Buffer.byteLength(String.fromCodePoint(code));
+          byte += utf8 ? Buffer.byteLength(String.fromCodePoint(code)) : 1;
           if (code > 0xffff) ++i;
         }
       }
@@ -199,5 +214,16 @@ describe('the DCL grammar in vscode-textmate', { skip: skipReason }, async () =>
     assert.deepEqual(found, []);
     for (const kind of ['keyword', 'definition', 'constant', 'number', 'real', 'string', 'escape', 'comment', 'block-comment',
       'parenthesis', 'operator', 'symbol']) assert.ok(perKind.get(kind) > 0, kind);
+  });
+
+  it('gives the dialogs that the corpus\'s AutoLISP files write the reading\'s kinds', {
+    skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}`,
+  }, () => {
+    const written = dialogsOfFiles(tokenDump, lspFilesUnder(corpusDir));
+    const { found, perKind } = differences(written.map(({ dialogs }) => dialogs));
+    const characters = [...perKind.values()].reduce((sum, count) => sum + count, 0);
+    console.log(`the dialogs of ${written.length} corpus files: ${characters} characters, ${found.length ? 'some differ' : 'none differs'}`);
+    assert.ok(written.length > 40, `${written.length} files`);
+    assert.deepEqual(found, []);
   });
 });
