@@ -1,23 +1,29 @@
 // This folder's languages and heuristics in Debian's github-linguist
 // (classify.rb): the corpus's .lsp files must come out AutoLISP, Common
 // Lisp sources (Debian's cl-* packages, read as .lsp files) Common Lisp,
-// newLISP's own modules NewLisp, Clean definition modules Clean and
-// dialogs Dialog Control Language, each at least as often as the floor
+// newLISP's own modules NewLisp, Clean definition modules Clean, and
+// dialogs, this folder's and those the corpus's files write out, Dialog
+// Control Language, each at least as often as the floor
 // says; and no file Linguist gets right today may go wrong. The figures,
 // today's and with the proposal, are printed.
 //
-// LSPCOLOR_CORPUS_DIR names the corpus (default ../../../shared/corpus).
-import { describe, it } from 'node:test';
+// LSPCOLOR_CORPUS_DIR names the corpus (default ../../../shared/corpus),
+// LSPCOLOR_TOKEN_DUMP the token dump that finds the dialogs its AutoLISP
+// files write (default ../../build/lspcolor_token_dump).
+import { after, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, readdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { lspFilesUnder } from '../../tests/support/corpus.mjs';
+import { dialogsOfFiles } from '../../tests/support/dialogs.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '../..');
 const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/corpus');
+const tokenDump = process.env.LSPCOLOR_TOKEN_DUMP ?? join(root, 'build/lspcolor_token_dump');
 
 const ruby = spawnSync('ruby', ['-e', "gem 'github-linguist'"], { encoding: 'utf8' });
 const skipReason = ruby.error
@@ -40,6 +46,19 @@ function filesUnder(folder, test) {
 // Each group: the language its files are, the name each is classified
 // under, where they come from, and the share that must come out right
 // with the proposal.
+// The dialogs that corpus files write out, each file's as a .dcl file of
+// its own; only those that define a dialog (": dialog"), since some runs
+// of strings that name "dialog" are help texts.
+const dialogDir = mkdtempSync(join(tmpdir(), 'lspcolor-linguist-'));
+after(() => rmSync(dialogDir, { recursive: true, force: true }));
+const corpusDialogs = skipReason || !existsSync(corpusDir) || !existsSync(tokenDump) ? [] :
+  dialogsOfFiles(tokenDump, lspFilesUnder(corpusDir))
+    .filter(({ dialogs }) => /:[ \t]*dialog\b/.test(dialogs.toString('latin1')))
+    .map(({ dialogs }, index) => {
+      const file = join(dialogDir, `dialog${index}.dcl`);
+      writeFileSync(file, dialogs);
+      return file;
+    });
 const commonLisp = filesUnder('/usr/share/common-lisp/source', (name) => name.endsWith('.lisp'));
 const groups = [
   { group: 'AutoLISP', language: 'AutoLISP', floor: 0.94, files: existsSync(corpusDir) ? lspFilesUnder(corpusDir) : [],
@@ -55,6 +74,8 @@ const groups = [
   { group: 'Dialog Control Language', language: 'Dialog Control Language', floor: 1,
     files: [join(here, 'samples/Dialog Control Language'), join(here, 'check/Dialog Control Language')]
       .flatMap((folder) => filesUnder(folder, (name) => name.endsWith('.dcl'))) },
+  { group: 'Dialog Control Language (written by corpus files)', language: 'Dialog Control Language', floor: 1, files: corpusDialogs,
+    missing: !existsSync(corpusDir) ? `no corpus at ${corpusDir}` : `no token dump at ${tokenDump}: build with -DLSPCOLOR_BUILD_TESTS=ON first` },
 ];
 
 /// classify.rb's tally of every group that has files.
