@@ -338,6 +338,15 @@ std::string NotTextBecause(std::string_view bytes) {
   return {};
 }
 
+// The bytes of the text that a map of `bytes` maps, or 0 when they are
+// no text.
+std::size_t TextBytesOf(std::string_view bytes) {
+  ByteBuffer converted;
+  FileText text(std::string_view{});
+  if (DecodeFileText(bytes, converted, text) != TextProblem::none) return 0;
+  return MakeSourceText(text.bytes).bytes.size();
+}
+
 void MapFound(const BuildSettings& settings, const Found& found, State& state, std::size_t longestName,
               Mapped& mapped) {
   SiteSource& source = mapped.source;
@@ -379,6 +388,9 @@ void MapFound(const BuildSettings& settings, const Found& found, State& state, s
       source.problem = "no map in the maps folder (" + why + ")";
     } else if (const std::string wrong = ReadMap(data, source.map, named); !wrong.empty()) {
       source.problem = "its map is damaged, " + wrong;
+    } else if (const std::size_t textBytes = TextBytesOf(bytes); textBytes != source.map.textBytes) {
+      source.problem = "its map is of another text (" + std::to_string(source.map.textBytes) + " bytes, not " +
+                       std::to_string(textBytes) + "): the source changed since";
     }
   } else if (const TextProblem problem = MapFileBytes(bytes, source.map); problem != TextProblem::none) {
     source.problem = DescribeTextProblem(problem);
