@@ -217,34 +217,46 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 std::string WriteState(const Site& site, const std::map<std::string, std::pair<std::uint64_t, std::int64_t>>& times,
-                       const std::set<std::string>& lost) {
+                       const std::set<std::string>& lost, unsigned jobs) {
+  std::vector<std::string> records(site.sources.size());
+  RunJobs(site.sources.size(), jobs, false, "", [&](std::size_t index) {
+    const SiteSource& source = site.sources[index];
+    if (!source.readable || lost.contains(source.path)) return;
+    const auto& [size, time] = times.at(source.path);
+    const std::string map = WriteMap(source.map, source.path);
+    std::string& record = records[index];
+    record.append("source\t").append(std::to_string(size)).append("\t").append(std::to_string(time));
+    record.append("\t").append(std::to_string(map.size())).append("\t");
+    AppendField(record, source.path);
+    record.append("\n").append(map);
+  });
   std::string out(kStateVersion);
   out.push_back('\t');
   out.append(PagesFingerprint()).push_back('\n');
   std::size_t count = 0;
-  for (const SiteSource& source : site.sources) {
-    if (!source.readable || lost.contains(source.path)) continue;
-    const auto& [size, time] = times.at(source.path);
-    const std::string map = WriteMap(source.map, source.path);
-    out.append("source\t").append(std::to_string(size)).append("\t").append(std::to_string(time));
-    out.append("\t").append(std::to_string(map.size())).append("\t");
-    AppendField(out, source.path);
-    out.append("\n").append(map);
-    ++count;
+  for (const std::string& record : records) {
+    out.append(record);
+    count += !record.empty();
   }
   out.append("end\t").append(std::to_string(count)).append("\n");
   return out;
 }
 
 // The state in `data`; false (a build from nothing) when it is of another
-// version, from pages made otherwise, or damaged.
-bool ReadState(std::string_view data, State& state) {
+// version, from pages made otherwise, or damaged. The records are found
+// in order, their maps read on `jobs` threads.
+bool ReadState(std::string_view data, unsigned jobs, State& state) {
   std::string header(kStateVersion);
   header.push_back('\t');
   header.append(PagesFingerprint()).push_back('\n');
   if (!data.starts_with(header)) return false;
   data.remove_prefix(header.size());
-  std::vector<SiteSource> sources;
+  struct Record {
+    Kept kept;
+    std::string path;
+    std::string_view map;
+  };
+  std::vector<Record> records;
   for (;;) {
     const std::size_t end = data.find('\n');
     if (end == std::string_view::npos) return false;
@@ -252,27 +264,37 @@ bool ReadState(std::string_view data, State& state) {
     data.remove_prefix(end + 1);
     std::size_t count = 0;
     if (fields.size() == 2 && fields[0] == "end" && ParseNumber(fields[1], count)) {
-      if (count != sources.size() || !data.empty()) return false;
+      if (count != records.size() || !data.empty()) return false;
       break;
     }
-    Kept kept;
+    Record record;
     std::size_t mapBytes = 0;
-    std::string path;
-    std::string named;
-    if (fields.size() != 5 || fields[0] != "source" || !ParseNumber(fields[1], kept.size) ||
-        !ParseNumber(fields[2], kept.time) || !ParseNumber(fields[3], mapBytes) || !UnescapeField(fields[4], path) ||
-        mapBytes > data.size() || !ReadMap(data.substr(0, mapBytes), kept.map, named).empty() || named != path) {
+    if (fields.size() != 5 || fields[0] != "source" || !ParseNumber(fields[1], record.kept.size) ||
+        !ParseNumber(fields[2], record.kept.time) || !ParseNumber(fields[3], mapBytes) ||
+        !UnescapeField(fields[4], record.path) || mapBytes > data.size()) {
       return false;
     }
+    record.map = data.substr(0, mapBytes);
     data.remove_prefix(mapBytes);
+    records.push_back(std::move(record));
+  }
+  std::vector<char> good(records.size(), 0);
+  RunJobs(records.size(), jobs, false, "", [&](std::size_t index) {
+    std::string named;
+    good[index] = ReadMap(records[index].map, records[index].kept.map, named).empty() && named == records[index].path;
+  });
+  if (std::find(good.begin(), good.end(), 0) != good.end()) return false;
+  std::vector<SiteSource> sources;
+  sources.reserve(records.size());
+  for (Record& record : records) {
     SiteSource source;
-    source.path = path;
-    source.size = kept.size;
+    source.path = record.path;
+    source.size = record.kept.size;
     source.readable = true;
-    source.fromUtf16 = kept.map.fromUtf16;
-    source.map = kept.map;
+    source.fromUtf16 = record.kept.map.fromUtf16;
+    source.map = record.kept.map;
     sources.push_back(std::move(source));
-    state.kept.emplace(std::move(path), std::move(kept));
+    state.kept.emplace(std::move(record.path), std::move(record.kept));
   }
   state.site = MakeSite(std::move(sources));
   return true;
@@ -516,7 +538,7 @@ int BuildSite(const BuildSettings& settings, BuildReport& report) {
   {
     std::string data;
     std::string why;
-    if (!ReadBytes(output / std::string(kStateFile), data, why) || !ReadState(data, state)) state = State{};
+    if (!ReadBytes(output / std::string(kStateFile), data, why) || !ReadState(data, settings.jobs, state)) state = State{};
   }
 
   // The map step, each source on its own.
@@ -539,16 +561,23 @@ int BuildSite(const BuildSettings& settings, BuildReport& report) {
   Site site = MakeSite(std::move(sources));
   std::map<std::string, std::size_t> before;
   for (std::size_t index = 0; index < state.site.sources.size(); ++index) before[state.site.sources[index].path] = index;
+  // A page is made anew unless its source is as the last build read it,
+  // the page takes the same from the rest of the site, and both its files
+  // are there.
+  std::vector<char> same(site.sources.size(), 0);
+  RunJobs(site.sources.size(), settings.jobs, false, "", [&](std::size_t index) {
+    const SiteSource& source = site.sources[index];
+    if (!source.readable || mapped[index].fresh) return;
+    const auto last = before.find(source.path);
+    std::error_code missing;
+    same[index] = last != before.end() && PageInputs(state.site, last->second) == PageInputs(site, index) &&
+                  fs::is_regular_file(output / PathOf(PageOf(source.sitePath)), missing) &&
+                  fs::is_regular_file(output / PathOf(source.sitePath), missing);
+  });
   std::vector<std::size_t> pages;  // the sources whose page is made
   for (std::size_t index = 0; index < site.sources.size(); ++index) {
-    const SiteSource& source = site.sources[index];
-    if (!source.readable) continue;
-    const auto last = before.find(source.path);
-    const bool same = !mapped[index].fresh && last != before.end() &&
-                      PageInputs(state.site, last->second) == PageInputs(site, index) &&
-                      fs::is_regular_file(output / PathOf(PageOf(source.sitePath)), error) &&
-                      fs::is_regular_file(output / PathOf(source.sitePath), error);
-    if (same) {
+    if (!site.sources[index].readable) continue;
+    if (same[index] != 0) {
       ++report.pagesUnchanged;
     } else {
       pages.push_back(index);
@@ -611,7 +640,7 @@ int BuildSite(const BuildSettings& settings, BuildReport& report) {
   fs::path partial = stateFile;
   partial += ".partial";
   bool stateWritten = false;
-  lines = WriteIfChanged(partial, WriteState(site, times, lost), stateWritten);
+  lines = WriteIfChanged(partial, WriteState(site, times, lost, settings.jobs), stateWritten);
   if (lines.empty()) {
     fs::rename(partial, stateFile, error);
     if (error) lines = Line("can't write", Utf8Of(stateFile), error.message());
