@@ -7,8 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <new>
@@ -17,6 +15,15 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "driver/byte_buffer.h"
 #include "driver/file_text.h"
@@ -83,46 +90,101 @@ std::uint64_t Fingerprint(std::string_view bytes) {
   return hash;
 }
 
+// A file opened as a path names it on each system: the system's own
+// calls, not the C library's streams, whose every open and close takes
+// one lock for the whole process, on which the jobs waited.
+int OpenFile(const fs::path& path, bool forWriting) {
+#if defined(_WIN32)
+  return forWriting ? _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE)
+                    : _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+  return forWriting ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                    : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+int CloseFile(int file) {
+#if defined(_WIN32)
+  return _close(file);
+#else
+  return ::close(file);
+#endif
+}
+
+// The rest of `file` into `bytes`; false when a read failed.
+bool ReadAll(int file, std::string& bytes) {
+  bytes.clear();
+  char chunk[64 * 1024];
+  for (;;) {
+#if defined(_WIN32)
+    const int got = _read(file, chunk, sizeof chunk);
+#else
+    const ssize_t got = ::read(file, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+#endif
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+// All of `bytes` to `file`; the cause when a write failed, else 0.
+int WriteAll(int file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t piece = std::min<std::size_t>(bytes.size(), 1 << 30);
+#if defined(_WIN32)
+    const int put = _write(file, bytes.data(), static_cast<unsigned>(piece));
+#else
+    const ssize_t put = ::write(file, bytes.data(), piece);
+    if (put < 0 && errno == EINTR) continue;
+#endif
+    if (put < 0) return errno;
+    if (put == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return 0;
+}
+
 // The bytes of `path` into `bytes`; false with `why` when they can't be read.
 bool ReadBytes(const fs::path& path, std::string& bytes, std::string& why) {
   std::error_code error;
-  if (!fs::is_regular_file(path, error)) {
-    why = fs::exists(path, error) ? "not a regular file" : "no such file";
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::is_regular_file(status)) {
+    why = fs::exists(status) ? "not a regular file" : "no such file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const int file = OpenFile(path, false);
+  if (file < 0) {
     why = "can't open it";
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = "can't read it";
-    return false;
-  }
-  return true;
+  const bool read = ReadAll(file, bytes);
+  CloseFile(file);
+  if (!read) why = "can't read it";
+  return read;
 }
 
 // Writes `bytes` to `path` unless it holds them already. Returns empty and
 // sets `written`, or the line that says why it could not.
 std::string WriteIfChanged(const fs::path& path, std::string_view bytes, bool& written) {
   written = false;
-  std::error_code error;
-  if (fs::is_regular_file(path, error) && fs::file_size(path, error) == bytes.size() && !error) {
-    std::string held;
-    std::string why;
-    if (ReadBytes(path, held, why) && held == bytes) return {};
+  if (const int held = OpenFile(path, false); held >= 0) {
+    std::string heldBytes;
+    const bool same = ReadAll(held, heldBytes) && heldBytes == bytes;
+    CloseFile(held);
+    if (same) return {};
   }
-  fs::create_directories(path.parent_path(), error);
-  if (error) return Line("can't make the folder", Utf8Of(path.parent_path()), error.message());
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    // The stream keeps no cause; the system's last one is the likeliest.
-    return Line("can't write", Utf8Of(path), errno != 0 ? platform::DescribeError(errno) : "");
+  int file = OpenFile(path, true);
+  if (file < 0 && errno == ENOENT) {
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (error) return Line("can't make the folder", Utf8Of(path.parent_path()), error.message());
+    file = OpenFile(path, true);
   }
+  if (file < 0) return Line("can't write", Utf8Of(path), platform::DescribeError(errno));
+  int cause = WriteAll(file, bytes);
+  if (CloseFile(file) != 0 && cause == 0) cause = errno;
+  if (cause != 0) return Line("can't write", Utf8Of(path), platform::DescribeError(cause));
   written = true;
   return {};
 }
@@ -137,8 +199,15 @@ void RunJobs(std::size_t count, unsigned jobs, bool progress, std::string_view s
   std::atomic<bool> failed{false};
   std::exception_ptr thrown;
   std::mutex thrownMutex;
+  // The indices split into one stretch a job, each turn taken from the
+  // next stretch: jobs at work at once stand far apart in path order, so
+  // they seldom write into one folder, whose lock each new file takes.
+  const std::size_t lanes = std::max(jobs, 1u);
+  const std::size_t stretch = (count + lanes - 1) / lanes;
   auto worker = [&] {
-    for (std::size_t index; !failed && (index = next++) < count; ++done) {
+    for (std::size_t turn; !failed && (turn = next++) < lanes * stretch;) {
+      const std::size_t index = (turn % lanes) * stretch + turn / lanes;
+      if (index >= count) continue;
       try {
         work(index);
       } catch (...) {
@@ -146,6 +215,7 @@ void RunJobs(std::size_t count, unsigned jobs, bool progress, std::string_view s
         if (!thrown) thrown = std::current_exception();
         failed = true;
       }
+      ++done;
     }
   };
   std::vector<std::thread> threads;
@@ -188,7 +258,8 @@ struct Found {
 struct Kept {
   std::uint64_t size = 0;
   std::int64_t time = 0;
-  SourceMap map;
+  SourceMap map;        // until the state's site is made
+  std::size_t source = 0;  // then its place in that site, which holds the map
 };
 
 // What the last build left: its sources by path, and the site they made.
@@ -292,11 +363,14 @@ bool ReadState(std::string_view data, unsigned jobs, State& state) {
     source.size = record.kept.size;
     source.readable = true;
     source.fromUtf16 = record.kept.map.fromUtf16;
-    source.map = record.kept.map;
+    source.map = std::move(record.kept.map);
     sources.push_back(std::move(source));
     state.kept.emplace(std::move(record.path), std::move(record.kept));
   }
   state.site = MakeSite(std::move(sources));
+  for (std::size_t index = 0; index < state.site.sources.size(); ++index) {
+    state.kept.at(state.site.sources[index].path).source = index;
+  }
   return true;
 }
 
@@ -369,7 +443,7 @@ std::size_t TextBytesOf(std::string_view bytes) {
   return MakeSourceText(text.bytes).bytes.size();
 }
 
-void MapFound(const BuildSettings& settings, const Found& found, State& state, std::size_t longestName,
+void MapFound(const BuildSettings& settings, const Found& found, const State& state, std::size_t longestName,
               Mapped& mapped) {
   SiteSource& source = mapped.source;
   source.path = found.path;
@@ -389,7 +463,7 @@ void MapFound(const BuildSettings& settings, const Found& found, State& state, s
       kept->second.time == found.time) {
     source.readable = true;
     source.size = found.size;
-    source.map = std::move(kept->second.map);
+    source.map = state.site.sources[kept->second.source].map;
     source.fromUtf16 = source.map.fromUtf16;
     return;
   }
@@ -586,12 +660,38 @@ int BuildSite(const BuildSettings& settings, BuildReport& report) {
 
   std::vector<std::string> messages(pages.size());
   std::vector<char> written(pages.size(), 0);
-  RunJobs(pages.size(), settings.jobs, settings.progress, "pages", [&](std::size_t at) {
-    bool pageWritten = false;
-    const std::size_t index = pages[at];
-    messages[at] = WriteSource(where, site, index, found[index], mapped[index], pageWritten);
-    written[at] = pageWritten;
-  });
+  auto writePages = [&] {
+    RunJobs(pages.size(), settings.jobs, settings.progress, "pages", [&](std::size_t at) {
+      bool pageWritten = false;
+      const std::size_t index = pages[at];
+      messages[at] = WriteSource(where, site, index, found[index], mapped[index], pageWritten);
+      written[at] = pageWritten;
+    });
+  };
+  // The index is made on a thread of its own beside the pages' jobs (it
+  // reads the sources' maps, the jobs their texts), made again should a
+  // page be lost.
+  std::string indexPage;
+  if (settings.jobs > 1) {
+    std::exception_ptr indexThrown;
+    std::thread indexJob([&] {
+      try {
+        indexPage = IndexPage(site);
+      } catch (...) {
+        indexThrown = std::current_exception();
+      }
+    });
+    try {
+      writePages();
+    } catch (...) {
+      indexJob.join();
+      throw;
+    }
+    indexJob.join();
+    if (indexThrown) std::rethrow_exception(indexThrown);
+  } else {
+    writePages();
+  }
   std::set<std::string> lost;
   for (std::size_t at = 0; at < pages.size(); ++at) {
     if (!messages[at].empty()) {
@@ -625,7 +725,8 @@ int BuildSite(const BuildSettings& settings, BuildReport& report) {
   bool indexWritten = false;
   bool sheetWritten = false;
   std::string lines = WriteIfChanged(output / std::string(kStylesheetFile), SiteStylesheet(), sheetWritten);
-  if (lines.empty()) lines = WriteIfChanged(output / std::string(kIndexPage), IndexPage(site), indexWritten);
+  if (indexPage.empty() || !lost.empty()) indexPage = IndexPage(site);
+  if (lines.empty()) lines = WriteIfChanged(output / std::string(kIndexPage), indexPage, indexWritten);
   if (!lines.empty()) {
     platform::WriteStandardError(lines);
     return kFailure;

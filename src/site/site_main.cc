@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -103,6 +106,13 @@ bool ReadSettings(const platform::Arguments& arguments, site::BuildSettings& set
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#if defined(__GLIBC__)
+  // Each job makes and drops pages of every size; glibc would give the
+  // memory back after each, and the jobs would wait on each other's page
+  // faults. Kept up to 64 MiB an arena, they don't.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+#endif
   try {
     const platform::Arguments arguments = platform::ReadArguments(argc, argv);
     site::BuildSettings settings;
