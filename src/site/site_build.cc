@@ -448,8 +448,9 @@ void MapFound(const BuildSettings& settings, const Found& found, const State& st
   SiteSource& source = mapped.source;
   source.path = found.path;
   const std::size_t nameBytes = PageOf(fs::path(found.file).filename().string()).size();
+  std::error_code error;
   if (!found.statted) {
-    source.problem = fs::exists(found.file) ? "can't read its size and time" : "no such file";
+    source.problem = fs::exists(found.file, error) ? "can't read its size and time" : "no such file";
   } else if (nameBytes > longestName) {
     source.problem = "its page's name would be " + std::to_string(nameBytes) + " bytes, longer than the output's " +
                      std::to_string(longestName);

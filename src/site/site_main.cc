@@ -128,5 +128,12 @@ int main(int argc, char* argv[]) {
   } catch (const std::bad_alloc&) {
     platform::WriteStandardError("lspcolor-site: out of memory\n");
     return kFailure;
+  } catch (const std::exception& error) {
+    // A file system call that gave up (a path too long for the system,
+    // say): said, not a crash.
+    std::string line = "lspcolor-site: ";
+    line.append(OneLineSafe(error.what())).push_back('\n');
+    platform::WriteStandardError(line);
+    return kFailure;
   }
 }
