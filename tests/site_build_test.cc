@@ -54,7 +54,8 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
 std::map<std::string, std::string> FilesUnder(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(root).generic_string()] = ReadFileBytes(entry.path());
+    if (!entry.is_regular_file()) continue;
+    files[entry.path().lexically_relative(root).generic_string()] = ReadFileBytes(entry.path());
   }
   return files;
 }

@@ -219,7 +219,8 @@ void RunJobs(std::size_t count, unsigned jobs, bool progress, std::string_view s
     }
   };
   std::vector<std::thread> threads;
-  const unsigned started = static_cast<unsigned>(std::min<std::size_t>(std::max(jobs, 1u), std::max<std::size_t>(count, 1)));
+  const unsigned started =
+      static_cast<unsigned>(std::min<std::size_t>(std::max(jobs, 1u), std::max<std::size_t>(count, 1)));
   try {
     for (unsigned job = 0; job < started; ++job) threads.emplace_back(worker);
   } catch (...) {
@@ -258,7 +259,7 @@ struct Found {
 struct Kept {
   std::uint64_t size = 0;
   std::int64_t time = 0;
-  SourceMap map;        // until the state's site is made
+  SourceMap map;           // until the state's site is made
   std::size_t source = 0;  // then its place in that site, which holds the map
 };
 
@@ -613,14 +614,15 @@ int BuildSite(const BuildSettings& settings, BuildReport& report) {
   {
     std::string data;
     std::string why;
-    if (!ReadBytes(output / std::string(kStateFile), data, why) || !ReadState(data, settings.jobs, state)) state = State{};
+    if (!ReadBytes(output / std::string(kStateFile), data, why) || !ReadState(data, settings.jobs, state)) {
+      state = State{};
+    }
   }
 
   // The map step, each source on its own.
   std::vector<Mapped> mapped(found.size());
-  RunJobs(found.size(), settings.jobs, settings.progress, "mapping", [&](std::size_t index) {
-    MapFound(where, found[index], state, kLongestFileName, mapped[index]);
-  });
+  RunJobs(found.size(), settings.jobs, settings.progress, "mapping",
+          [&](std::size_t index) { MapFound(where, found[index], state, kLongestFileName, mapped[index]); });
   std::vector<SiteSource> sources;
   sources.reserve(found.size());
   for (Mapped& one : mapped) {
@@ -635,7 +637,9 @@ int BuildSite(const BuildSettings& settings, BuildReport& report) {
   // The reduce step. The walk's order is the site's, so an index serves both.
   Site site = MakeSite(std::move(sources));
   std::map<std::string, std::size_t> before;
-  for (std::size_t index = 0; index < state.site.sources.size(); ++index) before[state.site.sources[index].path] = index;
+  for (std::size_t index = 0; index < state.site.sources.size(); ++index) {
+    before[state.site.sources[index].path] = index;
+  }
   // A page is made anew unless its source is as the last build read it,
   // the page takes the same from the rest of the site, and both its files
   // are there.

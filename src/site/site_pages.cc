@@ -269,7 +269,8 @@ std::string PageInputs(const Site& site, std::size_t index) {
   const SiteSource& source = site.sources[index];
   std::string inputs = source.sitePath;
   inputs.push_back('\n');
-  for (std::size_t slash = source.path.find('/'); slash != std::string::npos; slash = source.path.find('/', slash + 1)) {
+  const std::string_view path = source.path;
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
     inputs.append(FolderId(site.folders, std::string_view(source.path).substr(0, slash))).push_back('\n');
   }
   for (const TokenAnchor& anchor : AnchorsOf(site, index)) {
