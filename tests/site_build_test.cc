@@ -32,10 +32,10 @@ using lspcolor::testing::TempDir;
 
 constexpr const char* kState = ".lspcolor-site-state";
 
-// The parts one after the other (GCC 12 warns falsely on "lit" + string).
-std::string Joined(std::initializer_list<std::string_view> parts) {
+// The pieces one after the other (GCC 12 warns falsely on "lit" + string).
+std::string Joined(std::initializer_list<std::string_view> pieces) {
   std::string joined;
-  for (const std::string_view part : parts) joined.append(part);
+  for (const std::string_view piece : pieces) joined.append(piece);
   return joined;
 }
 
@@ -375,7 +375,7 @@ TEST(SiteBuild, TheDocumentedBatchRunGivesTheOneCommandSite) {
   const fs::path library = dir.path / "library";
   WriteLibrary(library);
   for (int file = 0; file < 40; ++file) {
-    WriteFile(library / Joined({"part", std::to_string(file % 4)}) / Joined({"f", std::to_string(file), ".lsp"}),
+    WriteFile(library / Joined({"group", std::to_string(file % 4)}) / Joined({"f", std::to_string(file), ".lsp"}),
               Joined({"(defun f", std::to_string(file), " () (f", std::to_string((file + 1) % 40), ") (box 1))\n"}));
   }
   ASSERT_EQ(RunSite({library.string(), (dir.path / "whole").string()}).exitStatus, 0);
@@ -391,16 +391,16 @@ TEST(SiteBuild, TheDocumentedBatchRunGivesTheOneCommandSite) {
   EXPECT_EQ(FilesUnder(dir.path / "maps").size(), 46u);
 
   // A map lost, and one whose source changed since: that source skipped.
-  fs::remove(dir.path / "maps" / "part1" / "f5.lsp.map");
-  WriteFile(library / "part2" / "f6.lsp", "(defun f6 () (f7) (box 1) (frame))\n");
+  fs::remove(dir.path / "maps" / "group1" / "f5.lsp.map");
+  WriteFile(library / "group2" / "f6.lsp", "(defun f6 () (f7) (box 1) (frame))\n");
   const ProcessResult reduce =
       RunSite({"--maps", (dir.path / "maps").string(), library.string(), (dir.path / "partial").string()});
   EXPECT_EQ(reduce.exitStatus, 1);
-  EXPECT_NE(reduce.standardError.find("skipped 'part1/f5.lsp': no map in the maps folder"), std::string::npos)
+  EXPECT_NE(reduce.standardError.find("skipped 'group1/f5.lsp': no map in the maps folder"), std::string::npos)
       << reduce.standardError;
-  EXPECT_NE(reduce.standardError.find("'part2/f6.lsp'"), std::string::npos) << reduce.standardError;
-  EXPECT_FALSE(fs::exists(dir.path / "partial" / "part1" / "f5.lsp.html"));
-  EXPECT_FALSE(fs::exists(dir.path / "partial" / "part2" / "f6.lsp.html"));
+  EXPECT_NE(reduce.standardError.find("'group2/f6.lsp'"), std::string::npos) << reduce.standardError;
+  EXPECT_FALSE(fs::exists(dir.path / "partial" / "group1" / "f5.lsp.html"));
+  EXPECT_FALSE(fs::exists(dir.path / "partial" / "group2" / "f6.lsp.html"));
 }
 
 }  // namespace
