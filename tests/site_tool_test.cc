@@ -146,7 +146,7 @@ TEST(SiteTool, WritesAWholeSiteAndSaysWhatItSkipped) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : files) names.push_back(name);
   const std::vector<std::string> expected = {
-      "index.html", "latin.Lsp", "latin.Lsp.html", "lib/BOX.LSP", "lib/BOX.LSP.html", "lspcolor.css",
+      ".lspcolor-site-state", "index.html", "latin.Lsp", "latin.Lsp.html", "lib/BOX.LSP", "lib/BOX.LSP.html", "lspcolor.css",
       "main.lsp", "main.lsp.html", "my lib/caf\xC3\xA9 #1.lsp", "my lib/caf\xC3\xA9 #1.lsp.html",
       "wide.lsp", "wide.lsp.html"};
   EXPECT_EQ(names, expected);
@@ -174,7 +174,7 @@ TEST(SiteTool, TheSameSourcesGiveTheSameBytes) {
   EXPECT_EQ(first.exitStatus, 0) << first.standardError;
   EXPECT_EQ(second.exitStatus, 0) << second.standardError;
   const auto one = FilesUnder(dir.path / "one");
-  EXPECT_EQ(one.size(), 12u);
+  EXPECT_EQ(one.size(), 13u) << "the pages, the copies, the stylesheet and the state";
   EXPECT_EQ(one, FilesUnder(dir.path / "two"));
 }
 
@@ -192,7 +192,7 @@ TEST(SiteTool, RefusalsAreOneLineStatusOneAndWriteNothing) {
       {{"library", "library/./a/../b"}, "must not be inside the source folder", "library/b"},
       {{"absent", "site"}, "no such folder 'absent'", "site"},
       {{"library/main.lsp", "site"}, "not a folder 'library/main.lsp'", "site"},
-      {{"library"}, "Usage: lspcolor-site SOURCE OUTPUT", "site"},
+      {{"library"}, "Usage: lspcolor-site [--jobs N] [--maps MAPS] SOURCE OUTPUT", "site"},
   };
   ProcessOptions inDir;
   inDir.workingDirectory = dir.path.string();

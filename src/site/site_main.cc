@@ -1,187 +1,139 @@
 // lspcolor-site: a folder of AutoLISP sources as a site of linked pages.
-//   lspcolor-site SOURCE OUTPUT
+//   lspcolor-site [--jobs N] [--maps MAPS] SOURCE OUTPUT
 // One page per .lsp file (in any letter case), its source copied beside
 // it, one shared stylesheet and an index; OUTPUT is never inside SOURCE.
-#include <cerrno>
+// The work is site_build.h's; this reads the command line and the
+// environment (LSPCOLOR_JOBS) and says what the build did.
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <vector>
 
-#include "text/byte_buffer.h"
-#include "text/file_text.h"
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "command/messages.h"
 #include "command/platform.h"
-#include "site/site_map.h"
-#include "site/site_pages.h"
+#include "site/site_build.h"
 
 namespace {
 
 using namespace lspcolor;
 namespace fs = std::filesystem;
 
-constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
-
-void Say(std::string_view what, std::string_view name, std::string_view why) {
-  std::string line = "lspcolor-site: ";
-  line.append(what);
-  if (!name.empty()) line.append(" '").append(OneLineSafe(name)).append("'");
-  if (!why.empty()) line.append(": ").append(why);
-  line.push_back('\n');
-  platform::WriteStandardError(line);
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.generic_u8string();
-  return std::string(text.begin(), text.end());
-}
+constexpr std::string_view kUsage = "Usage: lspcolor-site [--jobs N] [--maps MAPS] SOURCE OUTPUT\n";
+constexpr std::string_view kJobsVariable = "LSPCOLOR_JOBS";
 
 fs::path PathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-bool IsLspName(const fs::path& path) {
-  const std::string extension = site::FoldName(Utf8Of(path.extension()));
-  return extension == ".lsp";
+bool RefuseJobs(std::string_view named, std::string_view value) {
+  std::string line = "lspcolor-site: ";
+  line.append(named).append(" is '").append(OneLineSafe(value)).append("', which is not a whole number from 1 to ");
+  line.append(std::to_string(site::kMostJobs)).push_back('\n');
+  platform::WriteStandardError(line);
+  return false;
 }
 
-// Whether `inner` is `outer` or stands somewhere below it.
-bool IsWithin(const fs::path& inner, const fs::path& outer) {
-  auto at = inner.begin();
-  for (const fs::path& part : outer) {
-    if (part.empty()) continue;
-    if (at == inner.end() || *at != part) return false;
-    ++at;
-  }
-  return true;
+bool StandardErrorIsATerminal() {
+#if defined(_WIN32)
+  return _isatty(2) != 0;
+#else
+  return isatty(2) != 0;
+#endif
 }
 
-// The bytes of `path` into `bytes`; false with `why` when they can't be read.
-bool ReadBytes(const fs::path& path, std::string& bytes, std::string& why) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) {
-    why = fs::exists(path, error) ? "not a regular file" : "no such file";
-    return false;
+// The settings from the command line, the environment's LSPCOLOR_JOBS
+// under them; false when they are refused (said on standard error).
+bool ReadSettings(const platform::Arguments& arguments, site::BuildSettings& settings) {
+  settings.jobs = site::DefaultJobs();
+  if (const char* jobs = std::getenv(std::string(kJobsVariable).c_str()); jobs != nullptr && *jobs != '\0') {
+    if (!site::ParseJobs(jobs, settings.jobs)) return RefuseJobs(kJobsVariable, jobs);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "can't open it";
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = "can't read it";
-    return false;
-  }
-  return true;
-}
-
-bool WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::error_code error;
-  fs::create_directories(path.parent_path(), error);
-  if (error) {
-    Say("can't make the folder", Utf8Of(path.parent_path()), error.message());
-    return false;
-  }
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    // The stream keeps no cause; the system's last one is the likeliest.
-    Say("can't write", Utf8Of(path), errno != 0 ? platform::DescribeError(errno) : "");
-    return false;
-  }
-  return true;
-}
-
-// One source read and mapped; a source that can't be keeps its name and why.
-site::SiteSource ReadSource(const fs::path& root, const fs::path& file, std::string& bytes) {
-  site::SiteSource source;
-  source.path = Utf8Of(file.lexically_relative(root));
-  bytes.clear();
-  if (!ReadBytes(file, bytes, source.problem)) return source;
-  ByteBuffer converted;
-  FileText text(bytes);
-  const TextProblem problem = DecodeFileText(bytes, converted, text);
-  if (problem != TextProblem::none) {
-    source.problem = DescribeTextProblem(problem);
-    return source;
-  }
-  source.readable = true;
-  source.size = bytes.size();
-  source.text.assign(text.bytes);
-  source.fromUtf16 = text.fromUtf16;
-  source.map = site::MapText(FileText(source.text, text.fromUtf16));
-  return source;
-}
-
-int Run(const fs::path& sourceArgument, const fs::path& outputArgument) {
-  std::error_code error;
-  if (!fs::is_directory(sourceArgument, error)) {
-    Say(fs::exists(sourceArgument, error) ? "not a folder" : "no such folder", Utf8Of(sourceArgument), "");
-    return kFailure;
-  }
-  const fs::path root = fs::weakly_canonical(sourceArgument, error);
-  const fs::path output = fs::weakly_canonical(fs::absolute(outputArgument, error), error);
-  if (error || IsWithin(output, root)) {
-    Say("the output folder must not be inside the source folder", Utf8Of(outputArgument), "");
-    return kFailure;
-  }
-
-  bool skipped = false;
-  std::vector<fs::path> files;
-  for (fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error), end;
-       !error && walk != end; walk.increment(error)) {
-    if (!walk->is_directory(error) && IsLspName(walk->path())) files.push_back(walk->path());
-  }
-  if (error) {
-    Say("can't read the folder", Utf8Of(root), error.message());
-    skipped = true;
-  }
-
-  std::vector<site::SiteSource> sources;
-  std::string bytes;
-  for (const fs::path& file : files) {
-    sources.push_back(ReadSource(root, file, bytes));
-    site::SiteSource& source = sources.back();
-    if (!source.readable) {
-      Say("skipped", source.path, source.problem);
-      skipped = true;
-      continue;
+  std::vector<std::string_view> operands;
+  for (int at = 1; at < arguments.count; ++at) {
+    const std::string_view argument = arguments.opened[at];
+    std::string_view option = argument;
+    std::string_view value;
+    bool hasValue = false;
+    if (const std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+      option = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+      hasValue = true;
+    } else if (argument.starts_with("-j") && argument.size() > 2) {
+      option = "-j";
+      value = argument.substr(2);
+      hasValue = true;
     }
-    if (!WriteBytes(output / PathOf(source.path), bytes)) return kFailure;
-  }
-  const site::Site site = site::MakeSite(std::move(sources));
-  for (std::size_t index = 0; index < site.sources.size(); ++index) {
-    if (!site.sources[index].readable) continue;
-    if (!WriteBytes(output / PathOf(site::PageOf(site.sources[index].path)), site::SourcePage(site, index))) {
-      return kFailure;
+    if (option == "--jobs" || option == "-j" || option == "--maps") {
+      if (!hasValue) {
+        if (at + 1 == arguments.count) {
+          platform::WriteStandardError(kUsage);
+          return false;
+        }
+        value = arguments.opened[++at];
+      }
+      if (option == "--maps") {
+        settings.maps = PathOf(value);
+      } else if (!site::ParseJobs(value, settings.jobs)) {
+        return RefuseJobs(option, value);
+      }
+    } else if (argument.starts_with("-") && argument != "-") {
+      platform::WriteStandardError(kUsage);
+      return false;
+    } else {
+      operands.push_back(argument);
     }
   }
-  if (!WriteBytes(output / std::string(site::kStylesheetFile), site::SiteStylesheet()) ||
-      !WriteBytes(output / std::string(site::kIndexPage), site::IndexPage(site))) {
-    return kFailure;
+  if (operands.size() != 2) {
+    platform::WriteStandardError(kUsage);
+    return false;
   }
-  return skipped ? kFailure : kSuccess;
+  settings.source = PathOf(operands[0]);
+  settings.output = PathOf(operands[1]);
+  settings.progress = StandardErrorIsATerminal();
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#if defined(__GLIBC__)
+  // Each job makes and drops pages of every size; glibc would give the
+  // memory back after each, and the jobs would wait on each other's page
+  // faults. Kept up to 64 MiB an arena, they don't.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+#endif
   try {
     const platform::Arguments arguments = platform::ReadArguments(argc, argv);
-    if (arguments.count != 3) {
-      platform::WriteStandardError("Usage: lspcolor-site SOURCE OUTPUT\n");
-      return kFailure;
+    site::BuildSettings settings;
+    if (!ReadSettings(arguments, settings)) return kFailure;
+    site::BuildReport report;
+    const int status = site::BuildSite(settings, report);
+    if (report.pagesWritten + report.pagesUnchanged + report.pagesRemoved != 0) {
+      std::string line = "lspcolor-site: ";
+      line.append(site::DescribeReport(report)).push_back('\n');
+      if (platform::WriteStandardOutput(line) != 0) return kFailure;
     }
-    return Run(PathOf(arguments.opened[1]), PathOf(arguments.opened[2]));
+    return status;
   } catch (const std::bad_alloc&) {
     platform::WriteStandardError("lspcolor-site: out of memory\n");
+    return kFailure;
+  } catch (const std::exception& error) {
+    // A file system call that gave up (a path too long for the system,
+    // say): said, not a crash.
+    std::string line = "lspcolor-site: ";
+    line.append(OneLineSafe(error.what())).push_back('\n');
+    platform::WriteStandardError(line);
     return kFailure;
   }
 }

@@ -127,7 +127,7 @@ std::string FolderId(const std::vector<std::string>& folders, std::string_view f
 
 std::string LineHref(const Site& site, std::string_view fromPage, const DefinitionAt& at) {
   const SiteSource& target = site.sources[at.source];
-  const std::string page = PageOf(target.path);
+  const std::string page = PageOf(target.sitePath);
   std::string href = page == fromPage ? std::string{} : RelativeHref(fromPage, page);
   href.append("#L").append(std::to_string(target.map.definitions[at.definition].line));
   return href;
@@ -147,6 +147,32 @@ void AppendHead(std::string& out, std::string_view charset, std::string_view tit
   out.append("\">\n</head>\n<body class=\"lspcolor lsp-site\">\n");
 }
 
+// Each source's sitePath, in path order: the first of the paths that fold
+// alike keeps its own, each later one the first "~N" free of every path.
+void SetSitePaths(std::vector<SiteSource>& sources) {
+  std::set<std::string> paths;
+  for (const SiteSource& source : sources) paths.insert(FoldName(source.path));
+  std::set<std::string> taken;
+  for (SiteSource& source : sources) {
+    source.sitePath = source.path;
+    const std::string folded = FoldName(source.path);
+    if (taken.insert(folded).second) continue;
+    const std::size_t dot = source.path.rfind('.');
+    const std::size_t stem = dot == std::string::npos || dot < source.path.size() - BaseNameOf(source.path).size()
+                                 ? source.path.size()
+                                 : dot;
+    for (std::size_t number = 2;; ++number) {
+      std::string candidate = source.path.substr(0, stem);
+      candidate.append("~").append(std::to_string(number)).append(source.path.substr(stem));
+      const std::string candidateFolded = FoldName(candidate);
+      if (!paths.contains(candidateFolded) && taken.insert(candidateFolded).second) {
+        source.sitePath = std::move(candidate);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Site MakeSite(std::vector<SiteSource> sources) {
@@ -155,6 +181,7 @@ Site MakeSite(std::vector<SiteSource> sources) {
   std::sort(site.sources.begin(), site.sources.end(),
             [](const SiteSource& a, const SiteSource& b) { return a.path < b.path; });
   site.folders = FoldersOf(site.sources);
+  SetSitePaths(site.sources);
   for (std::size_t source = 0; source < site.sources.size(); ++source) {
     if (site.sources[source].readable) site.byName[FoldName(BaseNameOf(site.sources[source].path))].push_back(source);
   }
@@ -209,7 +236,7 @@ std::size_t LoadedSource(const Site& site, std::size_t from, std::string_view va
 
 std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index) {
   const SiteSource& source = site.sources[index];
-  const std::string page = PageOf(source.path);
+  const std::string page = PageOf(source.sitePath);
   std::vector<TokenAnchor> anchors;
   for (const Use& use : source.map.uses) {
     const auto defined = site.definitions.find(FoldName(use.name));
@@ -220,7 +247,7 @@ std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index) {
     if (link.kind != LinkKind::load) continue;
     const std::size_t loaded = LoadedSource(site, index, link.value);
     if (loaded == site.sources.size()) continue;
-    anchors.push_back({link.line, link.column, RelativeHref(page, PageOf(site.sources[loaded].path))});
+    anchors.push_back({link.line, link.column, RelativeHref(page, PageOf(site.sources[loaded].sitePath))});
   }
   std::sort(anchors.begin(), anchors.end(), [](const TokenAnchor& a, const TokenAnchor& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -238,9 +265,25 @@ std::vector<std::string> UndefinedCalls(const Site& site, std::size_t index) {
   return {names.begin(), names.end()};
 }
 
+std::string PageInputs(const Site& site, std::size_t index) {
+  const SiteSource& source = site.sources[index];
+  std::string inputs = source.sitePath;
+  inputs.push_back('\n');
+  const std::string_view path = source.path;
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+    inputs.append(FolderId(site.folders, std::string_view(source.path).substr(0, slash))).push_back('\n');
+  }
+  for (const TokenAnchor& anchor : AnchorsOf(site, index)) {
+    inputs.append(std::to_string(anchor.line)).push_back(':');
+    inputs.append(std::to_string(anchor.column)).push_back(' ');
+    inputs.append(anchor.href).push_back('\n');
+  }
+  return inputs;
+}
+
 std::string SourcePage(const Site& site, std::size_t index) {
   const SiteSource& source = site.sources[index];
-  const std::string page = PageOf(source.path);
+  const std::string page = PageOf(source.sitePath);
   const std::vector<std::string>& folders = site.folders;
   const std::string indexHref = RelativeHref(page, kIndexPage);
   const std::string_view charset = source.fromUtf16 ? "utf-8"sv : DeclaredCharset(kCharsetAuto, source.text);
@@ -263,7 +306,7 @@ std::string SourcePage(const Site& site, std::size_t index) {
   head.append(" / <span>");
   AppendText(head, std::string_view(source.path).substr(start));
   head.append("</span></nav>\n<p>Source: <a href=\"");
-  AppendEscaped(head, RelativeHref(page, source.path));
+  AppendEscaped(head, RelativeHref(page, source.sitePath));
   head.append("\" download>");
   AppendText(head, BaseNameOf(source.path));
   head.append("</a>, ");
@@ -325,7 +368,7 @@ std::string IndexPage(const Site& site) {
       showFolder(std::string_view(source.path).substr(0, slash));
     }
     const std::string level = LevelClass(depthOf(folder) + 1);
-    const std::string page = PageOf(source.path);
+    const std::string page = PageOf(source.sitePath);
     if (!source.readable) {
       out.append("<p class=\"lsp-unreadable ").append(level).append("\">");
       AppendText(out, BaseNameOf(source.path));
@@ -414,7 +457,7 @@ std::string IndexPage(const Site& site) {
     out.append("</code>:");
     for (const std::size_t caller : callers) {
       out.append(" <a href=\"");
-      AppendEscaped(out, RelativeHref(kIndexPage, PageOf(site.sources[caller].path)));
+      AppendEscaped(out, RelativeHref(kIndexPage, PageOf(site.sources[caller].sitePath)));
       out.append("\">");
       AppendText(out, site.sources[caller].path);
       out.append("</a>");

@@ -19,6 +19,7 @@ namespace lspcolor::site {
 /// One source of the folder.
 struct SiteSource {
   std::string path;          // relative to the folder, "/" between names, as the file system gives its bytes
+  std::string sitePath;      // of its copy in the site (MakeSite): `path`, unless that names another's on a case-blind disk
   std::uint64_t size = 0;    // of the file, in bytes
   bool readable = false;     // false: `problem` says why it has no page
   std::string problem;
@@ -45,7 +46,11 @@ struct Site {
   std::map<std::string, std::vector<std::size_t>> byName;
 };
 
-/// The site of `sources`: sorted by path (bytewise), definitions gathered.
+/// The site of `sources`: sorted by path (bytewise), definitions gathered,
+/// each source's sitePath set: its path, or for a path that names the same
+/// file as an earlier one where letter case is not told apart ("A.LSP",
+/// "a.lsp"), the path with "~2" (or the first free number) before its
+/// ending, so that no two copies or pages share a file on any disk.
 Site MakeSite(std::vector<SiteSource> sources);
 
 /// The name of a source's page ("a/b.lsp.html") and of the site's files.
@@ -72,6 +77,13 @@ std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index);
 /// The called names of source `index` that are neither built in nor
 /// defined in the folder, folded, each once, sorted.
 std::vector<std::string> UndefinedCalls(const Site& site, std::size_t index);
+
+/// Everything the page of source `index` takes from the site beyond its
+/// own source (its size and text): two sites whose inputs for a
+/// source are equal give it the same page. An incremental build rewrites
+/// a page whose source is unchanged only when these differ, so whatever
+/// SourcePage reads from other sources must be here.
+std::string PageInputs(const Site& site, std::size_t index);
 
 /// The page of readable source `index`: its header, its code in class
 /// markup with line numbers and links. Throws std::bad_alloc.
