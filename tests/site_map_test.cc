@@ -338,7 +338,7 @@ TEST(SiteMapFormat, ReaderRefusesWhatTheWriterNeverWrites) {
       {"", "empty"},
       {good.substr(0, good.size() - 1), "line 9: the last line has no line feed"},
       {good.substr(0, good.find("end\t")), "no end record"},
-      {replaced("lspcolor-site-map\t1", "lspcolor-site-map\t2"), "line 1: not a version 1 map"},
+      {replaced("lspcolor-site-map\t2", "lspcolor-site-map\t3"), "line 1: not a version 2 or 1 map"},
       {replaced("\tdefun\tfunction", "\tdefun"), "line 4: a define record has 7 fields, not 8"},
       {replaced("define\t1\t8", "define\t01\t8"), "line 4: a define record is not"},
       {replaced("define\t1\t8", "define\t0\t8"), "line 4: a define record is not"},

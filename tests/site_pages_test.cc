@@ -110,7 +110,7 @@ TEST(SitePages, AnchorsStandOnTheUsesInTextOrder) {
   const std::vector<TokenAnchor> anchors = AnchorsOf(site, 2);  // main.lsp, after b/ and lib/
   ASSERT_EQ(site.sources[2].path, "main.lsp");
   ASSERT_FALSE(anchors.empty());
-  EXPECT_EQ(anchors.front(), (TokenAnchor{3, 4, "lib/shapes.lsp.html#L1"}));
+  EXPECT_EQ(anchors.front(), (TokenAnchor{3, 4, "lib/shapes.lsp.html#L1", ""}));
   for (std::size_t i = 1; i < anchors.size(); ++i) {
     EXPECT_TRUE(anchors[i - 1].line < anchors[i].line ||
                 (anchors[i - 1].line == anchors[i].line && anchors[i - 1].column < anchors[i].column));
@@ -161,7 +161,11 @@ TEST(SitePages, IndexListsDefinitionsCommandsFirstAndWhatIsDefinedNowhere) {
             std::string::npos);
   // Defined nowhere: per file and site-wide; built-ins and own names never.
   EXPECT_EQ(UndefinedCalls(site, 2), std::vector<std::string>{"missing-one"});
-  EXPECT_NE(index.find("<li><code>missing-one</code>: <a href=\"main.lsp.html\">main.lsp</a></li>"),
+  EXPECT_NE(index.find("<li><code>missing-one</code>: <a href=\"main.lsp.html#L9\">main.lsp:9</a></li>"),
+            std::string::npos);
+  EXPECT_NE(index.find("Not defined in this folder: <a href=\"main.lsp.html#L9\"><code>missing-one</code></a></p>"),
+            std::string::npos);
+  EXPECT_NE(PageIn(site, "main.lsp").find("Not defined in this folder: <a href=\"#L9\"><code>missing-one</code></a>"),
             std::string::npos);
   EXPECT_EQ(index.find("<code>princ</code>"), std::string::npos);
   // Every folder has its heading, which the pages' paths link to.

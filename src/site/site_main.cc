@@ -1,8 +1,11 @@
 // lspcolor-site: a folder of AutoLISP sources as a site of linked pages.
 //   lspcolor-site SOURCE OUTPUT
-// One page per .lsp file (in any letter case), its source copied beside
-// it, one shared stylesheet and an index; OUTPUT is never inside SOURCE.
+// One page per .lsp and .dcl file (in any letter case), its source copied
+// beside it, one shared stylesheet and an index; OUTPUT is never inside
+// SOURCE. LSPCOLOR_CHARSET names the set of the 8-bit sources.
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +17,11 @@
 #include <vector>
 
 #include "driver/byte_buffer.h"
+#include "driver/charset.h"
 #include "driver/file_text.h"
 #include "driver/messages.h"
 #include "driver/platform.h"
+#include "driver/settings.h"
 #include "site/site_map.h"
 #include "site/site_pages.h"
 
@@ -44,9 +49,18 @@ std::string Utf8Of(const fs::path& path) {
 
 fs::path PathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-bool IsLspName(const fs::path& path) {
-  const std::string extension = site::FoldName(Utf8Of(path.extension()));
-  return extension == ".lsp";
+bool IsSourceName(const fs::path& path, site::Reading& reading) {
+  return site::IsSourceName(Utf8Of(path.filename()), reading);
+}
+
+// The file's modification time in seconds since 1970 (UTC); 0 when the
+// system gives none.
+std::int64_t ModifiedSeconds(const fs::path& path) {
+  std::error_code error;
+  const fs::file_time_type time = fs::last_write_time(path, error);
+  if (error) return 0;
+  const auto system = std::chrono::file_clock::to_sys(time);
+  return std::chrono::floor<std::chrono::seconds>(system).time_since_epoch().count();
 }
 
 // Whether `inner` is `outer` or stands somewhere below it.
@@ -100,7 +114,7 @@ bool WriteBytes(const fs::path& path, std::string_view bytes) {
 }
 
 // One source read and mapped; a source that can't be keeps its name and why.
-site::SiteSource ReadSource(const fs::path& root, const fs::path& file, std::string& bytes) {
+site::SiteSource ReadSource(const fs::path& root, const fs::path& file, site::Reading reading, std::string& bytes) {
   site::SiteSource source;
   source.path = Utf8Of(file.lexically_relative(root));
   bytes.clear();
@@ -114,13 +128,23 @@ site::SiteSource ReadSource(const fs::path& root, const fs::path& file, std::str
   }
   source.readable = true;
   source.size = bytes.size();
+  source.modified = ModifiedSeconds(file);
   source.text.assign(text.bytes);
   source.fromUtf16 = text.fromUtf16;
-  source.map = site::MapText(FileText(source.text, text.fromUtf16));
+  source.map = site::MapText(FileText(source.text, text.fromUtf16), reading);
   return source;
 }
 
 int Run(const fs::path& sourceArgument, const fs::path& outputArgument) {
+  // The set of the 8-bit sources, for the index's letters and their pages.
+  const char* const setting = std::getenv("LSPCOLOR_CHARSET");
+  const std::string_view charset = setting == nullptr || IsCharsetAuto(setting) ? "" : setting;
+  if (!IsCharsetSetting(charset)) {
+    std::string line = "lspcolor-site: LSPCOLOR_CHARSET is '";
+    line.append(OneLineSafe(charset)).append("', which is ").append(FindSetting("charset")->refusal).append("\n");
+    platform::WriteStandardError(line);
+    return kFailure;
+  }
   std::error_code error;
   if (!fs::is_directory(sourceArgument, error)) {
     Say(fs::exists(sourceArgument, error) ? "not a folder" : "no such folder", Utf8Of(sourceArgument), "");
@@ -134,10 +158,11 @@ int Run(const fs::path& sourceArgument, const fs::path& outputArgument) {
   }
 
   bool skipped = false;
-  std::vector<fs::path> files;
+  std::vector<std::pair<fs::path, site::Reading>> files;
   for (fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error), end;
        !error && walk != end; walk.increment(error)) {
-    if (!walk->is_directory(error) && IsLspName(walk->path())) files.push_back(walk->path());
+    site::Reading reading = site::Reading::autolisp;
+    if (!walk->is_directory(error) && IsSourceName(walk->path(), reading)) files.emplace_back(walk->path(), reading);
   }
   if (error) {
     Say("can't read the folder", Utf8Of(root), error.message());
@@ -146,8 +171,8 @@ int Run(const fs::path& sourceArgument, const fs::path& outputArgument) {
 
   std::vector<site::SiteSource> sources;
   std::string bytes;
-  for (const fs::path& file : files) {
-    sources.push_back(ReadSource(root, file, bytes));
+  for (const auto& [file, reading] : files) {
+    sources.push_back(ReadSource(root, file, reading, bytes));
     site::SiteSource& source = sources.back();
     if (!source.readable) {
       Say("skipped", source.path, source.problem);
@@ -156,7 +181,7 @@ int Run(const fs::path& sourceArgument, const fs::path& outputArgument) {
     }
     if (!WriteBytes(output / PathOf(source.path), bytes)) return kFailure;
   }
-  const site::Site site = site::MakeSite(std::move(sources));
+  const site::Site site = site::MakeSite(std::move(sources), charset);
   for (std::size_t index = 0; index < site.sources.size(); ++index) {
     if (!site.sources[index].readable) continue;
     if (!WriteBytes(output / PathOf(site::PageOf(site.sources[index].path)), site::SourcePage(site, index))) {

@@ -1,6 +1,8 @@
 #include "site/site_pages.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -9,9 +11,11 @@
 #include "driver/class_lines.h"
 #include "driver/output.h"
 #include "driver/page_frame.h"
+#include "driver/platform.h"
 #include "driver/source_text.h"
 #include "highlight/entities.h"
 #include "lexers/autolisp_lexer.h"
+#include "lexers/dcl_lexer.h"
 #include "lspcolor_stylesheet.h"
 
 namespace lspcolor::site {
@@ -35,6 +39,7 @@ body.lsp-site .lsp-site-header { margin-bottom: 1em; }
 body.lsp-site .lsp-site-header p { margin: 0.25em 0; }
 body.lsp-site pre.lspcolor a:not([data-line]) { color: inherit; text-decoration: underline dotted; }
 body.lsp-site .lsp-description { white-space: pre-line; }
+body.lsp-site .lsp-callers { display: block; font-size: smaller; }
 body.lsp-site .lsp-undefined, body.lsp-site .lsp-unreadable { color: var(--lsp-string, var(--lsp-palette-string)); }
 body.lsp-site #filter { font: inherit; padding: 0.25em; min-width: 20em; }
 body.lsp-site .lsp-level-1 { margin-left: 1em; }
@@ -85,6 +90,20 @@ void AppendText(std::string& out, std::string_view text) {
   }
 }
 
+// A name or a description of `source`: an 8-bit source's text decoded
+// from the site's character set by the system's converter, so that the
+// UTF-8 index shows its letters; else as AppendText does.
+void AppendSourceText(std::string& out, const Site& site, const SiteSource& source, std::string_view text) {
+  if (source.map.charset == Charset::eightBit && !site.charset.empty() && !IsValidUtf8(text)) {
+    std::string utf8;
+    if (platform::ConvertToUtf8(site.charset, text, utf8) && IsValidUtf8(utf8)) {
+      kHtmlNames.references(out, utf8);
+      return;
+    }
+  }
+  AppendText(out, text);
+}
+
 // The indent of the index's tree: a class per level, the deepest ones
 // sharing the last.
 constexpr std::size_t kLevels = 8;
@@ -105,7 +124,117 @@ std::string_view BaseNameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool EndsWithLsp(std::string_view name) { return name.size() >= 4 && FoldName(name.substr(name.size() - 4)) == ".lsp"; }
+bool EndsWith(std::string_view name, std::string_view ending) {
+  return name.size() >= ending.size() && FoldName(name.substr(name.size() - ending.size())) == ending;
+}
+
+// What a load of `value` in `from` finds: the value's last name, `ending`
+// added when it has none, in `from`'s folder first.
+std::size_t LoadedWithEnding(const Site& site, std::size_t from, std::string_view value, std::string_view ending) {
+  std::string wanted = FoldName(BaseNameOf(value));
+  if (!EndsWith(wanted, ending)) wanted.append(ending);
+  const auto named = site.byName.find(wanted);
+  if (named == site.byName.end()) return site.sources.size();
+  const std::string_view folder = FolderOf(site.sources[from].path);
+  for (const std::size_t source : named->second) {
+    if (FolderOf(site.sources[source].path) == folder) return source;
+  }
+  return named->second.front();
+}
+
+void AppendIdPart(std::string& id, std::string_view text) {
+  static constexpr std::string_view kHex = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || c == '_') {
+      id.push_back(c);
+    } else {
+      id.push_back('.');
+      id.push_back(kHex[byte >> 4]);
+      id.push_back(kHex[byte & 0xF]);
+    }
+  }
+}
+
+// The name of the dialog around a key, empty for a prototype's.
+std::string_view DialogOfKey(const SourceMap& map, const TileKey& key) {
+  return key.dialog == kNoDefinition || key.dialog > map.dialogs.size() ? std::string_view{}
+                                                                           : map.dialogs[key.dialog - 1].name;
+}
+
+std::string DialogHref(const Site& site, std::string_view fromPage, const DialogPartAt& at) {
+  const SiteSource& target = site.sources[at.source];
+  return RelativeHref(fromPage, PageOf(target.path)) + "#" + DialogId(target.map.dialogs[at.part].name);
+}
+
+std::string KeyHref(const Site& site, std::string_view fromPage, const DialogPartAt& at) {
+  const SiteSource& target = site.sources[at.source];
+  const TileKey& key = target.map.keys[at.part];
+  return RelativeHref(fromPage, PageOf(target.path)) + "#" + KeyId(DialogOfKey(target.map, key), key.value);
+}
+
+bool Contains(const std::vector<std::size_t>& list, std::size_t value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// The first of `places` that `better` takes, else nothing.
+template <typename Better>
+std::optional<DialogPartAt> FirstWhere(const std::vector<DialogPartAt>& places, Better better) {
+  for (const DialogPartAt& at : places) {
+    if (better(at)) return at;
+  }
+  return std::nullopt;
+}
+
+// The dialog `name` that a new_dialog opens: in the dialog files the
+// source loads, in their order, else the first of the folder.
+std::optional<DialogPartAt> FindDialog(const Site& site, const std::vector<std::size_t>& loaded, std::string_view name) {
+  const auto named = site.dialogs.find(std::string(name));
+  if (named == site.dialogs.end()) return std::nullopt;
+  for (const std::size_t file : loaded) {
+    if (auto at = FirstWhere(named->second, [file](const DialogPartAt& p) { return p.source == file; })) return at;
+  }
+  return named->second.front();
+}
+
+// The tile `key` that a tile call names: in the dialog opened last (or a
+// prototype of its file), else in the dialog files the source loads, else
+// the first of the folder.
+std::optional<DialogPartAt> FindKey(const Site& site, const std::vector<std::size_t>& loaded,
+                                    const std::optional<DialogPartAt>& open, std::string_view key) {
+  const auto named = site.keys.find(std::string(key));
+  if (named == site.keys.end()) return std::nullopt;
+  if (open) {
+    const std::vector<TileKey>& keys = site.sources[open->source].map.keys;
+    for (const std::size_t dialog : {open->part + 1, kNoDefinition}) {
+      if (auto at = FirstWhere(named->second, [&](const DialogPartAt& p) {
+            return p.source == open->source && keys[p.part].dialog == dialog;
+          })) {
+        return at;
+      }
+    }
+  }
+  for (const std::size_t file : loaded) {
+    if (auto at = FirstWhere(named->second, [file](const DialogPartAt& p) { return p.source == file; })) return at;
+  }
+  return named->second.front();
+}
+
+// A dialog file's targets: each dialog's name and each key's string, the
+// first of each id only, so that no id stands twice in the page.
+std::vector<TokenAnchor> DialogTargets(const SourceMap& map) {
+  std::vector<TokenAnchor> anchors;
+  std::set<std::string> ids;
+  for (const Dialog& dialog : map.dialogs) {
+    std::string id = DialogId(dialog.name);
+    if (ids.insert(id).second) anchors.push_back({dialog.line, dialog.column, {}, std::move(id)});
+  }
+  for (const TileKey& key : map.keys) {
+    std::string id = KeyId(DialogOfKey(map, key), key.value);
+    if (ids.insert(id).second) anchors.push_back({key.line, key.column, {}, std::move(id)});
+  }
+  return anchors;
+}
 
 // Every folder of `sources`, its ancestors included, the root ("") first.
 std::vector<std::string> FoldersOf(const std::vector<SiteSource>& sources) {
@@ -137,6 +266,25 @@ void AppendSize(std::string& out, std::uint64_t size) {
   out.append(std::to_string(size)).append(size == 1 ? " byte" : " bytes");
 }
 
+struct UndefinedCallAt {
+  std::size_t source;
+  std::size_t line;
+};
+
+void AppendDate(std::string& out, std::int64_t modified) {
+  const std::string date = IsoDate(modified);
+  out.append("<time datetime=\"").append(date).append("\">").append(date).append("</time>");
+}
+
+void AppendLineLink(std::string& out, const Site& site, std::string_view fromPage, std::size_t source,
+                    std::size_t line) {
+  out.append("<a href=\"");
+  AppendEscaped(out, RelativeHref(fromPage, PageOf(site.sources[source].path)) + "#L" + std::to_string(line));
+  out.append("\">");
+  AppendText(out, site.sources[source].path);
+  out.append(":").append(std::to_string(line)).append("</a>");
+}
+
 void AppendHead(std::string& out, std::string_view charset, std::string_view title, std::string_view stylesheet) {
   out.append("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n");
   if (!charset.empty()) out.append("<meta charset=\"").append(charset).append("\">\n");
@@ -149,9 +297,10 @@ void AppendHead(std::string& out, std::string_view charset, std::string_view tit
 
 }  // namespace
 
-Site MakeSite(std::vector<SiteSource> sources) {
+Site MakeSite(std::vector<SiteSource> sources, std::string_view charset) {
   Site site;
   site.sources = std::move(sources);
+  site.charset = std::string(charset);
   std::sort(site.sources.begin(), site.sources.end(),
             [](const SiteSource& a, const SiteSource& b) { return a.path < b.path; });
   site.folders = FoldersOf(site.sources);
@@ -163,6 +312,11 @@ Site MakeSite(std::vector<SiteSource> sources) {
     for (std::size_t definition = 0; definition < definitions.size(); ++definition) {
       site.definitions[FoldName(definitions[definition].name)].push_back({source, definition});
     }
+    const SourceMap& map = site.sources[source].map;
+    for (std::size_t dialog = 0; dialog < map.dialogs.size(); ++dialog) {
+      site.dialogs[map.dialogs[dialog].name].push_back({source, dialog});
+    }
+    for (std::size_t key = 0; key < map.keys.size(); ++key) site.keys[map.keys[key].value].push_back({source, key});
   }
   return site;
 }
@@ -196,31 +350,100 @@ std::string RelativeHref(std::string_view fromPath, std::string_view toPath) {
 }
 
 std::size_t LoadedSource(const Site& site, std::size_t from, std::string_view value) {
-  std::string wanted = FoldName(BaseNameOf(value));
-  if (!EndsWithLsp(wanted)) wanted.append(".lsp");
-  const auto named = site.byName.find(wanted);
-  if (named == site.byName.end()) return site.sources.size();
-  const std::string_view folder = FolderOf(site.sources[from].path);
-  for (const std::size_t source : named->second) {
-    if (FolderOf(site.sources[source].path) == folder) return source;
+  return LoadedWithEnding(site, from, value, ".lsp");
+}
+
+std::size_t LoadedDialogFile(const Site& site, std::size_t from, std::string_view value) {
+  return LoadedWithEnding(site, from, value, ".dcl");
+}
+
+std::string DialogId(std::string_view dialog) {
+  std::string id = "dialog-";
+  AppendIdPart(id, dialog);
+  return id;
+}
+
+std::string KeyId(std::string_view dialog, std::string_view key) {
+  std::string id = "key-";
+  AppendIdPart(id, dialog);
+  id.push_back('-');
+  AppendIdPart(id, key);
+  return id;
+}
+
+std::string IsoDate(std::int64_t seconds) {
+  using namespace std::chrono;
+  const year_month_day date{floor<days>(sys_seconds{std::chrono::seconds{seconds}})};
+  const int year = static_cast<int>(date.year());
+  auto twoDigits = [](unsigned value) {
+    return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+  };
+  std::string text = year < 0 ? "-" : "";
+  std::string digits = std::to_string(year < 0 ? -year : year);
+  if (digits.size() < 4) text.append(4 - digits.size(), '0');
+  text.append(digits).append("-").append(twoDigits(static_cast<unsigned>(date.month())));
+  text.append("-").append(twoDigits(static_cast<unsigned>(date.day())));
+  return text;
+}
+
+std::string_view PageCharset(const Site& site, std::size_t index) {
+  const SiteSource& source = site.sources[index];
+  if (source.fromUtf16 || IsValidUtf8(source.text)) return "utf-8";
+  if (!site.charset.empty() && !IsUtf8Label(site.charset)) return site.charset;
+  return {};
+}
+
+std::map<std::string, std::vector<UseAt>> UsesOfDefinedNames(const Site& site) {
+  std::map<std::string, std::vector<UseAt>> uses;
+  for (std::size_t source = 0; source < site.sources.size(); ++source) {
+    const std::vector<Use>& all = site.sources[source].map.uses;
+    for (std::size_t use = 0; use < all.size(); ++use) {
+      std::string folded = FoldName(all[use].name);
+      if (site.definitions.contains(folded)) uses[std::move(folded)].push_back({source, use});
+    }
   }
-  return named->second.front();
+  return uses;
 }
 
 std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index) {
   const SiteSource& source = site.sources[index];
   const std::string page = PageOf(source.path);
   std::vector<TokenAnchor> anchors;
+  if (source.map.reading == Reading::dcl) anchors = DialogTargets(source.map);
   for (const Use& use : source.map.uses) {
     const auto defined = site.definitions.find(FoldName(use.name));
     if (defined == site.definitions.end()) continue;
-    anchors.push_back({use.line, use.column, LineHref(site, page, defined->second.front())});
+    anchors.push_back({use.line, use.column, LineHref(site, page, defined->second.front()), {}});
   }
+  std::vector<std::size_t> dialogFiles;  // those the source loads, in the order of the text
   for (const Link& link : source.map.links) {
-    if (link.kind != LinkKind::load) continue;
-    const std::size_t loaded = LoadedSource(site, index, link.value);
-    if (loaded == site.sources.size()) continue;
-    anchors.push_back({link.line, link.column, RelativeHref(page, PageOf(site.sources[loaded].path))});
+    if (link.kind != LinkKind::loadDialog) continue;
+    const std::size_t loaded = LoadedDialogFile(site, index, link.value);
+    if (loaded != site.sources.size() && !Contains(dialogFiles, loaded)) dialogFiles.push_back(loaded);
+  }
+  std::optional<DialogPartAt> open;  // the dialog the last new_dialog opened
+  for (const Link& link : source.map.links) {
+    std::string href;
+    switch (link.kind) {
+      case LinkKind::load:
+      case LinkKind::loadDialog: {
+        const std::size_t loaded = link.kind == LinkKind::load ? LoadedSource(site, index, link.value)
+                                                               : LoadedDialogFile(site, index, link.value);
+        if (loaded != site.sources.size()) href = RelativeHref(page, PageOf(site.sources[loaded].path));
+        break;
+      }
+      case LinkKind::newDialog:
+        open = FindDialog(site, dialogFiles, link.value);
+        if (open) href = DialogHref(site, page, *open);
+        break;
+      case LinkKind::actionTile:
+      case LinkKind::setTile:
+      case LinkKind::getTile:
+      case LinkKind::modeTile:
+        if (const auto key = FindKey(site, dialogFiles, open, link.value)) href = KeyHref(site, page, *key);
+        break;
+    }
+    if (!href.empty()) anchors.push_back({link.line, link.column, std::move(href), {}});
   }
   std::sort(anchors.begin(), anchors.end(), [](const TokenAnchor& a, const TokenAnchor& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -228,14 +451,22 @@ std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index) {
   return anchors;
 }
 
-std::vector<std::string> UndefinedCalls(const Site& site, std::size_t index) {
-  std::set<std::string> names;
+std::vector<UndefinedCall> UndefinedCallLines(const Site& site, std::size_t index) {
+  std::map<std::string, std::size_t> first;
   for (const Use& use : site.sources[index].map.uses) {
     if (use.kind != UseKind::call || use.builtIn) continue;
     std::string folded = FoldName(use.name);
-    if (!site.definitions.contains(folded)) names.insert(std::move(folded));
+    if (!site.definitions.contains(folded)) first.emplace(std::move(folded), use.line);
   }
-  return {names.begin(), names.end()};
+  std::vector<UndefinedCall> calls;
+  for (auto& [name, line] : first) calls.push_back({name, line});
+  return calls;
+}
+
+std::vector<std::string> UndefinedCalls(const Site& site, std::size_t index) {
+  std::vector<std::string> names;
+  for (UndefinedCall& call : UndefinedCallLines(site, index)) names.push_back(std::move(call.name));
+  return names;
 }
 
 std::string SourcePage(const Site& site, std::size_t index) {
@@ -243,7 +474,7 @@ std::string SourcePage(const Site& site, std::size_t index) {
   const std::string page = PageOf(source.path);
   const std::vector<std::string>& folders = site.folders;
   const std::string indexHref = RelativeHref(page, kIndexPage);
-  const std::string_view charset = source.fromUtf16 ? "utf-8"sv : DeclaredCharset(kCharsetAuto, source.text);
+  const std::string_view charset = PageCharset(site, index);
 
   std::string head;
   AppendHead(head, charset, source.path, RelativeHref(page, kStylesheetFile));
@@ -268,7 +499,32 @@ std::string SourcePage(const Site& site, std::size_t index) {
   AppendText(head, BaseNameOf(source.path));
   head.append("</a>, ");
   AppendSize(head, source.size);
-  head.append("</p>\n</header>");
+  head.append(", modified ");
+  AppendDate(head, source.modified);
+  head.append("</p>\n");
+  if (!source.map.dialogs.empty()) {
+    head.append("<p>Dialogs:");
+    std::set<std::string> shown;
+    for (const Dialog& dialog : source.map.dialogs) {
+      std::string id = DialogId(dialog.name);
+      if (!shown.insert(id).second) continue;
+      head.append(" <a href=\"#").append(id).append("\"><code>");
+      AppendSourceText(head, site, source, dialog.name);
+      head.append("</code></a>");
+    }
+    head.append("</p>\n");
+  }
+  const std::vector<UndefinedCall> undefined = UndefinedCallLines(site, index);
+  if (!undefined.empty()) {
+    head.append("<p class=\"lsp-undefined\">Not defined in this folder:");
+    for (const UndefinedCall& call : undefined) {
+      head.append(" <a href=\"#L").append(std::to_string(call.line)).append("\"><code>");
+      AppendSourceText(head, site, source, call.name);
+      head.append("</code></a>");
+    }
+    head.append("</p>\n");
+  }
+  head.append("</header>");
 
   ByteBuffer bytes;
   Output output;
@@ -277,14 +533,20 @@ std::string SourcePage(const Site& site, std::size_t index) {
 
   const std::vector<TokenAnchor> anchors = AnchorsOf(site, index);
   LinkedMarkupWriter writer(output, anchors);
-  AutolispState state;
+  AutolispState lispState;
+  DclState dclState;
+  const bool dialogs = source.map.reading == Reading::dcl;
   SourceText text = MakeSourceText(source.text);
   output.line.append(BlockStartFor(Palette::automatic));
   for (std::size_t number = 1; HasMoreLines(text); ++number) {
     const std::string_view line = CutNextLine(text);
     AppendLineStart(output.line, "", number);
     writer.StartLine(number, line);
-    LexAutolispLine(line, state, writer);
+    if (dialogs) {
+      LexDclLine(line, dclState, writer);
+    } else {
+      LexAutolispLine(line, lispState, writer);
+    }
     writer.FinishLine();
     output.line.append("</span>");
     EndLine(output);
@@ -297,6 +559,7 @@ std::string SourcePage(const Site& site, std::size_t index) {
 
 std::string IndexPage(const Site& site) {
   const std::vector<std::string>& folders = site.folders;
+  const std::map<std::string, std::vector<UseAt>> uses = UsesOfDefinedNames(site);
   std::string out;
   AppendHead(out, "utf-8", "Index", kStylesheetFile);
   out.append(
@@ -340,7 +603,22 @@ std::string IndexPage(const Site& site) {
     AppendText(out, BaseNameOf(source.path));
     out.append("</a> <small>");
     AppendSize(out, source.size);
+    out.append(", ");
+    AppendDate(out, source.modified);
     out.append("</small></h3>\n");
+    if (!source.map.dialogs.empty()) {
+      out.append("<ul class=\"lsp-dialogs\">\n");
+      for (const Dialog& dialog : source.map.dialogs) {
+        out.append("<li data-filter=\"");
+        AppendSourceText(out, site, source, dialog.name);
+        out.append("\"><a href=\"");
+        AppendEscaped(out, RelativeHref(kIndexPage, page) + "#" + DialogId(dialog.name));
+        out.append("\"><code>");
+        AppendSourceText(out, site, source, dialog.name);
+        out.append("</code></a> <small>(dialog)</small></li>\n");
+      }
+      out.append("</ul>\n");
+    }
 
     // Commands first, then the other functions, each in the order of the text.
     std::vector<std::size_t> order;
@@ -352,31 +630,58 @@ std::string IndexPage(const Site& site) {
     if (!order.empty()) out.append("<ul class=\"lsp-definitions\">\n");
     for (const std::size_t d : order) {
       const Definition& definition = source.map.definitions[d];
+      const std::string folded = FoldName(definition.name);
       out.append("<li data-filter=\"");
-      AppendText(out, definition.name);
+      AppendSourceText(out, site, source, definition.name);
       out.append(" ");
-      AppendText(out, definition.description);
+      AppendSourceText(out, site, source, definition.description);
       out.append("\"><a href=\"");
       AppendEscaped(out, RelativeHref(kIndexPage, page) + "#L" + std::to_string(definition.line));
       out.append("\"><code>");
-      AppendText(out, definition.name);
+      AppendSourceText(out, site, source, definition.name);
       out.append("</code></a>");
       if (definition.command) out.append(" <small>(command)</small>");
+      const std::size_t times = site.definitions.at(folded).size();
+      if (times > 1) {
+        out.append(" <small>(<a href=\"#defined-twice\">defined ").append(std::to_string(times)).append(" times</a>)</small>");
+      }
       if (!definition.description.empty()) {
         out.append(" <span class=\"lsp-description\">");
-        AppendText(out, definition.description);
+        AppendSourceText(out, site, source, definition.description);
         out.append("</span>");
       }
-      out.append("</li>\n");
+      // Where it is called from: the calls and references of its name. A
+      // command the user types needs no caller.
+      const auto called = uses.find(folded);
+      if (called == uses.end() && definition.command) {
+        out.append("</li>\n");
+        continue;
+      }
+      out.append(" <span class=\"lsp-callers\">");
+      if (called == uses.end()) {
+        out.append("Not called in this folder");
+      } else {
+        const std::vector<UseAt>& places = called->second;
+        out.append("Called from ").append(std::to_string(places.size())).append(places.size() == 1 ? " place:" : " places:");
+        for (std::size_t at = 0; at < places.size() && at < kCallersShown; ++at) {
+          out.append(at == 0 ? " " : ", ");
+          AppendLineLink(out, site, kIndexPage, places[at].source,
+                         site.sources[places[at].source].map.uses[places[at].use].line);
+        }
+        if (places.size() > kCallersShown) out.append(" and ").append(std::to_string(places.size() - kCallersShown)).append(" more");
+      }
+      out.append("</span></li>\n");
     }
     if (!order.empty()) out.append("</ul>\n");
-    const std::vector<std::string> undefined = UndefinedCalls(site, index);
+    const std::vector<UndefinedCall> undefined = UndefinedCallLines(site, index);
     if (!undefined.empty()) {
       out.append("<p class=\"lsp-undefined\">Not defined in this folder:");
-      for (const std::string& name : undefined) {
-        out.append(" <code>");
-        AppendText(out, name);
-        out.append("</code>");
+      for (const UndefinedCall& call : undefined) {
+        out.append(" <a href=\"");
+        AppendEscaped(out, RelativeHref(kIndexPage, page) + "#L" + std::to_string(call.line));
+        out.append("\"><code>");
+        AppendSourceText(out, site, source, call.name);
+        out.append("</code></a>");
       }
       out.append("</p>\n");
     }
@@ -388,7 +693,7 @@ std::string IndexPage(const Site& site) {
   for (const auto& [name, places] : site.definitions) {
     if (places.size() < 2) continue;
     out.append("<li><code>");
-    AppendText(out, name);
+    AppendSourceText(out, site, site.sources[places.front().source], name);
     out.append("</code>:");
     for (const DefinitionAt& at : places) {
       out.append(" <a href=\"");
@@ -402,22 +707,22 @@ std::string IndexPage(const Site& site) {
   }
   out.append("</ul>\n</section>\n");
 
-  // Site-wide: each name called and defined nowhere, with the files that call it.
-  std::map<std::string, std::vector<std::size_t>> undefined;
+  // Site-wide: each name called and defined nowhere, with the first call
+  // in each file that calls it.
+  std::map<std::string, std::vector<UndefinedCallAt>> undefined;
   for (std::size_t index = 0; index < site.sources.size(); ++index) {
-    for (std::string& name : UndefinedCalls(site, index)) undefined[std::move(name)].push_back(index);
+    for (UndefinedCall& call : UndefinedCallLines(site, index)) {
+      undefined[std::move(call.name)].push_back({index, call.line});
+    }
   }
   out.append("<section id=\"not-defined\">\n<h2>Not defined in this folder</h2>\n<ul>\n");
   for (const auto& [name, callers] : undefined) {
     out.append("<li><code>");
-    AppendText(out, name);
+    AppendSourceText(out, site, site.sources[callers.front().source], name);
     out.append("</code>:");
-    for (const std::size_t caller : callers) {
-      out.append(" <a href=\"");
-      AppendEscaped(out, RelativeHref(kIndexPage, PageOf(site.sources[caller].path)));
-      out.append("\">");
-      AppendText(out, site.sources[caller].path);
-      out.append("</a>");
+    for (const UndefinedCallAt& caller : callers) {
+      out.append(" ");
+      AppendLineLink(out, site, kIndexPage, caller.source, caller.line);
     }
     out.append("</li>\n");
   }
