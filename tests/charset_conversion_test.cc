@@ -50,7 +50,7 @@ TEST(ConvertToUtf8, RefusesWhatIsNoTextInTheSetAndSetsItCannotName) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"shift_jis", "a\x80z"},      // no character
+      {"shift_jis", "a\x82 z"},     // a lead byte whose trail is none
       {"shift_jis", "\x82"},        // a lead byte without its trail
       {"utf-8", "caf\xE9"},         // no UTF-8
       {"x-user-defined", "\x80"},   // a label no system converter knows
