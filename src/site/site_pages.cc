@@ -173,52 +173,64 @@ std::string KeyHref(const Site& site, std::string_view fromPage, const DialogPar
   return RelativeHref(fromPage, PageOf(target.path)) + "#" + KeyId(DialogOfKey(target.map, key), key.value);
 }
 
-bool Contains(const std::vector<std::size_t>& list, std::size_t value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// The first of `places` that `better` takes, else nothing.
-template <typename Better>
-std::optional<DialogPartAt> FirstWhere(const std::vector<DialogPartAt>& places, Better better) {
-  for (const DialogPartAt& at : places) {
-    if (better(at)) return at;
-  }
-  return std::nullopt;
-}
-
-// The dialog `name` that a new_dialog opens: in the dialog files the
-// source loads, in their order, else the first of the folder.
-std::optional<DialogPartAt> FindDialog(const Site& site, const std::vector<std::size_t>& loaded, std::string_view name) {
-  const auto named = site.dialogs.find(std::string(name));
-  if (named == site.dialogs.end()) return std::nullopt;
-  for (const std::size_t file : loaded) {
-    if (auto at = FirstWhere(named->second, [file](const DialogPartAt& p) { return p.source == file; })) return at;
-  }
-  return named->second.front();
-}
-
-// The tile `key` that a tile call names: in the dialog opened last (or a
-// prototype of its file), else in the dialog files the source loads, else
-// the first of the folder.
-std::optional<DialogPartAt> FindKey(const Site& site, const std::vector<std::size_t>& loaded,
-                                    const std::optional<DialogPartAt>& open, std::string_view key) {
-  const auto named = site.keys.find(std::string(key));
-  if (named == site.keys.end()) return std::nullopt;
-  if (open) {
-    const std::vector<TileKey>& keys = site.sources[open->source].map.keys;
-    for (const std::size_t dialog : {open->part + 1, kNoDefinition}) {
-      if (auto at = FirstWhere(named->second, [&](const DialogPartAt& p) {
-            return p.source == open->source && keys[p.part].dialog == dialog;
-          })) {
-        return at;
-      }
+// The dialog files a source loads, each with its place in the order of
+// the text, and what has been found in them: each name looked up once,
+// each lookup as long as the places of its name, so that a page's links
+// cost no more than the site's dialogs and keys.
+class DialogFinder {
+ public:
+  DialogFinder(const Site& site, std::size_t index) : site_(site) {
+    for (const Link& link : site.sources[index].map.links) {
+      if (link.kind != LinkKind::loadDialog) continue;
+      const std::size_t loaded = LoadedDialogFile(site, index, link.value);
+      if (loaded != site.sources.size()) rank_.emplace(loaded, rank_.size());
     }
   }
-  for (const std::size_t file : loaded) {
-    if (auto at = FirstWhere(named->second, [file](const DialogPartAt& p) { return p.source == file; })) return at;
+
+  // The dialog `name` that a new_dialog opens: in the first dialog file
+  // the source loads that has it, else the first of the folder.
+  std::optional<DialogPartAt> Dialog(const std::string& name) {
+    const auto known = dialogs_.find(name);
+    if (known != dialogs_.end()) return known->second;
+    return dialogs_[name] = InLoadedFirst(site_.dialogs, name);
   }
-  return named->second.front();
-}
+
+  // The tile `key` that a tile call names: in the dialog opened last (or a
+  // prototype of its file), else as Dialog finds a dialog.
+  std::optional<DialogPartAt> Key(const std::optional<DialogPartAt>& open, const std::string& key) {
+    if (open) {
+      for (const std::size_t dialog : {open->part + 1, kNoDefinition}) {
+        const auto at = site_.keyInDialog.find({open->source, dialog, key});
+        if (at != site_.keyInDialog.end()) return DialogPartAt{open->source, at->second};
+      }
+    }
+    const auto known = keys_.find(key);
+    if (known != keys_.end()) return known->second;
+    return keys_[key] = InLoadedFirst(site_.keys, key);
+  }
+
+ private:
+  std::optional<DialogPartAt> InLoadedFirst(const std::map<std::string, std::vector<DialogPartAt>>& all,
+                                            const std::string& name) const {
+    const auto named = all.find(name);
+    if (named == all.end()) return std::nullopt;
+    std::optional<DialogPartAt> best;
+    std::size_t bestRank = rank_.size();
+    for (const DialogPartAt& at : named->second) {
+      const auto rank = rank_.find(at.source);
+      if (rank != rank_.end() && rank->second < bestRank) {
+        best = at;
+        bestRank = rank->second;
+      }
+    }
+    return best ? best : named->second.front();
+  }
+
+  const Site& site_;
+  std::map<std::size_t, std::size_t> rank_;  // a loaded file's place among those loaded
+  std::map<std::string, std::optional<DialogPartAt>> dialogs_;
+  std::map<std::string, std::optional<DialogPartAt>> keys_;
+};
 
 // A dialog file's targets: each dialog's name and each key's string, the
 // first of each id only, so that no id stands twice in the page.
@@ -316,7 +328,10 @@ Site MakeSite(std::vector<SiteSource> sources, std::string_view charset) {
     for (std::size_t dialog = 0; dialog < map.dialogs.size(); ++dialog) {
       site.dialogs[map.dialogs[dialog].name].push_back({source, dialog});
     }
-    for (std::size_t key = 0; key < map.keys.size(); ++key) site.keys[map.keys[key].value].push_back({source, key});
+    for (std::size_t key = 0; key < map.keys.size(); ++key) {
+      site.keys[map.keys[key].value].push_back({source, key});
+      site.keyInDialog.emplace(std::make_tuple(source, map.keys[key].dialog, map.keys[key].value), key);
+    }
   }
   return site;
 }
@@ -415,12 +430,7 @@ std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index) {
     if (defined == site.definitions.end()) continue;
     anchors.push_back({use.line, use.column, LineHref(site, page, defined->second.front()), {}});
   }
-  std::vector<std::size_t> dialogFiles;  // those the source loads, in the order of the text
-  for (const Link& link : source.map.links) {
-    if (link.kind != LinkKind::loadDialog) continue;
-    const std::size_t loaded = LoadedDialogFile(site, index, link.value);
-    if (loaded != site.sources.size() && !Contains(dialogFiles, loaded)) dialogFiles.push_back(loaded);
-  }
+  DialogFinder finder(site, index);
   std::optional<DialogPartAt> open;  // the dialog the last new_dialog opened
   for (const Link& link : source.map.links) {
     std::string href;
@@ -433,14 +443,14 @@ std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index) {
         break;
       }
       case LinkKind::newDialog:
-        open = FindDialog(site, dialogFiles, link.value);
+        open = finder.Dialog(link.value);
         if (open) href = DialogHref(site, page, *open);
         break;
       case LinkKind::actionTile:
       case LinkKind::setTile:
       case LinkKind::getTile:
       case LinkKind::modeTile:
-        if (const auto key = FindKey(site, dialogFiles, open, link.value)) href = KeyHref(site, page, *key);
+        if (const auto key = finder.Key(open, link.value)) href = KeyHref(site, page, *key);
         break;
     }
     if (!href.empty()) anchors.push_back({link.line, link.column, std::move(href), {}});

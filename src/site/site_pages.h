@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "renderers/linked_markup.h"
@@ -56,6 +57,9 @@ struct Site {
   // written (the dialog language tells case apart), in path and text order.
   std::map<std::string, std::vector<DialogPartAt>> dialogs;
   std::map<std::string, std::vector<DialogPartAt>> keys;
+  // The first key of each value in each dialog (source, dialog number as
+  // TileKey::dialog has it, value): the index in that source's keys.
+  std::map<std::tuple<std::size_t, std::size_t, std::string>, std::size_t> keyInDialog;
   // The label of the character set the 8-bit sources are written in
   // (LSPCOLOR_CHARSET), empty when none was given.
   std::string charset;
