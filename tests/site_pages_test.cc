@@ -319,6 +319,31 @@ TEST(SitePages, DialogPagesAreInTheDclReadingWithATargetForEachDialogAndKey) {
             std::string::npos);
 }
 
+TEST(SitePages, TitlesAreTheFilesNameCutToSeventyCharacters) {
+  const std::string seventy(66, 'a');  // with ".lsp"
+  const std::string wide(70, 'x');
+  std::string accented;
+  for (int i = 0; i < 71; ++i) accented.append("\xC3\xA9");
+  struct Case {
+    std::string path;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"dir/a.lsp", "a.lsp"},
+      {"x/" + seventy + ".lsp", seventy + ".lsp"},
+      {"x/" + wide + ".lsp", wide.substr(0, 69) + "&#x2026;"},
+      {accented + ".lsp", [&] {
+         std::string title;
+         for (int i = 0; i < 69; ++i) title.append("&#xE9;");
+         return title + "&#x2026;";
+       }()},
+  };
+  for (const Case& c : cases) {
+    const Site site = MakeSite({Source(c.path, "(princ)\n")});
+    EXPECT_NE(PageIn(site, c.path).find("<title>" + c.title + "</title>"), std::string::npos) << c.path;
+  }
+}
+
 TEST(SitePages, DialogAndKeyIdsAreDistinctAndPlain) {
   EXPECT_EQ(DialogId("numinc"), "dialog-numinc");
   EXPECT_EQ(DialogId("a b\xC3\xA9"), "dialog-a.20b.C3.A9");

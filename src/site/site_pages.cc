@@ -278,6 +278,22 @@ void AppendSize(std::string& out, std::uint64_t size) {
   out.append(std::to_string(size)).append(size == 1 ? " byte" : " bytes");
 }
 
+// A page's title: the file's name (the header shows its folders), cut to
+// the 70 characters that a tab or a search result shows.
+std::string PageTitle(std::string_view path) {
+  constexpr std::size_t kTitleCharacters = 70;
+  const std::string_view name = BaseNameOf(path);
+  std::size_t characters = 0;
+  std::size_t cut = 0;  // where the last character that fits before the ellipsis ends
+  for (std::size_t at = 0; at < name.size(); ++characters) {
+    if (characters == kTitleCharacters - 1) cut = at;
+    // A byte of no UTF-8 character stands for one (the replacement character).
+    at += std::max<std::size_t>(1, Utf8SequenceLength(name.substr(at, 4)));
+  }
+  if (characters <= kTitleCharacters) return std::string(name);
+  return std::string(name.substr(0, cut)).append("\xE2\x80\xA6");
+}
+
 struct UndefinedCallAt {
   std::size_t source;
   std::size_t line;
@@ -487,7 +503,7 @@ std::string SourcePage(const Site& site, std::size_t index) {
   const std::string_view charset = PageCharset(site, index);
 
   std::string head;
-  AppendHead(head, charset, source.path, RelativeHref(page, kStylesheetFile));
+  AppendHead(head, charset, PageTitle(source.path), RelativeHref(page, kStylesheetFile));
   head.append("<header class=\"lsp-site-header\">\n<nav><a href=\"");
   AppendEscaped(head, indexHref);
   head.append("\">Index</a>");
