@@ -488,17 +488,23 @@ TEST(SiteMapFormat, TheDocumentedExample) {
   const std::string doc{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::size_t example = doc.find("An example");
   ASSERT_NE(example, std::string::npos);
-  const std::size_t lispStart = doc.find("```lisp\n", example);
-  const std::size_t lispEnd = doc.find("```\n", lispStart + 8);
-  ASSERT_NE(lispEnd, std::string::npos);
-  const std::string source = doc.substr(lispStart + 8, lispEnd - lispStart - 8);
-  std::string shown;
-  for (std::size_t at = doc.find("\n    ", lispEnd); at != std::string::npos && doc.compare(at, 5, "\n    ") == 0;) {
-    const std::size_t end = doc.find('\n', at + 1);
-    shown.append(doc, at + 5, end - at - 5).push_back('\n');
-    at = end;
-  }
-  EXPECT_EQ(shown, WriteMap(Map(source), "box.lsp"));
+  // Each example's source in its fence, then its map indented below.
+  auto check = [&](std::string_view fence, std::string_view name, Reading reading) {
+    const std::size_t start = doc.find(fence, example);
+    ASSERT_NE(start, std::string::npos) << fence;
+    const std::size_t end = doc.find("```\n", start + fence.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string source = doc.substr(start + fence.size(), end - start - fence.size());
+    std::string shown;
+    for (std::size_t at = doc.find("\n    ", end); at != std::string::npos && doc.compare(at, 5, "\n    ") == 0;) {
+      const std::size_t lineEnd = doc.find('\n', at + 1);
+      shown.append(doc, at + 5, lineEnd - at - 5).push_back('\n');
+      at = lineEnd;
+    }
+    EXPECT_EQ(shown, WriteMap(MapText(FileText(source), reading), name));
+  };
+  check("```lisp\n", "box.lsp", Reading::autolisp);
+  check("```dcl\n", "num.dcl", Reading::dcl);
 }
 
 // Whether the definition's line and column in `text` hold its name, right
