@@ -319,28 +319,33 @@ TEST(SitePages, DialogPagesAreInTheDclReadingWithATargetForEachDialogAndKey) {
             std::string::npos);
 }
 
-TEST(SitePages, TitlesAreTheFilesNameCutToSeventyCharacters) {
-  const std::string seventy(66, 'a');  // with ".lsp"
-  const std::string wide(70, 'x');
+TEST(SitePages, TitlesAreTheFilesNameInSeventyCharactersOfMarkup) {
+  const std::string sixtySix(66, 'a');  // with ".lsp", 70
   std::string accented;
-  for (int i = 0; i < 71; ++i) accented.append("\xC3\xA9");
+  for (int i = 0; i < 20; ++i) accented.append("\xC3\xA9");
+  std::string tenAccents;
+  for (int i = 0; i < 10; ++i) tenAccents.append("&#xE9;");
   struct Case {
     std::string path;
     std::string title;
   };
   const Case cases[] = {
-      {"dir/a.lsp", "a.lsp"},
-      {"x/" + seventy + ".lsp", seventy + ".lsp"},
-      {"x/" + wide + ".lsp", wide.substr(0, 69) + "&#x2026;"},
-      {accented + ".lsp", [&] {
+      {"dir/a&b.lsp", "a&amp;b.lsp"},
+      {"x/" + sixtySix + ".lsp", sixtySix + ".lsp"},
+      {"x/" + sixtySix + "a.lsp", std::string(62, 'a') + "&#x2026;"},
+      // A reference whole or not at all: ten of six characters, the ellipsis's eight.
+      {accented + ".lsp", tenAccents + "&#x2026;"},
+      {std::string(30, '\xE9') + ".lsp", [] {
          std::string title;
-         for (int i = 0; i < 69; ++i) title.append("&#xE9;");
+         for (int i = 0; i < 7; ++i) title.append("&#xFFFD;");
          return title + "&#x2026;";
        }()},
   };
   for (const Case& c : cases) {
     const Site site = MakeSite({Source(c.path, "(princ)\n")});
-    EXPECT_NE(PageIn(site, c.path).find("<title>" + c.title + "</title>"), std::string::npos) << c.path;
+    const std::string page = PageIn(site, c.path);
+    EXPECT_NE(page.find("<title>" + c.title + "</title>"), std::string::npos) << c.path;
+    EXPECT_LE(c.title.size(), 70u);
   }
 }
 

@@ -278,20 +278,28 @@ void AppendSize(std::string& out, std::uint64_t size) {
   out.append(std::to_string(size)).append(size == 1 ? " byte" : " bytes");
 }
 
-// A page's title: the file's name (the header shows its folders), cut to
-// the 70 characters that a tab or a search result shows.
-std::string PageTitle(std::string_view path) {
-  constexpr std::size_t kTitleCharacters = 70;
+// A page's title as markup: the file's name (the header shows its
+// folders), cut with an ellipsis to 70 characters of markup, as search
+// results show and html-validate's long-title rule counts them (a
+// reference as its characters).
+std::string TitleMarkup(std::string_view path) {
+  constexpr std::size_t kTitleLength = 70;
+  constexpr std::string_view kEllipsis = "&#x2026;";
   const std::string_view name = BaseNameOf(path);
-  std::size_t characters = 0;
-  std::size_t cut = 0;  // where the last character that fits before the ellipsis ends
-  for (std::size_t at = 0; at < name.size(); ++characters) {
-    if (characters == kTitleCharacters - 1) cut = at;
-    // A byte of no UTF-8 character stands for one (the replacement character).
-    at += std::max<std::size_t>(1, Utf8SequenceLength(name.substr(at, 4)));
+  std::string title;
+  AppendText(title, name);  // ASCII: every other letter a reference
+  if (title.size() <= kTitleLength) return title;
+  title.clear();
+  for (std::size_t at = 0; at < name.size();) {
+    // A byte of no UTF-8 character stands alone (as the replacement character).
+    const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(name.substr(at, 4)));
+    std::string piece;
+    AppendText(piece, name.substr(at, length));
+    if (title.size() + piece.size() + kEllipsis.size() > kTitleLength) break;
+    title.append(piece);
+    at += length;
   }
-  if (characters <= kTitleCharacters) return std::string(name);
-  return std::string(name.substr(0, cut)).append("\xE2\x80\xA6");
+  return title.append(kEllipsis);
 }
 
 struct UndefinedCallAt {
@@ -313,11 +321,13 @@ void AppendLineLink(std::string& out, const Site& site, std::string_view fromPag
   out.append(":").append(std::to_string(line)).append("</a>");
 }
 
-void AppendHead(std::string& out, std::string_view charset, std::string_view title, std::string_view stylesheet) {
+// `titleMarkup` escaped already.
+void AppendHead(std::string& out, std::string_view charset, std::string_view titleMarkup,
+                std::string_view stylesheet) {
   out.append("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n");
   if (!charset.empty()) out.append("<meta charset=\"").append(charset).append("\">\n");
   out.append("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>");
-  AppendText(out, title);
+  out.append(titleMarkup);
   out.append("</title>\n<link rel=\"stylesheet\" href=\"");
   AppendEscaped(out, stylesheet);
   out.append("\">\n</head>\n<body class=\"lspcolor lsp-site\">\n");
@@ -503,7 +513,7 @@ std::string SourcePage(const Site& site, std::size_t index) {
   const std::string_view charset = PageCharset(site, index);
 
   std::string head;
-  AppendHead(head, charset, PageTitle(source.path), RelativeHref(page, kStylesheetFile));
+  AppendHead(head, charset, TitleMarkup(source.path), RelativeHref(page, kStylesheetFile));
   head.append("<header class=\"lsp-site-header\">\n<nav><a href=\"");
   AppendEscaped(head, indexHref);
   head.append("\">Index</a>");
