@@ -10,6 +10,7 @@
 
 #include "site/map_format.h"
 #include "site/site_map.h"
+#include "support/dcl_check.h"
 
 namespace lspcolor::site {
 namespace {
@@ -562,6 +563,67 @@ TEST(SiteMap, RealAutoLispFiles) {
   }
   EXPECT_GT(files, 1000);
   EXPECT_GT(definitions, 5000u);
+  EXPECT_EQ(wrong, 0) << "of " << files << " files";
+}
+
+// Whether `text` holds `part` at `line` and `column` (1-based, in bytes).
+bool HoldsAt(std::string_view text, std::size_t line, std::size_t column, std::string_view part) {
+  std::size_t at = 0;
+  for (std::size_t l = 1; l < line; ++l) {
+    at = text.find('\n', at);
+    if (at == std::string_view::npos) return false;
+    ++at;
+  }
+  return text.substr(at + column - 1, part.size()) == part;
+}
+
+// The dialogs that the corpus's AutoLISP files write out as lists of
+// strings, mapped as the .dcl files they become: each dialog and key
+// where it stands, each map read back.
+TEST(SiteMap, DialogsThatRealLispFilesWrite) {
+  const std::filesystem::path corpus = LSPCOLOR_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int files = 0;
+  int wrong = 0;
+  std::size_t dialogs = 0;
+  std::size_t keys = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || FoldName(entry.path().extension().string()) != ".lsp") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SourceMap lisp;
+    if (MapFileBytes(bytes, lisp) != TextProblem::none || lisp.fromUtf16) continue;
+    const std::string dcl = testing::DialogsWrittenBy(bytes);
+    if (dcl.empty()) continue;
+    ++files;
+    const SourceMap map = DialogMap(dcl);
+    const std::string name = entry.path().string();
+    for (const Dialog& dialog : map.dialogs) {
+      ++dialogs;
+      if (!HoldsAt(dcl, dialog.line, dialog.column, dialog.name) && ++wrong <= 10) {
+        ADD_FAILURE() << name << ": no dialog " << dialog.name << " at " << dialog.line << ":" << dialog.column;
+      }
+    }
+    for (const TileKey& key : map.keys) {
+      ++keys;
+      const bool plain = key.value.find_first_of("\\\"\n\t") == std::string::npos;
+      if (!HoldsAt(dcl, key.line, key.column, plain ? "\"" + key.value + "\"" : "\"") && ++wrong <= 10) {
+        ADD_FAILURE() << name << ": no key " << key.value << " at " << key.line << ":" << key.column;
+      }
+      if (key.dialog > map.dialogs.size() && ++wrong <= 10) ADD_FAILURE() << name << ": key in no dialog";
+    }
+    SourceMap back;
+    std::string backName;
+    if ((ReadMap(WriteMap(map, name), back, backName) != "" || !(back == map)) && ++wrong <= 10) {
+      ADD_FAILURE() << name << ": the dialog map does not read back";
+    }
+  }
+  EXPECT_GT(files, 3);
+  // Fewer than the texts' 59 ": dialog": a text of several pieces whose
+  // first leaves a brace open holds the rest inside it, where no dialog
+  // is defined (34 in all were found when this was written).
+  EXPECT_GT(dialogs, 30u);
+  EXPECT_GT(keys, 100u);
   EXPECT_EQ(wrong, 0) << "of " << files << " files";
 }
 
