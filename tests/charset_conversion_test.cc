@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/platform.h"
+#include "command/platform.h"
 
 namespace lspcolor::platform {
 namespace {
