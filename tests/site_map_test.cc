@@ -177,7 +177,7 @@ SourceMap DialogMap(std::string_view text) { return MapText(FileText(text), Read
 
 // A dialog map as "dialog NAME" and "key DIALOG/VALUE" (DIALOG empty in a
 // prototype), in the order of the text.
-std::vector<std::string> DialogParts(const SourceMap& map) {
+std::vector<std::string> DialogContents(const SourceMap& map) {
   std::vector<std::string> parts;
   for (const Dialog& dialog : map.dialogs) parts.push_back("dialog " + dialog.name);
   for (const TileKey& key : map.keys) {
@@ -211,7 +211,7 @@ TEST(SiteMap, DialogsAndTheirKeys) {
       {"no braces closed too early", "} } d : dialog { key = \"k\"; }", {"dialog d", "key d/k"}},
   };
   for (const UseCase& c : cases) {
-    EXPECT_EQ(DialogParts(DialogMap(c.source)), c.uses) << c.label << ": " << c.source;
+    EXPECT_EQ(DialogContents(DialogMap(c.source)), c.uses) << c.label << ": " << c.source;
   }
   // Where they stand: a dialog's name, a key's opening quote; the lines
   // counted as an AutoLISP map counts them.
@@ -566,15 +566,15 @@ TEST(SiteMap, RealAutoLispFiles) {
   EXPECT_EQ(wrong, 0) << "of " << files << " files";
 }
 
-// Whether `text` holds `part` at `line` and `column` (1-based, in bytes).
-bool HoldsAt(std::string_view text, std::size_t line, std::size_t column, std::string_view part) {
+// Whether `text` holds `piece` at `line` and `column` (1-based, in bytes).
+bool HoldsAt(std::string_view text, std::size_t line, std::size_t column, std::string_view piece) {
   std::size_t at = 0;
   for (std::size_t l = 1; l < line; ++l) {
     at = text.find('\n', at);
     if (at == std::string_view::npos) return false;
     ++at;
   }
-  return text.substr(at + column - 1, part.size()) == part;
+  return text.substr(at + column - 1, piece.size()) == piece;
 }
 
 // The dialogs that the corpus's AutoLISP files write out as lists of

@@ -25,9 +25,9 @@ SiteSource Source(std::string path, std::string text) {
   return source;
 }
 
-std::size_t Count(std::string_view text, std::string_view part) {
+std::size_t Count(std::string_view text, std::string_view piece) {
   std::size_t count = 0;
-  for (std::size_t at = 0; (at = text.find(part, at)) != std::string_view::npos; at += part.size()) ++count;
+  for (std::size_t at = 0; (at = text.find(piece, at)) != std::string_view::npos; at += piece.size()) ++count;
   return count;
 }
 
@@ -452,7 +452,7 @@ TEST(SitePages, EightBitTextsAreDecodedFromTheSitesCharset) {
   for (const Case& c : cases) {
     const Site site = MakeSite(sources(), c.label);
     const std::string index = IndexPage(site);
-    for (const std::string& part : c.inIndex) EXPECT_NE(index.find(part), std::string::npos) << c.label << ": " << part;
+    for (const std::string& piece : c.inIndex) EXPECT_NE(index.find(piece), std::string::npos) << c.label << ": " << piece;
     EXPECT_NE(index.find("<meta charset=\"utf-8\">"), std::string::npos);
     const std::string latin = PageIn(site, "latin.lsp");
     const std::string declared = std::string(c.latinDeclares).empty()

@@ -53,9 +53,9 @@ void WriteLibrary(const fs::path& root) {
   WriteFile(root / "notes.txt", "(defun not-a-source () 1)\n");
 }
 
-std::size_t Count(std::string_view text, std::string_view part) {
+std::size_t Count(std::string_view text, std::string_view piece) {
   std::size_t count = 0;
-  for (std::size_t at = 0; (at = text.find(part, at)) != std::string_view::npos; at += part.size()) ++count;
+  for (std::size_t at = 0; (at = text.find(piece, at)) != std::string_view::npos; at += piece.size()) ++count;
   return count;
 }
 

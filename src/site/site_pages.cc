@@ -142,7 +142,7 @@ std::size_t LoadedWithEnding(const Site& site, std::size_t from, std::string_vie
   return named->second.front();
 }
 
-void AppendIdPart(std::string& id, std::string_view text) {
+void AppendIdPiece(std::string& id, std::string_view text) {
   static constexpr std::string_view kHex = "0123456789ABCDEF";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -162,14 +162,14 @@ std::string_view DialogOfKey(const SourceMap& map, const TileKey& key) {
                                                                            : map.dialogs[key.dialog - 1].name;
 }
 
-std::string DialogHref(const Site& site, std::string_view fromPage, const DialogPartAt& at) {
+std::string DialogHref(const Site& site, std::string_view fromPage, const DialogItemAt& at) {
   const SiteSource& target = site.sources[at.source];
-  return RelativeHref(fromPage, PageOf(target.path)) + "#" + DialogId(target.map.dialogs[at.part].name);
+  return RelativeHref(fromPage, PageOf(target.path)) + "#" + DialogId(target.map.dialogs[at.item].name);
 }
 
-std::string KeyHref(const Site& site, std::string_view fromPage, const DialogPartAt& at) {
+std::string KeyHref(const Site& site, std::string_view fromPage, const DialogItemAt& at) {
   const SiteSource& target = site.sources[at.source];
-  const TileKey& key = target.map.keys[at.part];
+  const TileKey& key = target.map.keys[at.item];
   return RelativeHref(fromPage, PageOf(target.path)) + "#" + KeyId(DialogOfKey(target.map, key), key.value);
 }
 
@@ -189,7 +189,7 @@ class DialogFinder {
 
   // The dialog `name` that a new_dialog opens: in the first dialog file
   // the source loads that has it, else the first of the folder.
-  std::optional<DialogPartAt> Dialog(const std::string& name) {
+  std::optional<DialogItemAt> Dialog(const std::string& name) {
     const auto known = dialogs_.find(name);
     if (known != dialogs_.end()) return known->second;
     return dialogs_[name] = InLoadedFirst(site_.dialogs, name);
@@ -197,11 +197,11 @@ class DialogFinder {
 
   // The tile `key` that a tile call names: in the dialog opened last (or a
   // prototype of its file), else as Dialog finds a dialog.
-  std::optional<DialogPartAt> Key(const std::optional<DialogPartAt>& open, const std::string& key) {
+  std::optional<DialogItemAt> Key(const std::optional<DialogItemAt>& open, const std::string& key) {
     if (open) {
-      for (const std::size_t dialog : {open->part + 1, kNoDefinition}) {
+      for (const std::size_t dialog : {open->item + 1, kNoDefinition}) {
         const auto at = site_.keyInDialog.find({open->source, dialog, key});
-        if (at != site_.keyInDialog.end()) return DialogPartAt{open->source, at->second};
+        if (at != site_.keyInDialog.end()) return DialogItemAt{open->source, at->second};
       }
     }
     const auto known = keys_.find(key);
@@ -210,13 +210,13 @@ class DialogFinder {
   }
 
  private:
-  std::optional<DialogPartAt> InLoadedFirst(const std::map<std::string, std::vector<DialogPartAt>>& all,
+  std::optional<DialogItemAt> InLoadedFirst(const std::map<std::string, std::vector<DialogItemAt>>& all,
                                             const std::string& name) const {
     const auto named = all.find(name);
     if (named == all.end()) return std::nullopt;
-    std::optional<DialogPartAt> best;
+    std::optional<DialogItemAt> best;
     std::size_t bestRank = rank_.size();
-    for (const DialogPartAt& at : named->second) {
+    for (const DialogItemAt& at : named->second) {
       const auto rank = rank_.find(at.source);
       if (rank != rank_.end() && rank->second < bestRank) {
         best = at;
@@ -228,8 +228,8 @@ class DialogFinder {
 
   const Site& site_;
   std::map<std::size_t, std::size_t> rank_;  // a loaded file's place among those loaded
-  std::map<std::string, std::optional<DialogPartAt>> dialogs_;
-  std::map<std::string, std::optional<DialogPartAt>> keys_;
+  std::map<std::string, std::optional<DialogItemAt>> dialogs_;
+  std::map<std::string, std::optional<DialogItemAt>> keys_;
 };
 
 // A dialog file's targets: each dialog's name and each key's string, the
@@ -400,15 +400,15 @@ std::size_t LoadedDialogFile(const Site& site, std::size_t from, std::string_vie
 
 std::string DialogId(std::string_view dialog) {
   std::string id = "dialog-";
-  AppendIdPart(id, dialog);
+  AppendIdPiece(id, dialog);
   return id;
 }
 
 std::string KeyId(std::string_view dialog, std::string_view key) {
   std::string id = "key-";
-  AppendIdPart(id, dialog);
+  AppendIdPiece(id, dialog);
   id.push_back('-');
-  AppendIdPart(id, key);
+  AppendIdPiece(id, key);
   return id;
 }
 
@@ -457,7 +457,7 @@ std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index) {
     anchors.push_back({use.line, use.column, LineHref(site, page, defined->second.front()), {}});
   }
   DialogFinder finder(site, index);
-  std::optional<DialogPartAt> open;  // the dialog the last new_dialog opened
+  std::optional<DialogItemAt> open;  // the dialog the last new_dialog opened
   for (const Link& link : source.map.links) {
     std::string href;
     switch (link.kind) {

@@ -37,10 +37,10 @@ struct DefinitionAt {
 
 /// Where a dialog or a tile key stands: its source, and its index in the
 /// map's dialogs or keys.
-struct DialogPartAt {
+struct DialogItemAt {
   std::size_t source = 0;
-  std::size_t part = 0;
-  bool operator==(const DialogPartAt&) const = default;
+  std::size_t item = 0;
+  bool operator==(const DialogItemAt&) const = default;
 };
 
 struct Site {
@@ -55,8 +55,8 @@ struct Site {
   std::map<std::string, std::vector<std::size_t>> byName;
   // Each dialog and each tile key of the dialog files, by name as
   // written (the dialog language tells case apart), in path and text order.
-  std::map<std::string, std::vector<DialogPartAt>> dialogs;
-  std::map<std::string, std::vector<DialogPartAt>> keys;
+  std::map<std::string, std::vector<DialogItemAt>> dialogs;
+  std::map<std::string, std::vector<DialogItemAt>> keys;
   // The first key of each value in each dialog (source, dialog number as
   // TileKey::dialog has it, value): the index in that source's keys.
   std::map<std::tuple<std::size_t, std::size_t, std::string>, std::size_t> keyInDialog;
