@@ -294,6 +294,18 @@ TEST(SitePages, DialogLinkRules) {
   for (const Case& c : cases) {
     EXPECT_EQ(PageIn(site, c.page).find(c.markup) != std::string::npos, c.present) << c.rule << "\n" << c.markup;
   }
+  // Each dialog lists where it is opened from, as the links find it.
+  ASSERT_EQ(site.sources[1].path, "dlg/box.dcl");
+  const auto openers = DialogOpeners(site);
+  using Openers = std::vector<PlaceAt>;
+  EXPECT_EQ(openers.at({1, 0}), (Openers{{2, 7}}));  // box, from main.lsp
+  EXPECT_EQ(openers.at({1, 1}), (Openers{{2, 5}}));  // size
+  EXPECT_EQ(openers.at({0, 0}), (Openers{{3, 1}}));  // Other.DCL's box, from plain.lsp
+  EXPECT_EQ(openers.size(), 3u);
+  const std::string index = IndexPage(site);
+  EXPECT_NE(index.find("<code>size</code></a> <small>(dialog)</small> <span class=\"lsp-callers\">Opened from 1 place: "
+                       "<a href=\"main.lsp.html#L5\">main.lsp:5</a></span></li>"),
+            std::string::npos);
 }
 
 TEST(SitePages, DialogPagesAreInTheDclReadingWithATargetForEachDialogAndKey) {
@@ -315,7 +327,7 @@ TEST(SitePages, DialogPagesAreInTheDclReadingWithATargetForEachDialogAndKey) {
             std::string::npos);
   // The index lists the dialogs under their file, for the filter too.
   EXPECT_NE(IndexPage(site).find("<li data-filter=\"e\"><a href=\"a.dcl.html#dialog-e\"><code>e</code></a> "
-                                 "<small>(dialog)</small></li>"),
+                                 "<small>(dialog)</small> <span class=\"lsp-callers\">Not opened in this folder</span></li>"),
             std::string::npos);
 }
 

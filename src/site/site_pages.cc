@@ -321,6 +321,25 @@ void AppendLineLink(std::string& out, const Site& site, std::string_view fromPag
   out.append(":").append(std::to_string(line)).append("</a>");
 }
 
+// Where something is called or opened from: "Called from 3 places:
+// a.lsp:2, ...", each a link to its line, the first kCallersShown, then
+// "and N more"; `none` when there is no place.
+void AppendPlaces(std::string& out, const Site& site, std::string_view from, std::string_view none,
+                  const std::vector<PlaceAt>& places) {
+  out.append(" <span class=\"lsp-callers\">");
+  if (places.empty()) {
+    out.append(none).append("</span>");
+    return;
+  }
+  out.append(from).append(" ").append(std::to_string(places.size())).append(places.size() == 1 ? " place:" : " places:");
+  for (std::size_t at = 0; at < places.size() && at < kCallersShown; ++at) {
+    out.append(at == 0 ? " " : ", ");
+    AppendLineLink(out, site, kIndexPage, places[at].source, places[at].line);
+  }
+  if (places.size() > kCallersShown) out.append(" and ").append(std::to_string(places.size() - kCallersShown)).append(" more");
+  out.append("</span>");
+}
+
 // `titleMarkup` escaped already.
 void AppendHead(std::string& out, std::string_view charset, std::string_view titleMarkup,
                 std::string_view stylesheet) {
@@ -444,6 +463,18 @@ std::map<std::string, std::vector<UseAt>> UsesOfDefinedNames(const Site& site) {
     }
   }
   return uses;
+}
+
+std::map<std::pair<std::size_t, std::size_t>, std::vector<PlaceAt>> DialogOpeners(const Site& site) {
+  std::map<std::pair<std::size_t, std::size_t>, std::vector<PlaceAt>> openers;
+  for (std::size_t source = 0; source < site.sources.size(); ++source) {
+    DialogFinder finder(site, source);
+    for (const Link& link : site.sources[source].map.links) {
+      if (link.kind != LinkKind::newDialog) continue;
+      if (const auto at = finder.Dialog(link.value)) openers[{at->source, at->item}].push_back({source, link.line});
+    }
+  }
+  return openers;
 }
 
 std::vector<TokenAnchor> AnchorsOf(const Site& site, std::size_t index) {
@@ -596,6 +627,7 @@ std::string SourcePage(const Site& site, std::size_t index) {
 std::string IndexPage(const Site& site) {
   const std::vector<std::string>& folders = site.folders;
   const std::map<std::string, std::vector<UseAt>> uses = UsesOfDefinedNames(site);
+  const std::map<std::pair<std::size_t, std::size_t>, std::vector<PlaceAt>> openers = DialogOpeners(site);
   std::string out;
   AppendHead(out, "utf-8", "Index", kStylesheetFile);
   out.append(
@@ -651,7 +683,11 @@ std::string IndexPage(const Site& site) {
         AppendEscaped(out, RelativeHref(kIndexPage, page) + "#" + DialogId(dialog.name));
         out.append("\"><code>");
         AppendSourceText(out, site, source, dialog.name);
-        out.append("</code></a> <small>(dialog)</small></li>\n");
+        out.append("</code></a> <small>(dialog)</small>");
+        const auto opened = openers.find({index, static_cast<std::size_t>(&dialog - source.map.dialogs.data())});
+        AppendPlaces(out, site, "Opened from", "Not opened in this folder",
+                     opened == openers.end() ? std::vector<PlaceAt>{} : opened->second);
+        out.append("</li>\n");
       }
       out.append("</ul>\n");
     }
@@ -693,20 +729,14 @@ std::string IndexPage(const Site& site) {
         out.append("</li>\n");
         continue;
       }
-      out.append(" <span class=\"lsp-callers\">");
-      if (called == uses.end()) {
-        out.append("Not called in this folder");
-      } else {
-        const std::vector<UseAt>& places = called->second;
-        out.append("Called from ").append(std::to_string(places.size())).append(places.size() == 1 ? " place:" : " places:");
-        for (std::size_t at = 0; at < places.size() && at < kCallersShown; ++at) {
-          out.append(at == 0 ? " " : ", ");
-          AppendLineLink(out, site, kIndexPage, places[at].source,
-                         site.sources[places[at].source].map.uses[places[at].use].line);
+      std::vector<PlaceAt> places;
+      if (called != uses.end()) {
+        for (const UseAt& use : called->second) {
+          places.push_back({use.source, site.sources[use.source].map.uses[use.use].line});
         }
-        if (places.size() > kCallersShown) out.append(" and ").append(std::to_string(places.size() - kCallersShown)).append(" more");
       }
-      out.append("</span></li>\n");
+      AppendPlaces(out, site, "Called from", "Not called in this folder", places);
+      out.append("</li>\n");
     }
     if (!order.empty()) out.append("</ul>\n");
     const std::vector<UndefinedCall> undefined = UndefinedCallLines(site, index);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "renderers/linked_markup.h"
@@ -114,7 +115,19 @@ struct UseAt {
 };
 std::map<std::string, std::vector<UseAt>> UsesOfDefinedNames(const Site& site);
 
-/// How many callers a definition lists before "and N more".
+/// A line of a source: where a dialog is opened from.
+struct PlaceAt {
+  std::size_t source = 0;
+  std::size_t line = 0;
+  bool operator==(const PlaceAt&) const = default;
+};
+
+/// Where each dialog is opened from: the new_dialog calls that link to
+/// it (as AnchorsOf finds their dialog), by (source, index in its map's
+/// dialogs), in path and text order.
+std::map<std::pair<std::size_t, std::size_t>, std::vector<PlaceAt>> DialogOpeners(const Site& site);
+
+/// How many callers (or openers) the index lists before "and N more".
 inline constexpr std::size_t kCallersShown = 20;
 
 /// The date of `seconds` since 1970-01-01 UTC, as ISO 8601 writes it
