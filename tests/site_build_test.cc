@@ -182,6 +182,7 @@ TEST(SiteBuild, ASecondRunRewritesOnlyWhatChangedAndEqualsAFreshBuild) {
     std::function<void()> apply;
     const char* says;
     std::set<std::string> written;
+    const char* charset = nullptr;  // LSPCOLOR_CHARSET of the second run and its fresh build
   };
   const Case cases[] = {
       {"nothing", [] {}, "0 pages written, 7 unchanged, 0 removed", {}},
@@ -210,6 +211,22 @@ TEST(SiteBuild, ASecondRunRewritesOnlyWhatChangedAndEqualsAFreshBuild) {
         "index.html"}},
       {"a folder emptied", [&] { fs::remove_all(library / "a new"); }, "4 pages written, 2 unchanged, 1 removed",
        {"main.lsp.html", "lib/BOX.LSP.html", "my lib/caf\xC3\xA9 #1.lsp.html", "index.html"}},
+      {"a source that sets a tile of a dialog the folder lacks",
+       [&] {
+         WriteFile(library / "ask.lsp",
+                   "(defun c:Ask (/ id)\n  (setq id (load_dialog \"num\"))\n  (new_dialog \"numinc\" id)\n"
+                   "  (set_tile \"n\" \"1\"))\n");
+       },
+       "2 pages written, 5 unchanged, 0 removed",
+       {"ask.lsp", "ask.lsp.html", "index.html"}},
+      {"the dialog file added: the page that sets its tile links to it",
+       [&] { WriteFile(library / "num.dcl", "numinc : dialog {\n  : edit_box { key = \"n\"; }\n}\n"); },
+       "3 pages written, 5 unchanged, 0 removed",
+       {"num.dcl", "num.dcl.html", "ask.lsp.html", "index.html"}},
+      {"the 8-bit sources' set named", [] {}, "2 pages written, 6 unchanged, 0 removed",
+       {"latin.Lsp.html", "index.html"}, "windows-1252"},
+      {"the set no longer named", [] {}, "2 pages written, 6 unchanged, 0 removed",
+       {"latin.Lsp.html", "index.html"}},
   };
   int run = 0;
   for (const Case& c : cases) {
@@ -217,12 +234,17 @@ TEST(SiteBuild, ASecondRunRewritesOnlyWhatChangedAndEqualsAFreshBuild) {
     AgeFiles(site);
     ProcessOptions twoJobs;
     twoJobs.environment = {{"LSPCOLOR_JOBS", "2"}};
+    ProcessOptions named;
+    if (c.charset != nullptr) {
+      twoJobs.environment.push_back({"LSPCOLOR_CHARSET", c.charset});
+      named.environment = {{"LSPCOLOR_CHARSET", c.charset}};
+    }
     const ProcessResult second = RunSite({library.string(), site.string()}, twoJobs);
     EXPECT_EQ(second.exitStatus, 0) << c.change << ": " << second.standardError;
     EXPECT_EQ(second.standardOutput, Joined({"lspcolor-site: ", c.says, "\n"})) << c.change;
     EXPECT_EQ(WrittenSinceAged(site), c.written) << c.change;
     const fs::path fresh = dir.path / (Joined({"fresh", std::to_string(run++)}));
-    ASSERT_EQ(RunSite({library.string(), fresh.string()}).exitStatus, 0);
+    ASSERT_EQ(RunSite({library.string(), fresh.string()}, named).exitStatus, 0);
     EXPECT_EQ(Differing(FilesUnder(site), FilesUnder(fresh)), std::vector<std::string>{}) << c.change;
   }
   EXPECT_FALSE(fs::exists(site / "a new")) << "a folder the removed pages left empty goes too";

@@ -10,6 +10,7 @@
 
 #include "site/map_format.h"
 #include "site/site_map.h"
+#include "support/dcl_check.h"
 
 namespace lspcolor::site {
 namespace {
@@ -172,6 +173,82 @@ TEST(SiteMap, Links) {
   EXPECT_EQ(map.links[0].within, 1u);
 }
 
+SourceMap DialogMap(std::string_view text) { return MapText(FileText(text), Reading::dcl); }
+
+// A dialog map as "dialog NAME" and "key DIALOG/VALUE" (DIALOG empty in a
+// prototype), in the order of the text.
+std::vector<std::string> DialogContents(const SourceMap& map) {
+  std::vector<std::string> parts;
+  for (const Dialog& dialog : map.dialogs) parts.push_back("dialog " + dialog.name);
+  for (const TileKey& key : map.keys) {
+    parts.push_back("key " + (key.dialog == 0 ? std::string() : map.dialogs.at(key.dialog - 1).name) + "/" +
+                    key.value);
+  }
+  return parts;
+}
+
+TEST(SiteMap, DialogsAndTheirKeys) {
+  const UseCase cases[] = {
+      {"a dialog and its tiles' keys, nested",
+       "numinc : dialog {\n  label = \"Numbers\";\n  : row { : edit_box { key = \"n\"; } }\n  ok_cancel;\n}\n",
+       {"dialog numinc", "key numinc/n"}},
+      {"two dialogs: each key in its own", "a : dialog { : button { key = \"x\"; } }\nb : dialog { :toggle{key=\"y\";} }",
+       {"dialog a", "dialog b", "key a/x", "key b/y"}},
+      {"a prototype is no dialog; its key is in none", "my_button : button { key = \"p\"; }\nd : dialog { my_button; }",
+       {"dialog d", "key /p"}},
+      {"the type in its letter case only", "d : Dialog { : button { key = \"k\"; } }", {"key /k"}},
+      {"over blanks, comments and line ends", "d\n: /* the type */\n dialog { key\n = // the key\n \"k\"; }",
+       {"key /k"}},
+      {"a definition inside a dialog is no dialog", "d : dialog { e : dialog { key = \"k\"; } }",
+       {"dialog d", "key d/k"}},
+      {"keys in comments and strings are none",
+       "d : dialog { // key = \"a\";\n /* key = \"b\"; */ label = \"key = \\\"c\\\"\"; }", {"dialog d"}},
+      {"the value of another attribute is no key", "d : dialog { value = \"v\"; mnemonic = \"key\"; }", {"dialog d"}},
+      {"escapes decoded", "d : dialog { key = \"a\\\"b\\\\c\"; }", {"dialog d", "key d/a\"b\\c"}},
+      {"a string left open ends with its line", "d : dialog { key = \"open\n}\n", {"dialog d", "key d/open"}},
+      {"a string left open at the end of the text", "d : dialog { key = \"end", {"dialog d", "key d/end"}},
+      {"the dialog ends with its brace", "d : dialog { }\np : button { key = \"k\"; }", {"dialog d", "key /k"}},
+      {"no braces closed too early", "} } d : dialog { key = \"k\"; }", {"dialog d", "key d/k"}},
+  };
+  for (const UseCase& c : cases) {
+    EXPECT_EQ(DialogContents(DialogMap(c.source)), c.uses) << c.label << ": " << c.source;
+  }
+  // Where they stand: a dialog's name, a key's opening quote; the lines
+  // counted as an AutoLISP map counts them.
+  const SourceMap map = DialogMap("// x\n  d : dialog {\n\t: button { key = \"ok\"; }\n}\n");
+  ASSERT_EQ(map.dialogs.size(), 1u);
+  EXPECT_EQ(map.dialogs[0], (Dialog{"d", 2, 3}));
+  ASSERT_EQ(map.keys.size(), 1u);
+  EXPECT_EQ(map.keys[0], (TileKey{"ok", 3, 19, 1}));
+  EXPECT_EQ(map.lines, 4u);
+  EXPECT_EQ(map.reading, Reading::dcl);
+  EXPECT_EQ(DialogMap("a\nb").lines, Map("a\nb").lines);
+  EXPECT_TRUE(map.definitions.empty() && map.uses.empty() && map.links.empty());
+  // An AutoLISP text with the same words has no dialog.
+  EXPECT_TRUE(Map("d : dialog { key = \"k\"; }").dialogs.empty());
+}
+
+TEST(SiteMap, SourceNamesAndTheirReadings) {
+  struct Case {
+    const char* name;
+    bool source;
+    Reading reading;
+  };
+  const Case cases[] = {
+      {"a.lsp", true, Reading::autolisp}, {"A.LSP", true, Reading::autolisp}, {"dir/x.Lsp", true, Reading::autolisp},
+      {"a.dcl", true, Reading::dcl},      {"B.DCL", true, Reading::dcl},      {"x.Dcl", true, Reading::dcl},
+      {".dcl", true, Reading::dcl},       {"a.dcl.bak", false, {}},           {"dcl", false, {}},
+      {"a.fas", false, {}},               {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    Reading reading = Reading::autolisp;
+    EXPECT_EQ(IsSourceName(c.name, reading), c.source) << c.name;
+    if (c.source) {
+      EXPECT_EQ(reading, c.reading) << c.name;
+    }
+  }
+}
+
 TEST(SiteMap, TextCharsetAndNul) {
   EXPECT_EQ(Map("(a)").charset, Charset::unknown);
   EXPECT_EQ(Map(";; caf\xC3\xA9\n").charset, Charset::utf8);
@@ -294,6 +371,53 @@ TEST(SiteMapFormat, RoundTripOfHostileTexts) {
   EXPECT_TRUE(data.ends_with("\nend\t7\n"));
 }
 
+TEST(SiteMapFormat, DialogMapsRoundTripAndVersion1MapsStillRead) {
+  const SourceMap map = DialogMap("a\t : dialog { key = \"x\\ty\"; }\np : button { key = \"\xE9\"; }\n");
+  ASSERT_EQ(map.dialogs.size(), 1u);
+  ASSERT_EQ(map.keys.size(), 2u);
+  const std::string data = WriteMap(map, "d.dcl");
+  EXPECT_NE(data.find("\nreading\tdcl\ndialog\t1\t1\ta\nkey\t1\t21\t1\tx\\ty\nkey\t2\t20\t0\t\xE9\nend\t3\n"),
+            std::string::npos)
+      << data;
+  SourceMap back;
+  std::string source;
+  ASSERT_EQ(ReadMap(data, back, source), "");
+  EXPECT_TRUE(back == map);
+
+  // A map of version 1 is an AutoLISP map without the new records.
+  const SourceMap lisp = Map("(defun f () (g))");
+  std::string old = WriteMap(lisp, "a.lsp");
+  old.replace(0, kMapVersionLine.size(), kMapVersion1Line);
+  ASSERT_EQ(ReadMap(old, back, source), "");
+  EXPECT_TRUE(back == lisp);
+
+  auto replaced = [](std::string data, std::string_view from, std::string_view to) {
+    const std::size_t at = data.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return data.replace(at, from.size(), to);
+  };
+  struct Bad {
+    std::string data;
+    const char* says;
+  };
+  const Bad cases[] = {
+      {replaced(data, "lspcolor-site-map\t2", "lspcolor-site-map\t1"), "line 4: a record of no kind"},
+      {replaced(data, "reading\tdcl\n", ""), "line 4: a dialog record outside a dcl map"},
+      {replaced(data, "reading\tdcl", "reading\tlisp"), "line 4: a reading record other than"},
+      {replaced(data, "reading\tdcl\n", "reading\tdcl\nreading\tdcl\n"), "line 5: a reading record stands"},
+      {replaced(data, "\t1\tx\\ty", "\t2\tx\\ty"), "line 6: a key record is not"},
+      {replaced(data, "\tx\\ty\n", "\tx\\ty\ndialog\t1\t1\tb\n"),
+       "line 7: a dialog record outside a dcl map, or after a key"},
+      {replaced(data, "dialog\t1\t1\ta", "dialog\t1\t1"), "line 5: a dialog record has 3 fields, not 4"},
+      {replaced(data, "end\t3", "end\t2"), "count is not the number"},
+      {replaced(old, "end\t", "key\t1\t1\t0\tk\nend\t"), "a record of no kind"},
+  };
+  for (const Bad& bad : cases) {
+    const std::string problem = ReadMap(bad.data, back, source);
+    EXPECT_NE(problem.find(bad.says), std::string::npos) << "said: " << problem << "\nfor:\n" << bad.data;
+  }
+}
+
 TEST(SiteMapFormat, EveryByteEscapesAndBack) {
   std::string all;
   for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
@@ -338,7 +462,7 @@ TEST(SiteMapFormat, ReaderRefusesWhatTheWriterNeverWrites) {
       {"", "empty"},
       {good.substr(0, good.size() - 1), "line 9: the last line has no line feed"},
       {good.substr(0, good.find("end\t")), "no end record"},
-      {replaced("lspcolor-site-map\t1", "lspcolor-site-map\t2"), "line 1: not a version 1 map"},
+      {replaced("lspcolor-site-map\t2", "lspcolor-site-map\t3"), "line 1: not a version 2 or 1 map"},
       {replaced("\tdefun\tfunction", "\tdefun"), "line 4: a define record has 7 fields, not 8"},
       {replaced("define\t1\t8", "define\t01\t8"), "line 4: a define record is not"},
       {replaced("define\t1\t8", "define\t0\t8"), "line 4: a define record is not"},
@@ -365,17 +489,23 @@ TEST(SiteMapFormat, TheDocumentedExample) {
   const std::string doc{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::size_t example = doc.find("An example");
   ASSERT_NE(example, std::string::npos);
-  const std::size_t lispStart = doc.find("```lisp\n", example);
-  const std::size_t lispEnd = doc.find("```\n", lispStart + 8);
-  ASSERT_NE(lispEnd, std::string::npos);
-  const std::string source = doc.substr(lispStart + 8, lispEnd - lispStart - 8);
-  std::string shown;
-  for (std::size_t at = doc.find("\n    ", lispEnd); at != std::string::npos && doc.compare(at, 5, "\n    ") == 0;) {
-    const std::size_t end = doc.find('\n', at + 1);
-    shown.append(doc, at + 5, end - at - 5).push_back('\n');
-    at = end;
-  }
-  EXPECT_EQ(shown, WriteMap(Map(source), "box.lsp"));
+  // Each example's source in its fence, then its map indented below.
+  auto check = [&](std::string_view fence, std::string_view name, Reading reading) {
+    const std::size_t start = doc.find(fence, example);
+    ASSERT_NE(start, std::string::npos) << fence;
+    const std::size_t end = doc.find("```\n", start + fence.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string source = doc.substr(start + fence.size(), end - start - fence.size());
+    std::string shown;
+    for (std::size_t at = doc.find("\n    ", end); at != std::string::npos && doc.compare(at, 5, "\n    ") == 0;) {
+      const std::size_t lineEnd = doc.find('\n', at + 1);
+      shown.append(doc, at + 5, lineEnd - at - 5).push_back('\n');
+      at = lineEnd;
+    }
+    EXPECT_EQ(shown, WriteMap(MapText(FileText(source), reading), name));
+  };
+  check("```lisp\n", "box.lsp", Reading::autolisp);
+  check("```dcl\n", "num.dcl", Reading::dcl);
 }
 
 // Whether the definition's line and column in `text` hold its name, right
@@ -433,6 +563,67 @@ TEST(SiteMap, RealAutoLispFiles) {
   }
   EXPECT_GT(files, 1000);
   EXPECT_GT(definitions, 5000u);
+  EXPECT_EQ(wrong, 0) << "of " << files << " files";
+}
+
+// Whether `text` holds `piece` at `line` and `column` (1-based, in bytes).
+bool HoldsAt(std::string_view text, std::size_t line, std::size_t column, std::string_view piece) {
+  std::size_t at = 0;
+  for (std::size_t l = 1; l < line; ++l) {
+    at = text.find('\n', at);
+    if (at == std::string_view::npos) return false;
+    ++at;
+  }
+  return text.substr(at + column - 1, piece.size()) == piece;
+}
+
+// The dialogs that the corpus's AutoLISP files write out as lists of
+// strings, mapped as the .dcl files they become: each dialog and key
+// where it stands, each map read back.
+TEST(SiteMap, DialogsThatRealLispFilesWrite) {
+  const std::filesystem::path corpus = LSPCOLOR_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  int files = 0;
+  int wrong = 0;
+  std::size_t dialogs = 0;
+  std::size_t keys = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+    if (!entry.is_regular_file() || FoldName(entry.path().extension().string()) != ".lsp") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SourceMap lisp;
+    if (MapFileBytes(bytes, lisp) != TextProblem::none || lisp.fromUtf16) continue;
+    const std::string dcl = testing::DialogsWrittenBy(bytes);
+    if (dcl.empty()) continue;
+    ++files;
+    const SourceMap map = DialogMap(dcl);
+    const std::string name = entry.path().string();
+    for (const Dialog& dialog : map.dialogs) {
+      ++dialogs;
+      if (!HoldsAt(dcl, dialog.line, dialog.column, dialog.name) && ++wrong <= 10) {
+        ADD_FAILURE() << name << ": no dialog " << dialog.name << " at " << dialog.line << ":" << dialog.column;
+      }
+    }
+    for (const TileKey& key : map.keys) {
+      ++keys;
+      const bool plain = key.value.find_first_of("\\\"\n\t") == std::string::npos;
+      if (!HoldsAt(dcl, key.line, key.column, plain ? "\"" + key.value + "\"" : "\"") && ++wrong <= 10) {
+        ADD_FAILURE() << name << ": no key " << key.value << " at " << key.line << ":" << key.column;
+      }
+      if (key.dialog > map.dialogs.size() && ++wrong <= 10) ADD_FAILURE() << name << ": key in no dialog";
+    }
+    SourceMap back;
+    std::string backName;
+    if ((ReadMap(WriteMap(map, name), back, backName) != "" || !(back == map)) && ++wrong <= 10) {
+      ADD_FAILURE() << name << ": the dialog map does not read back";
+    }
+  }
+  EXPECT_GT(files, 3);
+  // Fewer than the texts' 59 ": dialog": a text of several pieces whose
+  // first leaves a brace open holds the rest inside it, where no dialog
+  // is defined (34 in all were found when this was written).
+  EXPECT_GT(dialogs, 30u);
+  EXPECT_GT(keys, 100u);
   EXPECT_EQ(wrong, 0) << "of " << files << " files";
 }
 

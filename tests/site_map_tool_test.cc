@@ -54,6 +54,23 @@ TEST(SiteMapTool, WritesTheMapOfAFile) {
   EXPECT_EQ(RunMap({"box.lsp"}, inDir).standardOutput, Expected(source, "box.lsp"));
 }
 
+TEST(SiteMapTool, ANameEndingInDclIsMappedAsADialogFile) {
+  TempDir dir;
+  const std::string source = "box : dialog { : button { key = \"ok\"; } }\n";
+  for (const char* name : {"box.dcl", "BOX.Dcl", "box.lsp"}) {
+    const std::string path = dir.Write(name, source);
+    const ProcessResult result = RunMap({path});
+    EXPECT_EQ(result.exitStatus, 0) << name;
+    const bool dialog = std::string_view(name).ends_with("cl");
+    SourceMap map;
+    std::string shown;
+    ASSERT_EQ(ReadMap(result.standardOutput, map, shown), "") << name;
+    EXPECT_EQ(map.reading, dialog ? Reading::dcl : Reading::autolisp) << name;
+    EXPECT_EQ(map.keys.size(), dialog ? 1u : 0u) << name;
+    EXPECT_EQ(result.standardOutput.find("\ndialog\t1\t1\tbox\n") != std::string::npos, dialog) << name;
+  }
+}
+
 TEST(SiteMapTool, AFileThatStopsAtANulIsMappedThatFarAndSaysSo) {
   TempDir dir;
   const std::string source("(defun f () 1)\n\0(defun g () 2)\n", 31);

@@ -2,6 +2,7 @@
 // relative links between the site's files, and what the index lists.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,12 +15,20 @@ namespace {
 
 SiteSource Source(std::string path, std::string text) {
   SiteSource source;
+  Reading reading = Reading::autolisp;
+  IsSourceName(path, reading);
   source.path = std::move(path);
   source.readable = true;
   source.size = text.size();
   source.text = std::move(text);
-  source.map = MapText(source.text);
+  source.map = MapText(source.text, reading);
   return source;
+}
+
+std::size_t Count(std::string_view text, std::string_view piece) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(piece, at)) != std::string_view::npos; at += piece.size()) ++count;
+  return count;
 }
 
 // The page of `path` in a site of `sources`.
@@ -110,7 +119,7 @@ TEST(SitePages, AnchorsStandOnTheUsesInTextOrder) {
   const std::vector<TokenAnchor> anchors = AnchorsOf(site, 2);  // main.lsp, after b/ and lib/
   ASSERT_EQ(site.sources[2].path, "main.lsp");
   ASSERT_FALSE(anchors.empty());
-  EXPECT_EQ(anchors.front(), (TokenAnchor{3, 4, "lib/shapes.lsp.html#L1"}));
+  EXPECT_EQ(anchors.front(), (TokenAnchor{3, 4, "lib/shapes.lsp.html#L1", ""}));
   for (std::size_t i = 1; i < anchors.size(); ++i) {
     EXPECT_TRUE(anchors[i - 1].line < anchors[i].line ||
                 (anchors[i - 1].line == anchors[i].line && anchors[i - 1].column < anchors[i].column));
@@ -161,7 +170,11 @@ TEST(SitePages, IndexListsDefinitionsCommandsFirstAndWhatIsDefinedNowhere) {
             std::string::npos);
   // Defined nowhere: per file and site-wide; built-ins and own names never.
   EXPECT_EQ(UndefinedCalls(site, 2), std::vector<std::string>{"missing-one"});
-  EXPECT_NE(index.find("<li><code>missing-one</code>: <a href=\"main.lsp.html\">main.lsp</a></li>"),
+  EXPECT_NE(index.find("<li><code>missing-one</code>: <a href=\"main.lsp.html#L9\">main.lsp:9</a></li>"),
+            std::string::npos);
+  EXPECT_NE(index.find("Not defined in this folder: <a href=\"main.lsp.html#L9\"><code>missing-one</code></a></p>"),
+            std::string::npos);
+  EXPECT_NE(PageIn(site, "main.lsp").find("Not defined in this folder: <a href=\"#L9\"><code>missing-one</code></a>"),
             std::string::npos);
   EXPECT_EQ(index.find("<code>princ</code>"), std::string::npos);
   // Every folder has its heading, which the pages' paths link to.
@@ -212,6 +225,259 @@ TEST(SitePages, PagesLinkTheSharedStylesheetAndTheWholeBodyTakesThePalette) {
   EXPECT_NE(sheet.find("@media (prefers-color-scheme: dark)"), std::string::npos);
   EXPECT_NE(sheet.find("body.lsp-site {\n  background-color: var(--lsp-background, var(--lsp-palette-background));"),
             std::string::npos);
+}
+
+// Dialog files and the AutoLISP that opens them: a dialog named in two
+// files, the same key in two dialogs, a prototype's key.
+Site Dialogs() {
+  return MakeSite({
+      Source("dlg/box.dcl",
+             "box : dialog {\n"
+             "  : edit_box { key = \"w\"; }\n"
+             "  ok_cancel;\n"
+             "}\n"
+             "size : dialog { : edit_box { key = \"w\"; } }\n"
+             "p : button { key = \"proto\"; }\n"),
+      Source("Other.DCL", "box : dialog { : toggle { key = \"only-here\"; } }\n"),
+      Source("main.lsp",
+             "(defun c:Box (/ id)\n"
+             "  (setq id (load_dialog \"dlg/box.dcl\"))\n"
+             "  (load_dialog \"BOX\")\n"
+             "  (load_dialog \"nowhere\")\n"
+             "  (new_dialog \"size\" id)\n"
+             "  (set_tile \"w\" \"1\")\n"
+             "  (new_dialog \"box\" id)\n"
+             "  (action_tile \"w\" \"(done_dialog)\")\n"
+             "  (get_tile \"proto\")\n"
+             "  (mode_tile \"only-here\" 1)\n"
+             "  (action_tile \"absent\" \"\")\n"
+             "  (new_dialog \"absent\" id)\n"
+             "  (new_dialog \"Box\" id))\n"),
+      Source("plain.lsp", "(new_dialog \"box\" id)\n(set_tile \"w\" \"\")\n"),
+  });
+}
+
+// The markup of a string's link, as a page writes it.
+std::string StringLink(std::string_view href, std::string_view value) {
+  return "<span class=\"lsp-string\"><a href=\"" + std::string(href) + "\">&quot;" + std::string(value) +
+         "&quot;</a></span>";
+}
+
+TEST(SitePages, DialogLinkRules) {
+  const Site site = Dialogs();
+  struct Case {
+    const char* rule;
+    const char* page;
+    std::string markup;
+    bool present;
+  };
+  const Case cases[] = {
+      {"load_dialog with the ending links to the dialog file's page", "main.lsp",
+       StringLink("dlg/box.dcl.html", "dlg/box.dcl"), true},
+      {"load_dialog without it, in another letter case", "main.lsp", StringLink("dlg/box.dcl.html", "BOX"), true},
+      {"load_dialog of a file the folder lacks is no link", "main.lsp", "&quot;nowhere&quot;</a>", false},
+      {"new_dialog links to the dialog in the file the source loads", "main.lsp",
+       StringLink("dlg/box.dcl.html#dialog-box", "box"), true},
+      {"a tile call links to the key of the dialog opened last", "main.lsp",
+       StringLink("dlg/box.dcl.html#key-size-w", "w"), true},
+      {"and after the next new_dialog, to that one's", "main.lsp", StringLink("dlg/box.dcl.html#key-box-w", "w"), true},
+      {"a prototype's key in the open dialog's file", "main.lsp", StringLink("dlg/box.dcl.html#key--proto", "proto"),
+       true},
+      {"a key of no loaded file: the folder's", "main.lsp",
+       StringLink("Other.DCL.html#key-box-only.2Dhere", "only-here"), true},
+      {"a key the folder lacks is no link", "main.lsp", "&quot;absent&quot;</a>", false},
+      {"dialog names keep their letter case", "main.lsp", "&quot;Box&quot;</a>", false},
+      {"with no load_dialog, the folder's first dialog of the name", "plain.lsp",
+       StringLink("Other.DCL.html#dialog-box", "box"), true},
+      {"and its key is that dialog's file's first", "plain.lsp", StringLink("dlg/box.dcl.html#key-box-w", "w"), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PageIn(site, c.page).find(c.markup) != std::string::npos, c.present) << c.rule << "\n" << c.markup;
+  }
+  // Each dialog lists where it is opened from, as the links find it.
+  ASSERT_EQ(site.sources[1].path, "dlg/box.dcl");
+  const auto openers = DialogOpeners(site);
+  using Openers = std::vector<PlaceAt>;
+  EXPECT_EQ(openers.at({1, 0}), (Openers{{2, 7}}));  // box, from main.lsp
+  EXPECT_EQ(openers.at({1, 1}), (Openers{{2, 5}}));  // size
+  EXPECT_EQ(openers.at({0, 0}), (Openers{{3, 1}}));  // Other.DCL's box, from plain.lsp
+  EXPECT_EQ(openers.size(), 3u);
+  const std::string index = IndexPage(site);
+  EXPECT_NE(index.find("<code>size</code></a> <small>(dialog)</small> <span class=\"lsp-callers\">Opened from 1 place: "
+                       "<a href=\"main.lsp.html#L5\">main.lsp:5</a></span></li>"),
+            std::string::npos);
+}
+
+TEST(SitePages, DialogPagesAreInTheDclReadingWithATargetForEachDialogAndKey) {
+  const Site site = MakeSite({Source("a.dcl",
+                                     "d : dialog { key = \"k\"; : button { key = \"k\"; } }\n"
+                                     "d : dialog { }\n"
+                                     "e : dialog { : row { : button { key = \"k\"; } } }\n")});
+  const std::string page = PageIn(site, "a.dcl");
+  EXPECT_NE(page.find("<span id=\"dialog-d\"><span class=\"lsp-definition\">d</span></span> "
+                      "<span class=\"lsp-operator\">:</span> <span class=\"lsp-keyword\">dialog</span>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<span class=\"lsp-string\"><span id=\"key-e-k\">&quot;k&quot;</span></span>"),
+            std::string::npos);
+  // An id stands once: the first dialog d and its first key k have them.
+  EXPECT_EQ(Count(page, "id=\"dialog-d\""), 1u);
+  EXPECT_EQ(Count(page, "id=\"key-d-k\""), 1u);
+  EXPECT_LT(page.find("<span id=\"key-d-k\">"), page.find("id=\"L2\""));
+  EXPECT_NE(page.find("<p>Dialogs: <a href=\"#dialog-d\"><code>d</code></a> <a href=\"#dialog-e\"><code>e</code></a></p>"),
+            std::string::npos);
+  // The index lists the dialogs under their file, for the filter too.
+  EXPECT_NE(IndexPage(site).find("<li data-filter=\"e\"><a href=\"a.dcl.html#dialog-e\"><code>e</code></a> "
+                                 "<small>(dialog)</small> <span class=\"lsp-callers\">Not opened in this folder</span></li>"),
+            std::string::npos);
+}
+
+TEST(SitePages, TitlesAreTheFilesNameInSeventyCharactersOfMarkup) {
+  const std::string sixtySix(66, 'a');  // with ".lsp", 70
+  std::string accented;
+  for (int i = 0; i < 20; ++i) accented.append("\xC3\xA9");
+  std::string tenAccents;
+  for (int i = 0; i < 10; ++i) tenAccents.append("&#xE9;");
+  struct Case {
+    std::string path;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"dir/a&b.lsp", "a&amp;b.lsp"},
+      {"x/" + sixtySix + ".lsp", sixtySix + ".lsp"},
+      {"x/" + sixtySix + "a.lsp", std::string(62, 'a') + "&#x2026;"},
+      // A reference whole or not at all: ten of six characters, the ellipsis's eight.
+      {accented + ".lsp", tenAccents + "&#x2026;"},
+      {std::string(30, '\xE9') + ".lsp", [] {
+         std::string title;
+         for (int i = 0; i < 7; ++i) title.append("&#xFFFD;");
+         return title + "&#x2026;";
+       }()},
+  };
+  for (const Case& c : cases) {
+    const Site site = MakeSite({Source(c.path, "(princ)\n")});
+    const std::string page = PageIn(site, c.path);
+    EXPECT_NE(page.find("<title>" + c.title + "</title>"), std::string::npos) << c.path;
+    EXPECT_LE(c.title.size(), 70u);
+  }
+}
+
+TEST(SitePages, DialogAndKeyIdsAreDistinctAndPlain) {
+  EXPECT_EQ(DialogId("numinc"), "dialog-numinc");
+  EXPECT_EQ(DialogId("a b\xC3\xA9"), "dialog-a.20b.C3.A9");
+  EXPECT_EQ(KeyId("", "ok"), "key--ok");
+  EXPECT_EQ(KeyId("d_1", "a.b"), "key-d_1-a.2Eb");
+  EXPECT_NE(KeyId("a-b", "c"), KeyId("a", "b-c"));
+  EXPECT_NE(KeyId("a.2D", "b"), KeyId("a-", "b"));
+}
+
+TEST(SitePages, EachDefinitionListsWhereItIsCalledFrom) {
+  std::string many;
+  for (int i = 0; i < 24; ++i) many.append("(used)\n");
+  const Site site = MakeSite({
+      Source("a.lsp", "(defun used () 1)\n(defun once () (mapcar 'used l))\n(defun never () 1)\n(defun c:Cmd () 1)\n"),
+      Source("b.lsp", many + "(once)\n"),
+  });
+  const std::string index = IndexPage(site);
+  // In path and text order: a.lsp's reference first, then b.lsp's lines.
+  std::string expected = "<span class=\"lsp-callers\">Called from 25 places: <a href=\"a.lsp.html#L2\">a.lsp:2</a>";
+  for (int line = 1; line <= 19; ++line) {
+    expected.append(", <a href=\"b.lsp.html#L" + std::to_string(line) + "\">b.lsp:" + std::to_string(line) + "</a>");
+  }
+  expected.append(" and 5 more</span>");
+  EXPECT_NE(index.find(expected), std::string::npos) << index;
+  EXPECT_EQ(kCallersShown, 20u);
+  EXPECT_NE(index.find("<code>once</code></a> <span class=\"lsp-callers\">Called from 1 place: "
+                       "<a href=\"b.lsp.html#L25\">b.lsp:25</a></span>"),
+            std::string::npos);
+  EXPECT_NE(index.find("<code>never</code></a> <span class=\"lsp-callers\">Not called in this folder</span>"),
+            std::string::npos);
+  // A command is typed: no caller is missing.
+  EXPECT_NE(index.find("<code>c:Cmd</code></a> <small>(command)</small></li>"), std::string::npos);
+  EXPECT_EQ(UsesOfDefinedNames(site).at("used").size(), 25u);
+}
+
+TEST(SitePages, ANameDefinedTwiceIsListedAtBothAndMarked) {
+  const Site site = MakeSite({
+      Source("a.lsp", "(defun f () 1)\n(defun F () 2)\n"),
+      Source("b.lsp", "(defun f () 3)\n(f)\n"),
+  });
+  const std::string index = IndexPage(site);
+  EXPECT_EQ(Count(index, "(<a href=\"#defined-twice\">defined 3 times</a>)"), 3u);
+  EXPECT_NE(index.find("<li><code>f</code>: <a href=\"a.lsp.html#L1\">a.lsp:1</a> <a href=\"a.lsp.html#L2\">a.lsp:2</a> "
+                       "<a href=\"b.lsp.html#L1\">b.lsp:1</a></li>"),
+            std::string::npos);
+  EXPECT_NE(index.find("<section id=\"defined-twice\">"), std::string::npos);
+  // The call links to the first.
+  EXPECT_NE(PageIn(site, "b.lsp").find("<a href=\"a.lsp.html#L1\">f</a>"), std::string::npos);
+}
+
+TEST(SitePages, DatesAreTheUtcDayInIsoForm) {
+  struct Case {
+    std::int64_t seconds;
+    const char* date;
+  };
+  const Case cases[] = {
+      {0, "1970-01-01"},           {-1, "1969-12-31"},          {951782400, "2000-02-29"},
+      {951868799, "2000-02-29"},   {951868800, "2000-03-01"},   {1798761599, "2026-12-31"},
+      {253402300799, "9999-12-31"}, {-62135596800, "0001-01-01"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsoDate(c.seconds), c.date) << c.seconds;
+  SiteSource source = Source("a.lsp", "(princ)\n");
+  source.modified = 951868799;
+  const Site site = MakeSite({std::move(source)});
+  EXPECT_NE(PageIn(site, "a.lsp").find("<a href=\"a.lsp\" download>a.lsp</a>, 8 bytes, modified "
+                                       "<time datetime=\"2000-02-29\">2000-02-29</time></p>"),
+            std::string::npos);
+  EXPECT_NE(IndexPage(site).find("<small>8 bytes, <time datetime=\"2000-02-29\">2000-02-29</time></small>"),
+            std::string::npos);
+}
+
+TEST(SitePages, EightBitTextsAreDecodedFromTheSitesCharset) {
+  auto sources = [] {
+    return std::vector<SiteSource>{
+        Source("latin.lsp", ";; Stra\xDF" "e \x80.\n(defun stra\xDF" "e () (gro\xDF))\n"),
+        Source("utf8.lsp", ";; Caf\xC3\xA9.\n(defun caf\xC3\xA9 () 1)\n"),
+        Source("ascii.lsp", "(defun plain () 1)\n"),
+        Source("jis.lsp", ";; \x82\xA0\n(defun j\x82\xA0 () 1)\n"),
+    };
+  };
+  struct Case {
+    const char* label;
+    std::vector<std::string> inIndex;
+    const char* latinDeclares;  // empty: no declaration
+  };
+  const Case cases[] = {
+      {"", {"<code>stra&#xFFFD;e</code>", "<code>caf&#xE9;</code>", "<code>gro&#xFFFD;</code>"}, ""},
+      {"windows-1252",
+       {"<code>stra&#xDF;e</code>", "Stra&#xDF;e &#x20AC;.", "<code>caf&#xE9;</code>", "<code>gro&#xDF;</code>",
+        "<code>j&#x201A;&#xA0;</code>"},
+       "windows-1252"},
+      // latin1 is windows-1252 to a browser, and so to the converter.
+      {"Latin1", {"Stra&#xDF;e &#x20AC;."}, "Latin1"},
+      // A text that is no text in the set (0x80 in shift_jis): the replacement character.
+      {"shift_jis", {"<code>j&#x3042;</code>", "<code>stra&#xFF9F;e</code>", "Stra&#xFFFD;e &#xFFFD;."}, "shift_jis"},
+      // A set that no converter knows: the replacement character.
+      {"x-user-defined", {"<code>stra&#xFFFD;e</code>"}, "x-user-defined"},
+      // UTF-8 can't be the set of an 8-bit text: nothing is declared.
+      {"utf-8", {"<code>stra&#xFFFD;e</code>"}, ""},
+  };
+  for (const Case& c : cases) {
+    const Site site = MakeSite(sources(), c.label);
+    const std::string index = IndexPage(site);
+    for (const std::string& piece : c.inIndex) EXPECT_NE(index.find(piece), std::string::npos) << c.label << ": " << piece;
+    EXPECT_NE(index.find("<meta charset=\"utf-8\">"), std::string::npos);
+    const std::string latin = PageIn(site, "latin.lsp");
+    const std::string declared = std::string(c.latinDeclares).empty()
+                                     ? std::string("<meta name=\"viewport\"")
+                                     : "<meta charset=\"" + std::string(c.latinDeclares) + "\">";
+    EXPECT_NE(latin.find(declared), std::string::npos) << c.label;
+    EXPECT_EQ(Count(latin, "<meta charset"), std::string(c.latinDeclares).empty() ? 0u : 1u) << c.label;
+    // The page keeps the source's own bytes, for the set it declares.
+    EXPECT_NE(latin.find("stra\xDF" "e"), std::string::npos) << c.label;
+    // UTF-8 and ASCII texts declare utf-8 whatever the site's set.
+    EXPECT_NE(PageIn(site, "utf8.lsp").find("<meta charset=\"utf-8\">"), std::string::npos) << c.label;
+    EXPECT_NE(PageIn(site, "ascii.lsp").find("<meta charset=\"utf-8\">"), std::string::npos) << c.label;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // lspcolor-site run as a real process on real folders: its statuses, its
 // refusals, the same bytes from the same sources, and every link of a
 // site (the corpus's too) pointing to a file and an id that exist.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +51,12 @@ void WriteLibrary(const fs::path& root) {
   WriteFile(root / "latin.Lsp", ";; Stra\xDF" "e\n(defun stra\xDF" "e () 1)\n");
   WriteFile(root / "wide.lsp", std::string("\xFF\xFE(\0f\0)\0", 8));
   WriteFile(root / "notes.txt", "(defun not-a-source () 1)\n");
+}
+
+std::size_t Count(std::string_view text, std::string_view piece) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(piece, at)) != std::string_view::npos; at += piece.size()) ++count;
+  return count;
 }
 
 std::map<std::string, std::string> FilesUnder(const fs::path& root) {
@@ -215,6 +223,91 @@ TEST(SiteTool, AWriteThatFailsIsSaidAndTheStatusIsOne) {
   EXPECT_NE(result.standardError.find("can't write"), std::string::npos) << result.standardError;
 }
 
+// Sets a file's modification time, in seconds since 1970 (UTC).
+void SetModified(const fs::path& path, std::time_t seconds) {
+  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST(SiteTool, DialogFilesGetPagesThatTheCallsLinkTo) {
+  TempDir dir;
+  const fs::path source = dir.path / "library";
+  WriteFile(source / "dialogs" / "Num.DCL",
+            "numinc : dialog {\n  : edit_box { key = \"n\"; }\n  ok_cancel;\n}\n");
+  WriteFile(source / "num.lsp",
+            "(defun c:Num (/ id)\n  (setq id (load_dialog \"dialogs/num\"))\n  (new_dialog \"numinc\" id)\n"
+            "  (set_tile \"n\" \"1\")\n  (action_tile \"n\" \"(done_dialog)\")\n  (start_dialog))\n");
+  const ProcessResult result = RunSite({source.string(), (dir.path / "site").string()});
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  const std::map<std::string, std::string> files = FilesUnder(dir.path / "site");
+  ASSERT_TRUE(files.contains("dialogs/Num.DCL.html"));
+  EXPECT_EQ(files.at("dialogs/Num.DCL"), ReadFileBytes(source / "dialogs" / "Num.DCL"));
+  const std::string& page = files.at("dialogs/Num.DCL.html");
+  EXPECT_NE(page.find("<span id=\"dialog-numinc\"><span class=\"lsp-definition\">numinc</span></span>"),
+            std::string::npos);
+  const std::string& lisp = files.at("num.lsp.html");
+  for (const char* href : {"dialogs/Num.DCL.html\"", "dialogs/Num.DCL.html#dialog-numinc\"",
+                           "dialogs/Num.DCL.html#key-numinc-n\""}) {
+    EXPECT_NE(lisp.find(std::string("<a href=\"") + href), std::string::npos) << href;
+  }
+  EXPECT_EQ(Count(lisp, "#key-numinc-n\""), 2u);
+  std::size_t links = 0;
+  EXPECT_EQ(BrokenLinks(dir.path / "site", links), std::vector<std::string>{});
+  EXPECT_GT(links, 10u);
+}
+
+TEST(SiteTool, EachPageIsDatedByItsFilesModificationTime) {
+  TempDir dir;
+  const fs::path source = dir.path / "library";
+  WriteLibrary(source);
+  SetModified(source / "main.lsp", 951868799);       // 2000-02-29 23:59:59 UTC
+  SetModified(source / "lib" / "BOX.LSP", 951868800);  // a second later, the next day
+  ProcessOptions elsewhere;
+  elsewhere.environment = {{"TZ", "Pacific/Kiritimati"}};  // UTC+14: the local day is another
+  const ProcessResult result = RunSite({source.string(), (dir.path / "site").string()}, elsewhere);
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  const std::map<std::string, std::string> files = FilesUnder(dir.path / "site");
+  EXPECT_NE(files.at("main.lsp.html").find(", modified <time datetime=\"2000-02-29\">2000-02-29</time></p>"),
+            std::string::npos);
+  EXPECT_NE(files.at("lib/BOX.LSP.html").find(", modified <time datetime=\"2000-03-01\">2000-03-01</time></p>"),
+            std::string::npos);
+  EXPECT_NE(files.at("index.html").find("<a href=\"main.lsp.html\">main.lsp</a> <small>"), std::string::npos);
+  EXPECT_NE(files.at("index.html").find("<time datetime=\"2000-02-29\">"), std::string::npos);
+}
+
+TEST(SiteTool, LspcolorCharsetNamesTheSetOfThe8BitSources) {
+  TempDir dir;
+  WriteLibrary(dir.path / "library");
+  ProcessOptions western;
+  western.environment = {{"LSPCOLOR_CHARSET", "windows-1252"}};
+  const ProcessResult result = RunSite({(dir.path / "library").string(), (dir.path / "site").string()}, western);
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  const std::map<std::string, std::string> files = FilesUnder(dir.path / "site");
+  EXPECT_NE(files.at("index.html").find("<code>stra&#xDF;e</code>"), std::string::npos);
+  EXPECT_EQ(files.at("index.html").find("&#xFFFD;"), std::string::npos);
+  EXPECT_NE(files.at("latin.Lsp.html").find("<meta charset=\"windows-1252\">"), std::string::npos);
+  EXPECT_NE(files.at("main.lsp.html").find("<meta charset=\"utf-8\">"), std::string::npos);
+
+  // auto, and nothing at all, leave the 8-bit page undeclared.
+  for (const char* value : {"auto", ""}) {
+    ProcessOptions options;
+    options.environment = {{"LSPCOLOR_CHARSET", value}};
+    const fs::path output = dir.path / (std::string("site-") + value);
+    EXPECT_EQ(RunSite({(dir.path / "library").string(), output.string()}, options).exitStatus, 0) << value;
+    EXPECT_EQ(ReadFileBytes(output / "latin.Lsp.html").find("<meta charset"), std::string::npos) << value;
+    EXPECT_NE(ReadFileBytes(output / "index.html").find("<code>stra&#xFFFD;e</code>"), std::string::npos) << value;
+  }
+
+  ProcessOptions bad;
+  bad.environment = {{"LSPCOLOR_CHARSET", "latin 1"}};
+  const ProcessResult refused = RunSite({(dir.path / "library").string(), (dir.path / "refused").string()}, bad);
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_TRUE(IsOneLine(refused.standardError)) << refused.standardError;
+  EXPECT_NE(refused.standardError.find("lspcolor-site: LSPCOLOR_CHARSET is 'latin 1', which is "), std::string::npos)
+      << refused.standardError;
+  EXPECT_FALSE(fs::exists(dir.path / "refused"));
+}
+
 TEST(SiteTool, EveryLinkOfTheCorpusSiteLeadsToAFileAndAnId) {
   const fs::path corpus = LSPCOLOR_CORPUS_DIR;
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
@@ -229,7 +322,7 @@ TEST(SiteTool, EveryLinkOfTheCorpusSiteLeadsToAFileAndAnId) {
   for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
     std::string extension = entry.path().extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    sources += entry.is_regular_file() && extension == ".lsp";
+    sources += entry.is_regular_file() && (extension == ".lsp" || extension == ".dcl");
   }
   EXPECT_EQ(pages, sources + 1) << "a page per source and the index";
   std::size_t links = 0;

@@ -111,4 +111,13 @@ void WriteSystemTrace(std::string_view line);
 /// without a reader, a full pipe, a device that is not ready) is dropped.
 void AppendWithoutWaiting(const char* path, std::string_view bytes);
 
+/// `bytes`, text in the character set that `label` names (a label of the
+/// WHATWG Encoding Standard, as IsCharsetLabel takes it), into `utf8` as
+/// UTF-8, by the system's own converter: iconv on POSIX, the code-page
+/// functions on Windows, each told the encoding a browser reads the label
+/// as (latin1 is windows-1252). False, `utf8` then unspecified, when the
+/// system has no converter for it or the bytes are no text in that set.
+/// Throws std::bad_alloc.
+bool ConvertToUtf8(std::string_view label, std::string_view bytes, std::string& utf8);
+
 }  // namespace lspcolor::platform

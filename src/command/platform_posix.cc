@@ -2,6 +2,7 @@
 // non-blocking flock: advisory, so it keeps out other holders (a second
 // lspcolor, flock(1), editors that lock), not plain readers.
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -17,6 +18,7 @@
 
 #include "command/platform.h"
 #include "command/io_loops.h"
+#include "text/encoding_labels.h"
 
 namespace lspcolor::platform {
 namespace {
@@ -191,6 +193,57 @@ void AppendWithoutWaiting(const char* path, std::string_view bytes) {
   if (fd < 0) return;
   [[maybe_unused]] const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
   ::close(fd);
+}
+
+namespace {
+
+// The encodings whose iconv name is not their own: those that a browser
+// reads as a code page's superset of the set the name says.
+struct IconvName {
+  std::string_view encoding;
+  const char* iconv;
+};
+constexpr IconvName kIconvNames[] = {
+    {"shift_jis", "WINDOWS-31J"}, {"euc-kr", "CP949"},           {"big5", "BIG5-HKSCS"},
+    {"iso-8859-8-i", "ISO-8859-8"}, {"x-mac-cyrillic", "MAC-CYRILLIC"},
+};
+
+}  // namespace
+
+bool ConvertToUtf8(std::string_view label, std::string_view bytes, std::string& utf8) {
+  const std::string_view encoding = EncodingOfLabel(label);
+  if (encoding.empty() || encoding == "replacement" || encoding == "x-user-defined") return false;
+  std::string name(encoding);
+  for (const IconvName& known : kIconvNames) {
+    if (known.encoding == encoding) name = known.iconv;
+  }
+  const iconv_t converter = iconv_open("UTF-8", name.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+  utf8.clear();
+  char* in = const_cast<char*>(bytes.data());  // iconv's parameter is not const; it reads only
+  std::size_t inLeft = bytes.size();
+  bool converted = true;
+  while (inLeft > 0) {
+    char buffer[4096];
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    utf8.append(buffer, static_cast<std::size_t>(out - buffer));
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      converted = false;  // EILSEQ or EINVAL: no text in this set
+      break;
+    }
+  }
+  if (converted) {
+    // A stateful set (iso-2022-jp) may have a shift back to write.
+    char buffer[16];
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    converted = iconv(converter, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1);
+    utf8.append(buffer, static_cast<std::size_t>(out - buffer));
+  }
+  iconv_close(converter);
+  return converted;
 }
 
 }  // namespace lspcolor::platform

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "command/platform.h"
 #include "command/io_loops.h"
+#include "text/encoding_labels.h"
 
 // The C runtime's own splitting of the UTF-16 command line, which a wmain
 // program gets: the same rules as the ANSI argv, and no DLL more to load
@@ -254,6 +257,56 @@ void AppendWithoutWaiting(const char* path, std::string_view bytes) {
     ::CloseHandle(at.hEvent);
   }
   ::CloseHandle(file);
+}
+
+namespace {
+
+// The code page of each encoding of the Encoding Standard that Windows
+// converts.
+struct CodePage {
+  std::string_view encoding;
+  UINT page;
+};
+constexpr CodePage kCodePages[] = {
+    {"utf-8", CP_UTF8},        {"ibm866", 866},          {"iso-8859-2", 28592},     {"iso-8859-3", 28593},
+    {"iso-8859-4", 28594},     {"iso-8859-5", 28595},    {"iso-8859-6", 28596},     {"iso-8859-7", 28597},
+    {"iso-8859-8", 28598},     {"iso-8859-8-i", 38598},  {"iso-8859-10", 28600},    {"iso-8859-13", 28603},
+    {"iso-8859-14", 28604},    {"iso-8859-15", 28605},   {"iso-8859-16", 28606},    {"koi8-r", 20866},
+    {"koi8-u", 21866},         {"macintosh", 10000},     {"windows-874", 874},      {"windows-1250", 1250},
+    {"windows-1251", 1251},    {"windows-1252", 1252},   {"windows-1253", 1253},    {"windows-1254", 1254},
+    {"windows-1255", 1255},    {"windows-1256", 1256},   {"windows-1257", 1257},    {"windows-1258", 1258},
+    {"x-mac-cyrillic", 10007}, {"gbk", 936},             {"gb18030", 54936},        {"big5", 950},
+    {"euc-jp", 20932},         {"iso-2022-jp", 50220},   {"shift_jis", 932},        {"euc-kr", 949},
+};
+
+}  // namespace
+
+bool ConvertToUtf8(std::string_view label, std::string_view bytes, std::string& utf8) {
+  const std::string_view encoding = EncodingOfLabel(label);
+  UINT page = 0;
+  for (const CodePage& known : kCodePages) {
+    if (known.encoding == encoding) page = known.page;
+  }
+  utf8.clear();
+  if (page == 0) return false;
+  if (bytes.empty()) return true;
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX / 2)) return false;
+  const int size = static_cast<int>(bytes.size());
+  // Some code pages take no flags at all (50220, 54936 with some); the
+  // others are told to refuse bytes that are no text in them.
+  DWORD flags = MB_ERR_INVALID_CHARS;
+  int wide = MultiByteToWideChar(page, flags, bytes.data(), size, nullptr, 0);
+  if (wide == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    flags = 0;
+    wide = MultiByteToWideChar(page, flags, bytes.data(), size, nullptr, 0);
+  }
+  if (wide <= 0) return false;
+  std::wstring text(static_cast<std::size_t>(wide), L'\0');
+  if (MultiByteToWideChar(page, flags, bytes.data(), size, text.data(), wide) != wide) return false;
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return false;
+  utf8.resize(static_cast<std::size_t>(length));
+  return WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, utf8.data(), length, nullptr, nullptr) == length;
 }
 
 }  // namespace lspcolor::platform

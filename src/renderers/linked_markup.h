@@ -1,6 +1,7 @@
 // Tokens as class markup with links: the tokens that stand where an anchor
-// says (a call's name, a load's string) inside <a href>, every other token
-// as TokenMarkupWriter writes it.
+// says (a call's name, a load's string) inside <a href>, or inside a
+// <span id> that links aim at (a dialog's name, a tile's key), every other
+// token as TokenMarkupWriter writes it.
 #pragma once
 
 #include <cstddef>
@@ -15,11 +16,13 @@
 namespace lspcolor {
 
 /// A link on the token that starts at `line` and `column` (1-based, the
-/// column in bytes): `href` as it stands in the attribute, not yet escaped.
+/// column in bytes): `href` as it stands in the attribute, not yet escaped;
+/// with an empty `href`, a target whose `id` links name.
 struct TokenAnchor {
   std::size_t line = 0;
   std::size_t column = 0;
   std::string href;
+  std::string id;
   bool operator==(const TokenAnchor&) const = default;
 };
 
@@ -33,6 +36,7 @@ struct LinkedMarkupWriter {
   std::size_t line = 0;        // the line being written, 1-based
   std::string_view lineText;   // its bytes, which the tokens view
   bool stringLinkOpen = false; // a string's link is open on the line
+  std::string_view linkEnd;    // what closes it
 
   LinkedMarkupWriter(Output& output, const std::vector<TokenAnchor>& sortedAnchors)
       : writer{output, Markup::classes}, anchors(sortedAnchors) {}
@@ -54,21 +58,22 @@ struct LinkedMarkupWriter {
       writer(kind, text, depth);
       return;
     }
-    const std::string& href = anchors[next++].href;
+    const TokenAnchor& anchor = anchors[next++];
     if (kind == TokenKind::string) {
       if (stringLinkOpen) CloseStringLink();
       // The string's markup opens first, so that the link stands inside it.
       writer(kind, {}, 0);
-      writer.PutMarkup(LinkStart(href));
+      writer.PutMarkup(LinkStart(anchor));
       writer(kind, text, depth);
       stringLinkOpen = true;
+      linkEnd = LinkEnd(anchor);
       return;
     }
     // Ends a string's markup that stands right before, outside the link.
     writer(TokenKind::plain, {}, 0);
-    writer.PutMarkup(LinkStart(href));
+    writer.PutMarkup(LinkStart(anchor));
     writer(kind, text, depth);
-    writer.PutMarkup("</a>");
+    writer.PutMarkup(LinkEnd(anchor));
   }
 
   void FinishLine() {
@@ -78,16 +83,18 @@ struct LinkedMarkupWriter {
 
  private:
   void CloseStringLink() {
-    writer.PutMarkup("</a>");
+    writer.PutMarkup(linkEnd);
     stringLinkOpen = false;
   }
 
-  static std::string LinkStart(std::string_view href) {
-    std::string start = "<a href=\"";
-    AppendEscaped(start, href);
+  static std::string LinkStart(const TokenAnchor& anchor) {
+    std::string start = anchor.href.empty() ? "<span id=\"" : "<a href=\"";
+    AppendEscaped(start, anchor.href.empty() ? anchor.id : anchor.href);
     start.append("\">");
     return start;
   }
+
+  static std::string_view LinkEnd(const TokenAnchor& anchor) { return anchor.href.empty() ? "</span>" : "</a>"; }
 };
 
 }  // namespace lspcolor

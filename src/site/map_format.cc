@@ -165,6 +165,7 @@ std::string WriteMap(const SourceMap& map, std::string_view source) {
       .Word(CharsetName(map.charset))
       .Word(map.fromUtf16 ? "utf-16" : "bytes");
   if (map.stoppedAtNul) Record(out, "stop").Word("nul");
+  if (map.reading == Reading::dcl) Record(out, "reading").Word("dcl");
   for (const Definition& definition : map.definitions) {
     Record(out, "define")
         .Number(definition.line)
@@ -192,7 +193,14 @@ std::string WriteMap(const SourceMap& map, std::string_view source) {
         .Number(link.within)
         .Text(link.value);
   }
-  Record(out, "end").Number(map.definitions.size() + map.uses.size() + map.links.size());
+  for (const Dialog& dialog : map.dialogs) {
+    Record(out, "dialog").Number(dialog.line).Number(dialog.column).Text(dialog.name);
+  }
+  for (const TileKey& key : map.keys) {
+    Record(out, "key").Number(key.line).Number(key.column).Number(key.dialog).Text(key.value);
+  }
+  Record(out, "end").Number(map.definitions.size() + map.uses.size() + map.links.size() + map.dialogs.size() +
+                            map.keys.size());
   return out;
 }
 
@@ -205,6 +213,8 @@ std::string ReadMap(std::string_view data, SourceMap& map, std::string& source) 
   bool sawSource = false;
   bool ended = false;
   bool sawUse = false;  // a use or link record: no define record may follow
+  bool version1 = false;  // no reading, dialog or key record
+  bool sawKey = false;    // no dialog record may follow
   auto wrong = [&lineNumber](std::string_view what) {
     std::string problem = "line ";
     problem.append(std::to_string(lineNumber)).append(": ").append(what);
@@ -221,7 +231,10 @@ std::string ReadMap(std::string_view data, SourceMap& map, std::string& source) 
     if (line.ends_with('\r')) line.remove_suffix(1);
     ++lineNumber;
     if (lineNumber == 1) {
-      if (line != kMapVersionLine) return wrong("not a version 1 map: the first line is not \"lspcolor-site-map<TAB>1\"");
+      version1 = line == kMapVersion1Line;
+      if (line != kMapVersionLine && !version1) {
+        return wrong("not a version 2 or 1 map: the first line is not \"lspcolor-site-map<TAB>2\"");
+      }
       continue;
     }
     if (ended) return wrong("a record after the end record");
@@ -293,6 +306,35 @@ std::string ReadMap(std::string_view data, SourceMap& map, std::string& source) 
       }
       map.links.push_back(std::move(link));
       sawUse = true;
+      ++records;
+    } else if (kind == "reading" && !version1) {
+      if (!sawHead || sawUse || sawKey || !map.definitions.empty() || !map.dialogs.empty() ||
+          map.reading == Reading::dcl) {
+        return wrong("a reading record stands after the text and stop records, once, before the others");
+      }
+      if (std::string problem = count(2); !problem.empty()) return problem;
+      if (fields[1] != "dcl") return wrong("a reading record other than \"dcl\"");
+      map.reading = Reading::dcl;
+    } else if (kind == "dialog" && !version1) {
+      if (map.reading != Reading::dcl || sawKey) return wrong("a dialog record outside a dcl map, or after a key");
+      if (std::string problem = count(4); !problem.empty()) return problem;
+      Dialog dialog;
+      if (!ReadNumber(fields[1], 1, dialog.line) || !ReadNumber(fields[2], 1, dialog.column) ||
+          !text(3, dialog.name)) {
+        return wrong("a dialog record is not a line, a column and a text");
+      }
+      map.dialogs.push_back(std::move(dialog));
+      ++records;
+    } else if (kind == "key" && !version1) {
+      if (map.reading != Reading::dcl) return wrong("a key record outside a dcl map");
+      if (std::string problem = count(5); !problem.empty()) return problem;
+      TileKey key;
+      if (!ReadNumber(fields[1], 1, key.line) || !ReadNumber(fields[2], 1, key.column) ||
+          !ReadNumber(fields[3], 0, key.dialog) || key.dialog > map.dialogs.size() || !text(4, key.value)) {
+        return wrong("a key record is not a line, a column, a dialog and a text");
+      }
+      map.keys.push_back(std::move(key));
+      sawKey = true;
       ++records;
     } else if (kind == "end") {
       if (!sawHead) return wrong("an end record before the text record");

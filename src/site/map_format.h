@@ -10,8 +10,10 @@
 
 namespace lspcolor::site {
 
-/// The first line of every map of this version.
-inline constexpr std::string_view kMapVersionLine = "lspcolor-site-map\t1";
+/// The first line of every map of this version, and of the version before
+/// it, which ReadMap reads too (a map of AutoLISP, with no dialog records).
+inline constexpr std::string_view kMapVersionLine = "lspcolor-site-map\t2";
+inline constexpr std::string_view kMapVersion1Line = "lspcolor-site-map\t1";
 
 /// The map file of `map`, for the source named `source` (as given; any
 /// bytes). The same map gives the same bytes. Throws std::bad_alloc.

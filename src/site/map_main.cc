@@ -1,6 +1,7 @@
 // lspcolor-site-map: the map step of a site, one source at a time, for a
 // batch runner to call per file (docs/site-map-format.md).
 //   lspcolor-site-map SOURCE.lsp > SOURCE.map
+// A name ending in .dcl (any case) is read as a dialog file, any other as AutoLISP.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -71,7 +72,9 @@ int MapOne(const char* shown, const char* opened) {
   if (readError != 0) return Fail("can't read", shown, platform::DescribeError(readError));
 
   site::SourceMap map;
-  const TextProblem problem = site::MapFileBytes(bytes.view(), map);
+  site::Reading reading = site::Reading::autolisp;  // any other name too
+  site::IsSourceName(shown, reading);
+  const TextProblem problem = site::MapFileBytes(bytes.view(), map, reading);
   if (problem != TextProblem::none) return Fail("no text in", shown, DescribeTextProblem(problem));
   map.stoppedAtNul = map.stoppedAtNul || GoesOnAfterItsText(opened, bytes.size);
   bytes = ByteBuffer{};

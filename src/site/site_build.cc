@@ -66,7 +66,13 @@ std::string Utf8Of(const fs::path& path) {
 
 fs::path PathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-bool IsLspName(const fs::path& path) { return FoldName(Utf8Of(path.extension())) == ".lsp"; }
+bool IsSourceFile(const fs::path& path, Reading& reading) { return IsSourceName(Utf8Of(path.filename()), reading); }
+
+// A last write time in seconds since 1970 (UTC), as a page shows its date.
+std::int64_t SecondsSince1970(fs::file_time_type time) {
+  const auto system = std::chrono::file_clock::to_sys(time);
+  return std::chrono::floor<std::chrono::seconds>(system).time_since_epoch().count();
+}
 
 // Whether `inner` is `outer` or stands somewhere below it.
 bool IsWithin(const fs::path& inner, const fs::path& outer) {
@@ -246,12 +252,14 @@ void RunJobs(std::size_t count, unsigned jobs, bool progress, std::string_view s
   if (thrown) std::rethrow_exception(thrown);
 }
 
-// One .lsp file the walk found.
+// One source file the walk found.
 struct Found {
   fs::path file;
   std::string path;  // relative to the source folder
+  Reading reading = Reading::autolisp;
   std::uint64_t size = 0;
-  std::int64_t time = 0;  // of its last write, in the file clock's ticks
+  std::int64_t time = 0;      // of its last write, in the file clock's ticks
+  std::int64_t modified = 0;  // the same in seconds since 1970 (UTC)
   bool statted = false;
 };
 
@@ -305,6 +313,9 @@ std::string WriteState(const Site& site, const std::map<std::string, std::pair<s
   std::string out(kStateVersion);
   out.push_back('\t');
   out.append(PagesFingerprint()).push_back('\n');
+  out.append("charset\t");
+  AppendField(out, site.charset);
+  out.push_back('\n');
   std::size_t count = 0;
   for (const std::string& record : records) {
     out.append(record);
@@ -323,6 +334,15 @@ bool ReadState(std::string_view data, unsigned jobs, State& state) {
   header.append(PagesFingerprint()).push_back('\n');
   if (!data.starts_with(header)) return false;
   data.remove_prefix(header.size());
+  // The set the 8-bit sources were read in, which their pages declare.
+  std::string charset;
+  {
+    const std::size_t end = data.find('\n');
+    if (end == std::string_view::npos) return false;
+    const std::vector<std::string_view> fields = Fields(data.substr(0, end));
+    if (fields.size() != 2 || fields[0] != "charset" || !UnescapeField(fields[1], charset)) return false;
+    data.remove_prefix(end + 1);
+  }
   struct Record {
     Kept kept;
     std::string path;
@@ -368,7 +388,7 @@ bool ReadState(std::string_view data, unsigned jobs, State& state) {
     sources.push_back(std::move(source));
     state.kept.emplace(std::move(record.path), std::move(record.kept));
   }
-  state.site = MakeSite(std::move(sources));
+  state.site = MakeSite(std::move(sources), charset);
   for (std::size_t index = 0; index < state.site.sources.size(); ++index) {
     state.kept.at(state.site.sources[index].path).source = index;
   }
@@ -448,6 +468,7 @@ void MapFound(const BuildSettings& settings, const Found& found, const State& st
               Mapped& mapped) {
   SiteSource& source = mapped.source;
   source.path = found.path;
+  source.modified = found.modified;
   const std::size_t nameBytes = PageOf(fs::path(found.file).filename().string()).size();
   std::error_code error;
   if (!found.statted) {
@@ -490,7 +511,7 @@ void MapFound(const BuildSettings& settings, const Found& found, const State& st
       source.problem = "its map is of another text (" + std::to_string(source.map.textBytes) + " bytes, not " +
                        std::to_string(textBytes) + "): the source changed since";
     }
-  } else if (const TextProblem problem = MapFileBytes(bytes, source.map); problem != TextProblem::none) {
+  } else if (const TextProblem problem = MapFileBytes(bytes, source.map, found.reading); problem != TextProblem::none) {
     source.problem = DescribeTextProblem(problem);
   }
   if (source.problem.empty()) source.problem = NotTextBecause(bytes);
@@ -590,17 +611,23 @@ int BuildSite(const BuildSettings& settings, BuildReport& report) {
   where.output = output;
   bool failed = false;
 
-  // The walk: every .lsp file, in path order, with its size and time.
+  // The walk: every .lsp and .dcl file, in path order, with its size and time.
   std::vector<Found> found;
   for (fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error), end;
        !error && walk != end; walk.increment(error)) {
-    if (walk->is_directory(error) || !IsLspName(walk->path())) continue;
+    Reading reading = Reading::autolisp;
+    if (walk->is_directory(error) || !IsSourceFile(walk->path(), reading)) continue;
     Found file;
+    file.reading = reading;
     file.file = walk->path();
     file.path = Utf8Of(file.file.lexically_relative(root));
     std::error_code statError;
     file.size = fs::file_size(file.file, statError);
-    if (!statError) file.time = fs::last_write_time(file.file, statError).time_since_epoch().count();
+    if (!statError) {
+      const fs::file_time_type written = fs::last_write_time(file.file, statError);
+      file.time = written.time_since_epoch().count();
+      file.modified = SecondsSince1970(written);
+    }
     file.statted = !statError;
     found.push_back(std::move(file));
   }
@@ -635,7 +662,7 @@ int BuildSite(const BuildSettings& settings, BuildReport& report) {
   }
 
   // The reduce step. The walk's order is the site's, so an index serves both.
-  Site site = MakeSite(std::move(sources));
+  Site site = MakeSite(std::move(sources), settings.charset);
   std::map<std::string, std::size_t> before;
   for (std::size_t index = 0; index < state.site.sources.size(); ++index) {
     before[state.site.sources[index].path] = index;

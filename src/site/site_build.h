@@ -25,6 +25,7 @@ struct BuildSettings {
   std::filesystem::path maps;  // empty, or a folder of maps (SOURCE.lsp.map) made by lspcolor-site-map
   unsigned jobs = 1;
   bool progress = false;  // a progress line on standard error, rewritten in place
+  std::string charset;    // the label of the 8-bit sources' set (LSPCOLOR_CHARSET), or empty
 };
 
 /// What a build did, for its closing line.

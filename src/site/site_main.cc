@@ -1,9 +1,10 @@
 // lspcolor-site: a folder of AutoLISP sources as a site of linked pages.
 //   lspcolor-site [--jobs N] [--maps MAPS] SOURCE OUTPUT
-// One page per .lsp file (in any letter case), its source copied beside
-// it, one shared stylesheet and an index; OUTPUT is never inside SOURCE.
-// The work is site_build.h's; this reads the command line and the
-// environment (LSPCOLOR_JOBS) and says what the build did.
+// One page per .lsp and .dcl file (in any letter case), its source copied
+// beside it, one shared stylesheet and an index; OUTPUT is never inside
+// SOURCE. The work is site_build.h's; this reads the command line and the
+// environment (LSPCOLOR_JOBS; LSPCOLOR_CHARSET, the set of the 8-bit
+// sources) and says what the build did.
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include <unistd.h>
 #endif
 
+#include "text/charset.h"
+#include "text/settings.h"
 #include "command/messages.h"
 #include "command/platform.h"
 #include "site/site_build.h"
@@ -55,6 +58,16 @@ bool StandardErrorIsATerminal() {
 // under them; false when they are refused (said on standard error).
 bool ReadSettings(const platform::Arguments& arguments, site::BuildSettings& settings) {
   settings.jobs = site::DefaultJobs();
+  // The set of the 8-bit sources, for the index's letters and their pages.
+  const char* const charset = std::getenv("LSPCOLOR_CHARSET");
+  settings.charset = charset == nullptr || IsCharsetAuto(charset) ? "" : charset;
+  if (!IsCharsetSetting(settings.charset)) {
+    std::string line = "lspcolor-site: LSPCOLOR_CHARSET is '";
+    line.append(OneLineSafe(settings.charset)).append("', which is ").append(FindSetting("charset")->refusal);
+    line.push_back('\n');
+    platform::WriteStandardError(line);
+    return false;
+  }
   if (const char* jobs = std::getenv(std::string(kJobsVariable).c_str()); jobs != nullptr && *jobs != '\0') {
     if (!site::ParseJobs(jobs, settings.jobs)) return RefuseJobs(kJobsVariable, jobs);
   }

@@ -8,6 +8,7 @@
 #include "text/source_text.h"
 #include "convert/tokens.h"
 #include "lexers/autolisp_builtins.h"
+#include "lexers/dcl_lexer.h"
 
 namespace lspcolor::site {
 namespace {
@@ -363,6 +364,129 @@ class Mapper {
   std::size_t valueColumn_ = 0;
 };
 
+// A dialog text's dialogs and tile keys, from the dcl reading's tokens:
+// `NAME : dialog` at the top level opens a dialog, which its closing
+// brace ends; `key = "VALUE"` anywhere names a tile.
+class DialogMapper {
+ public:
+  DialogMapper(std::string_view text, SourceMap& map) : text_(text), map_(map) {}
+
+  // Ends a key's string that the text ends in.
+  void Finish() {
+    if (inString_) CloseKey();
+  }
+
+  // The lines read: each line end's, and the last line's without one.
+  std::size_t Lines() const { return lineStart_ < text_.size() ? line_ : line_ - 1; }
+
+  void Add(const Token& token) {
+    const std::string_view bytes = text_.substr(token.start, token.length);
+    switch (token.kind) {
+      case TokenKind::lineEnd:
+        if (inString_) CloseKey();  // a string ends with its line
+        ++line_;
+        lineStart_ = token.start + token.length;
+        return;
+      case TokenKind::plain:
+      case TokenKind::comment:
+      case TokenKind::blockComment:
+        return;
+      case TokenKind::string:
+      case TokenKind::escape:
+        AddString(token, bytes);
+        return;
+      default:
+        break;
+    }
+    if (inString_) CloseKey();
+    const Step step = std::exchange(step_, Step::none);
+    if (token.kind == TokenKind::parenthesis) {
+      if (bytes == "{") {
+        ++depth_;
+      } else if (depth_ > 0 && --depth_ == 0) {
+        dialog_ = kNoDefinition;
+      }
+      return;
+    }
+    if (token.kind == TokenKind::definition && depth_ == 0) {
+      named_ = Dialog{std::string(bytes), line_, Column(token.start)};
+      step_ = Step::named;
+      return;
+    }
+    if (token.kind == TokenKind::operatorSign) {
+      if (bytes == ":" && step == Step::named) step_ = Step::typed;
+      if (bytes == "=" && step == Step::key) step_ = Step::keyValue;
+      return;
+    }
+    if (step == Step::typed) {
+      // A top-level definition of another type is a prototype: its keys
+      // belong to no dialog.
+      const bool dialog = bytes == "dialog";
+      if (dialog) map_.dialogs.push_back(std::move(named_));
+      dialog_ = dialog ? map_.dialogs.size() : kNoDefinition;
+      return;
+    }
+    if (token.kind == TokenKind::symbol && bytes == "key") step_ = Step::key;
+  }
+
+ private:
+  enum class Step { none, named, typed, key, keyValue };
+
+  std::size_t Column(std::size_t start) const { return start - lineStart_ + 1; }
+
+  void AddString(const Token& token, std::string_view bytes) {
+    if (!inString_) {
+      if (std::exchange(step_, Step::none) != Step::keyValue) {
+        // Any other string: only its closing matters, which the line's end
+        // or the next token that counts settles.
+        skipping_ = !(bytes.size() > 1 && bytes.ends_with('"'));
+        if (skipping_) inString_ = true;
+        return;
+      }
+      inString_ = true;
+      skipping_ = false;
+      key_ = TileKey{{}, line_, Column(token.start), dialog_};
+      bytes.remove_prefix(1);
+      if (bytes.empty()) return;
+    }
+    if (token.kind == TokenKind::escape) {
+      if (bytes.size() < 2) {
+        key_.value.push_back('\\');
+      } else if (bytes[1] == 'n') {
+        key_.value.push_back('\n');
+      } else if (bytes[1] == 't') {
+        key_.value.push_back('\t');
+      } else {
+        key_.value.append(bytes.substr(1));
+      }
+      return;
+    }
+    const bool closes = bytes.ends_with('"');
+    if (closes) bytes.remove_suffix(1);
+    key_.value.append(bytes);
+    if (closes) CloseKey();
+  }
+
+  void CloseKey() {
+    inString_ = false;
+    if (!skipping_) map_.keys.push_back(std::move(key_));
+    key_ = TileKey{};
+    skipping_ = false;
+  }
+
+  std::string_view text_;
+  SourceMap& map_;
+  std::size_t line_ = 1;
+  std::size_t lineStart_ = 0;
+  std::uint64_t depth_ = 0;
+  std::size_t dialog_ = kNoDefinition;  // the dialog open at the top level
+  Step step_ = Step::none;
+  Dialog named_;
+  bool inString_ = false;
+  bool skipping_ = false;  // the open string is no key's value
+  TileKey key_;
+};
+
 Charset CharsetOf(std::string_view text) {
   if (!IsValidUtf8(text)) return Charset::eightBit;
   for (char c : text) {
@@ -396,25 +520,49 @@ std::string FoldName(std::string_view name) {
   return folded;
 }
 
-SourceMap MapText(const FileText& text) {
+bool IsSourceName(std::string_view name, Reading& reading) {
+  if (name.size() < 4) return false;
+  const std::string ending = FoldName(name.substr(name.size() - 4));
+  if (ending == ".lsp") {
+    reading = Reading::autolisp;
+    return true;
+  }
+  if (ending == ".dcl") {
+    reading = Reading::dcl;
+    return true;
+  }
+  return false;
+}
+
+SourceMap MapText(const FileText& text, Reading reading) {
   SourceMap map;
   const std::string_view bytes = MakeSourceText(text.bytes).bytes;
+  map.reading = reading;
   map.fromUtf16 = text.fromUtf16;
   map.charset = text.fromUtf16 ? Charset::utf8 : CharsetOf(bytes);
   map.textBytes = bytes.size();
+  if (reading == Reading::dcl) {
+    DialogMapper mapper(bytes, map);
+    ForEachLexedToken<DclState>(
+        bytes, [](auto line, auto& state, auto&& emit) { LexDclLine(line, state, emit); },
+        [&mapper](const Token& token) { mapper.Add(token); });
+    mapper.Finish();
+    map.lines = mapper.Lines();
+    return map;
+  }
   Mapper mapper(bytes, map);
   ForEachAutolispToken(bytes, [&mapper](const Token& token) { mapper.Add(token); });
   mapper.Finish();
   return map;
 }
 
-TextProblem MapFileBytes(std::string_view bytes, SourceMap& map) {
+TextProblem MapFileBytes(std::string_view bytes, SourceMap& map, Reading reading) {
   ByteBuffer converted;
   FileText text(std::string_view{});
   const TextProblem problem = DecodeFileText(bytes, converted, text);
   if (problem == TextProblem::outOfMemory) throw std::bad_alloc();
   if (problem != TextProblem::none) return problem;
-  map = MapText(text);
+  map = MapText(text, reading);
   map.stoppedAtNul = TextEnd(bytes) < bytes.size();
   return TextProblem::none;
 }

@@ -64,7 +64,30 @@ struct Link {
   bool operator==(const Link&) const = default;
 };
 
+/// Which reading maps a source: AutoLISP's, or the dialog language's that
+/// a `.dcl` file is written in (docs/dcl-reading.md).
+enum class Reading { autolisp, dcl };
+
+/// A `NAME : dialog {` of a dialog file: what `new_dialog` opens.
+struct Dialog {
+  std::string name;        // as written; dialog names match in their letter case
+  std::size_t line = 0;    // of the name, 1-based
+  std::size_t column = 0;  // of the name, 1-based, in bytes
+  bool operator==(const Dialog&) const = default;
+};
+
+/// A tile's `key = "VALUE"` in a dialog file: what `action_tile` and its
+/// kin name.
+struct TileKey {
+  std::string value;       // the string as the dialog language reads it: escapes decoded
+  std::size_t line = 0;    // of the string's opening quote
+  std::size_t column = 0;
+  std::size_t dialog = 0;  // the dialog around it, 1 for the map's first; kNoDefinition in a prototype
+  bool operator==(const TileKey&) const = default;
+};
+
 struct SourceMap {
+  Reading reading = Reading::autolisp;
   Charset charset = Charset::unknown;
   bool fromUtf16 = false;         // the names are the UTF-8 of a UTF-16 file
   bool stoppedAtNul = false;      // the file goes on after a NUL byte, which nothing maps
@@ -73,6 +96,8 @@ struct SourceMap {
   std::vector<Definition> definitions;  // in the order of the text
   std::vector<Use> uses;
   std::vector<Link> links;
+  std::vector<Dialog> dialogs;  // a dialog file's, in the order of the text
+  std::vector<TileKey> keys;
   bool operator==(const SourceMap&) const = default;
 };
 
@@ -84,13 +109,19 @@ bool LinkKindOfCall(std::string_view name, LinkKind& kind);
 /// `name` with its ASCII letters in lower case, as AutoLISP matches names.
 std::string FoldName(std::string_view name);
 
+/// Whether a file named `name` is a source of a site, and which reading
+/// maps it: ".lsp" AutoLISP's, ".dcl" the dialog language's, either
+/// ending in any letter case.
+bool IsSourceName(std::string_view name, Reading& reading);
+
 /// The map of a text (FileText: bytes up to the first NUL, a UTF-16
-/// file's UTF-8). Throws std::bad_alloc.
-SourceMap MapText(const FileText& text);
+/// file's UTF-8) in `reading`: an AutoLISP text's definitions, uses and
+/// links, a dialog text's dialogs and keys. Throws std::bad_alloc.
+SourceMap MapText(const FileText& text, Reading reading = Reading::autolisp);
 
 /// The map of a file's bytes: their text (DecodeFileText) mapped, with
 /// whether a NUL cut it. TextProblem::none, or why the bytes are no text
 /// (`map` then unchanged). Throws std::bad_alloc.
-TextProblem MapFileBytes(std::string_view bytes, SourceMap& map);
+TextProblem MapFileBytes(std::string_view bytes, SourceMap& map, Reading reading = Reading::autolisp);
 
 }  // namespace lspcolor::site

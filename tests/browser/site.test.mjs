@@ -1,14 +1,16 @@
 // A site made by lspcolor-site as html-validate and a browser take it,
-// opened from disk: valid pages, the index's filter narrowing the list as
-// one types, a call opening its definition's line in another file, and
-// the whole page in the dark palette when the reader asks for it.
+// opened from disk: valid pages, every link leading to a page and an
+// element that exist, the index's filter narrowing the list as one types,
+// a call opening its definition's line in another file, a tile call its
+// key in the dialog file, and the whole page in the dark palette when
+// the reader asks for it.
 //
 // LSPCOLOR_SITE names the program (default ../../build/lspcolor-site);
 // LSPCOLOR_BROWSER=firefox runs it in Firefox.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -27,7 +29,9 @@ const { browserPath, playwright, skipReason } = await browserSetup(program, [
 if (skipReason) console.log(`site suite skipped: ${skipReason}`);
 
 const library = {
-  'main.lsp': ';; Draws the plan.\n(defun c:Plan (/ p)\n  (setq p (getpoint))\n  (Draw-Frame p)\n  (load "lib/frames"))\n',
+  'main.lsp': ';; Draws the plan.\n(defun c:Plan (/ p id)\n  (setq p (getpoint))\n  (Draw-Frame p)\n  (load "lib/frames")\n'
+    + '  (setq id (load_dialog "dialogs/num"))\n  (new_dialog "numinc" id)\n  (set_tile "n" "1")\n  (start_dialog))\n',
+  'dialogs/num.DCL': 'numinc : dialog {\n  label = "Numbers";\n  : edit_box { key = "n"; }\n  ok_cancel;\n}\n',
   'lib/frames.lsp': [
     ';; Helpers.', '', ';; Draws a frame round a point.', '(defun draw-frame (p)', '  (mark p))',
     ...Array.from({ length: 80 }, (_, i) => `; filler ${i}`),
@@ -63,7 +67,7 @@ describe(`a site in ${browserName}`, { skip: skipReason }, () => {
   it('passes html-validate\'s recommended rules on every page', async () => {
     const validator = new HtmlValidate({ extends: ['html-validate:recommended'] });
     const pages = readdirSync(site, { recursive: true }).filter((name) => name.endsWith('.html'));
-    assert.equal(pages.length, 3);
+    assert.equal(pages.length, 4);
     for (const name of pages) {
       const report = await validator.validateString(readFileSync(join(site, name), 'utf8'));
       const messages = report.results.flatMap((result) => result.messages.map((m) => `${m.line}: ${m.ruleId}: ${m.message}`));
@@ -75,15 +79,60 @@ describe(`a site in ${browserName}`, { skip: skipReason }, () => {
     await tab.goto(pathToFileURL(join(site, 'index.html')).href, { waitUntil: 'load' });
     const shown = () => tab.evaluate(() => [...document.querySelectorAll('li[data-filter]')]
       .filter((item) => item.offsetParent !== null).map((item) => item.querySelector('code').textContent));
-    // In path order (lib/ before main.lsp), each file's commands first.
-    assert.deepEqual(await shown(), ['c:Zoom', 'draw-frame', 'mark', 'c:Plan']);
+    // In path order (dialogs/ and lib/ before main.lsp), each file's commands first.
+    assert.deepEqual(await shown(), ['numinc', 'c:Zoom', 'draw-frame', 'mark', 'c:Plan']);
     await tab.fill('#filter', 'MARKS');  // a description, in another letter case
     assert.deepEqual(await shown(), ['mark']);
     const filesShown = await tab.evaluate(() => [...document.querySelectorAll('.lsp-file')]
       .filter((file) => file.offsetParent !== null).length);
     assert.equal(filesShown, 1, 'a file with nothing left is hidden');
     await tab.fill('#filter', '');
-    assert.equal((await shown()).length, 4);
+    assert.equal((await shown()).length, 5);
+  });
+
+  it('leads every link of every page to a page and an element that exist', async () => {
+    const pages = readdirSync(site, { recursive: true }).filter((name) => name.endsWith('.html'));
+    const ids = new Map();  // page URL -> its ids
+    const links = [];
+    for (const name of pages) {
+      const url = pathToFileURL(join(site, name)).href;
+      await tab.goto(url, { waitUntil: 'load' });
+      const found = await tab.evaluate(() => ({
+        ids: [...document.querySelectorAll('[id]')].map((element) => element.id),
+        hrefs: [...document.querySelectorAll('a[href]')].map((a) => a.href),
+      }));
+      ids.set(url, new Set(found.ids));
+      for (const href of found.hrefs) links.push({ from: name, href });
+    }
+    const broken = [];
+    for (const { from, href } of links) {
+      const target = new URL(href);
+      const page = `${target.origin === 'null' ? 'file://' : target.origin}${target.pathname}`;
+      const file = fileURLToPath(page);
+      if (!file.startsWith(site) || !existsSync(file)) {
+        broken.push(`${from}: ${href}`);
+      } else if (target.hash && !ids.get(page)?.has(decodeURIComponent(target.hash.slice(1)))) {
+        broken.push(`${from}: ${href}`);
+      }
+    }
+    assert.deepEqual(broken, []);
+    // The dialog's links are among them: the file, the dialog and the key.
+    for (const end of ['num.DCL.html', 'num.DCL.html#dialog-numinc', 'num.DCL.html#key-numinc-n']) {
+      assert.ok(links.some(({ from, href }) => from === 'main.lsp.html' && href.endsWith(end)), end);
+    }
+    assert.ok(links.length > 40, `${links.length} links`);
+  });
+
+  it('opens a tile call\'s key in the dialog file', async () => {
+    await tab.goto(pathToFileURL(join(site, 'main.lsp.html')).href, { waitUntil: 'load' });
+    await tab.click('a[href$="#key-numinc-n"]');
+    await tab.waitForURL(/dialogs\/num\.DCL\.html#key-numinc-n$/);
+    const target = await tab.evaluate(() => ({
+      text: document.querySelector(':target')?.textContent,
+      line: document.querySelector(':target')?.closest('.lsp-line')?.id,
+      string: document.querySelector(':target')?.parentElement.className,
+    }));
+    assert.deepEqual(target, { text: '"n"', line: 'L3', string: 'lsp-string' });
   });
 
   it('opens a call\'s definition at its line in the other file', async () => {
