@@ -107,7 +107,9 @@ const inCommentedDefun = '; (defun\nname x)\n';
 /// `commentedDefun` and `loneCarriageReturn` are the mismatches the engine
 /// is known to make on those cases ([pair, count] rows); an engine that
 /// splits lines at a lone CR gets no lone CR in its random text.
-export function describeAgreement({ engine, load, skip, commentedDefun = [], loneCarriageReturn = null }) {
+/// `lineLimit`: the engine reads a line no further than that many
+/// characters (the differences past it are counted apart).
+export function describeAgreement({ engine, load, skip, commentedDefun = [], loneCarriageReturn = null, lineLimit = 0 }) {
   describe(engine, { skip }, async () => {
     const loaded = skip ? null : await load();
     const engineKinds = loaded?.kinds;
@@ -130,7 +132,8 @@ export function describeAgreement({ engine, load, skip, commentedDefun = [], lon
         row.characters += 1;
         if (got === expected) row.agreed += 1;
         else {
-          const pair = `${expected} read as ${got}`;
+          const column = i - text.lastIndexOf('\n', i) - 1;
+          const pair = `${expected} read as ${got}${lineLimit && column >= lineLimit ? ` past column ${lineLimit}` : ''}`;
           tally.mismatches.set(pair, (tally.mismatches.get(pair) ?? 0) + 1);
           const seen = tally.examplesOf.get(pair) ?? 0;
           tally.examplesOf.set(pair, seen + 1);
@@ -291,13 +294,21 @@ export function describeAgreement({ engine, load, skip, commentedDefun = [], lon
       }
       const pairs = [...tally.mismatches].sort((a, b) => b[1] - a[1]);
       const past = pairs.filter(([pair]) => pair.startsWith('not text '));
-      const other = pairs.filter(([pair]) => !pair.startsWith('not text '));
+      const pastLimit = pairs.filter(([pair]) => !pair.startsWith('not text ') && pair.endsWith(`past column ${lineLimit}`));
+      const other = pairs.filter(([pair]) => !pair.startsWith('not text ') && !pastLimit.some(([p]) => p === pair));
       lines.push(`what a grammar cannot express: the end of the file, before which the library drops a Ctrl-Z mark ` +
         `(only line ends after it): ${past.reduce((sum, [, count]) => sum + count, 0)} characters read as text`);
       for (const [pair, count] of past) lines.push(`  ${pair}: ${count}`);
+      if (lineLimit) {
+        lines.push(`what the engine does not read: lines past column ${lineLimit}: ` +
+          `${pastLimit.reduce((sum, [, count]) => sum + count, 0)} characters`);
+        for (const [pair, count] of pastLimit) lines.push(`  ${pair}: ${count}`);
+      }
       lines.push(`other differences: ${other.reduce((sum, [, count]) => sum + count, 0)} characters`);
       for (const [pair, count] of other) lines.push(`  ${pair}: ${count}`);
-      for (const example of tally.examples.filter((e) => !e.includes(': not text '))) lines.push(`  e.g. ${example}`);
+      for (const example of tally.examples.filter((e) => !e.includes(': not text ') && !e.includes(' past column '))) {
+        lines.push(`  e.g. ${example}`);
+      }
       console.log(lines.join('\n'));
       assert.ok(agreed / characters >= 0.999, lines.join('\n'));
     });

@@ -24,8 +24,9 @@ export const escape = '\\\\(?:[0-7]{1,3}|[\\uD800-\\uDBFF][\\uDC00-\\uDFFF]|\\r(
 /// A comment to its line end, the CR of a CR LF left out.
 export const lineComment = ';(?:[^\\r\\n]|\\r(?!\\n))*';
 /// What may stand between "(" and "defun" and between "defun" and its
-/// name: blanks, line ends, comments. A block comment ends at its first "|;".
-export const gap = `(?:[${blank}]|;\\|(?:[^|]|\\|(?!;))*\\|;|${lineComment}\\n)`;
+/// name: blanks, line ends, comments. A block comment ends at its first
+// "|;"; a line comment (not ";|") at its line feed.
+export const gap = `(?:[${blank}]|;\\|(?:[^|]|\\|(?!;))*\\|;|;(?!\\|)[^\\n]*\\n)`;
 
 /// The built-in names as one alternation, longest first.
 export function builtinAlternation(names) {
