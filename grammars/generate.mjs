@@ -5,11 +5,15 @@
 //
 //   node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR
 //
-// Writes OUT_DIR/autolisp.tmLanguage.json and
-// OUT_DIR/language-configuration.json.
+// Writes into OUT_DIR the TextMate grammar (autolisp.tmLanguage.json), its
+// language configuration, the highlight.js module and the forms of
+// forms/: Prism, CodeMirror 6 and Monaco's Monarch.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { makeCodeMirrorModule } from './forms/codemirror.mjs';
+import { makeMonarchModule } from './forms/monarch.mjs';
+import { makePrismModule } from './forms/prism.mjs';
 
 /// The names of a built-in list: a name a line, lower case; lines that
 /// start with ";" and blank lines say nothing.
@@ -215,6 +219,9 @@ function main([builtinsFile, headerFile, outDir]) {
   writeFileSync(join(outDir, 'autolisp.tmLanguage.json'), json(makeTextMateGrammar(names, prefixes)));
   writeFileSync(join(outDir, 'language-configuration.json'), json(makeLanguageConfiguration()));
   writeFileSync(join(outDir, 'autolisp.highlightjs.mjs'), makeHighlightJsModule(names, prefixes));
+  writeFileSync(join(outDir, 'autolisp.prism.mjs'), makePrismModule(names, prefixes));
+  writeFileSync(join(outDir, 'autolisp.codemirror.mjs'), makeCodeMirrorModule(names, prefixes));
+  writeFileSync(join(outDir, 'autolisp.monarch.mjs'), makeMonarchModule(names, prefixes));
   return 0;
 }
 

@@ -4,10 +4,10 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
@@ -16,7 +16,7 @@ const header = join(root, 'src/lexers/autolisp_builtins.h');
 const run = (...args) => spawnSync(process.execPath, [join(here, 'generate.mjs'), ...args], { encoding: 'utf8' });
 
 describe('generate.mjs', () => {
-  it('writes the grammar, the configuration and the module from the list and the prefixes', () => {
+  it('writes the grammar, the configuration and the modules from the list and the prefixes', async () => {
     const out = mkdtempSync(join(tmpdir(), 'lspcolor-generate-'));
     try {
       const result = run(builtins, header, out);
@@ -37,6 +37,18 @@ describe('generate.mjs', () => {
       const configuration = JSON.parse(readFileSync(join(out, 'language-configuration.json'), 'utf8'));
       assert.deepEqual(configuration.comments, { lineComment: ';', blockComment: [';|', '|;'] });
       assert.match(readFileSync(join(out, 'autolisp.highlightjs.mjs'), 'utf8'), /^export default function autolisp\(\)/m);
+      // What CMakeLists.txt lists as the outputs, and nothing else.
+      const listedOutputs = [...readFileSync(join(here, 'CMakeLists.txt'), 'utf8').matchAll(/CMAKE_CURRENT_BINARY_DIR}\/([\w.-]+)"/g)]
+        .map((found) => found[1]);
+      assert.deepEqual(readdirSync(out).sort(), [...new Set(listedOutputs)].sort());
+      assert.equal(listedOutputs.length, 6);
+      const monarch = await import(pathToFileURL(join(out, 'autolisp.monarch.mjs')).href);
+      assert.deepEqual(Object.keys(monarch.language.tokenizer), ['root', 'afterOpen', 'awaitingName', 'blockComment', 'string']);
+      const prism = await import(pathToFileURL(join(out, 'autolisp.prism.mjs')).href);
+      const languages = {};
+      assert.equal(prism.register({ languages }), prism.autolisp);
+      assert.deepEqual(Object.keys(languages), ['autolisp', 'lsp']);
+      assert.match(readFileSync(join(out, 'autolisp.codemirror.mjs'), 'utf8'), /^export const autolisp = StreamLanguage\.define\(/m);
     } finally {
       rmSync(out, { recursive: true, force: true });
     }
