@@ -37,9 +37,10 @@ describe('generate.mjs', () => {
       const configuration = JSON.parse(readFileSync(join(out, 'language-configuration.json'), 'utf8'));
       assert.deepEqual(configuration.comments, { lineComment: ';', blockComment: [';|', '|;'] });
       assert.match(readFileSync(join(out, 'autolisp.highlightjs.mjs'), 'utf8'), /^export default function autolisp\(\)/m);
-      // What CMakeLists.txt lists as the outputs, and nothing else.
-      const listedOutputs = [...readFileSync(join(here, 'CMakeLists.txt'), 'utf8').matchAll(/CMAKE_CURRENT_BINARY_DIR}\/([\w.-]+)"/g)]
-        .map((found) => found[1]);
+      // What CMakeLists.txt lists as this generator's outputs, and nothing else.
+      const outputsBlock = /set\(grammar_outputs\n([\s\S]*?)\)/.exec(readFileSync(join(here, 'CMakeLists.txt'), 'utf8'));
+      assert.ok(outputsBlock, 'CMakeLists.txt sets grammar_outputs');
+      const listedOutputs = [...outputsBlock[1].matchAll(/CMAKE_CURRENT_BINARY_DIR}\/([\w.-]+)"/g)].map((found) => found[1]);
       assert.deepEqual(readdirSync(out).sort(), [...new Set(listedOutputs)].sort());
       assert.equal(listedOutputs.length, 6);
       const monarch = await import(pathToFileURL(join(out, 'autolisp.monarch.mjs')).href);
