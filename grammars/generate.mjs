@@ -3,13 +3,17 @@
 // the prefixes of autolisp_builtins.h. Run by the build (target
 // `grammars`); what it writes is never edited by hand.
 //
-//   node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR
+//   node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR [VERSION]
 //
-// Writes OUT_DIR/autolisp.tmLanguage.json and
-// OUT_DIR/language-configuration.json.
+// Writes OUT_DIR/autolisp.tmLanguage.json,
+// OUT_DIR/language-configuration.json, OUT_DIR/autolisp.highlightjs.mjs,
+// and the forms of grammars/forms/: the Rouge gem's folder
+// OUT_DIR/rouge-autolisp (VERSION its version) and OUT_DIR/chroma/autolisp.xml.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { makeChromaLexer } from './forms/chroma.mjs';
+import { makeRougeGem } from './forms/rouge.mjs';
 
 /// The names of a built-in list: a name a line, lower case; lines that
 /// start with ";" and blank lines say nothing.
@@ -194,9 +198,9 @@ export function makeLanguageConfiguration() {
   };
 }
 
-function main([builtinsFile, headerFile, outDir]) {
+function main([builtinsFile, headerFile, outDir, version = '0.0.0']) {
   if (!builtinsFile || !headerFile || !outDir) {
-    process.stderr.write('usage: node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR\n');
+    process.stderr.write('usage: node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR [VERSION]\n');
     return 2;
   }
   let names;
@@ -215,6 +219,10 @@ function main([builtinsFile, headerFile, outDir]) {
   writeFileSync(join(outDir, 'autolisp.tmLanguage.json'), json(makeTextMateGrammar(names, prefixes)));
   writeFileSync(join(outDir, 'language-configuration.json'), json(makeLanguageConfiguration()));
   writeFileSync(join(outDir, 'autolisp.highlightjs.mjs'), makeHighlightJsModule(names, prefixes));
+  const write = (path, text) => { mkdirSync(dirname(join(outDir, path)), { recursive: true }); writeFileSync(join(outDir, path), text); };
+  const gem = { ...makeRougeGem(names, prefixes, version), LICENSE: readFileSync(new URL('../LICENSE', import.meta.url), 'utf8') };
+  for (const [path, text] of Object.entries(gem)) write(join('rouge-autolisp', path), text);
+  write('chroma/autolisp.xml', makeChromaLexer(names, prefixes));
   return 0;
 }
 

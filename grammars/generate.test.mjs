@@ -37,6 +37,12 @@ describe('generate.mjs', () => {
       const configuration = JSON.parse(readFileSync(join(out, 'language-configuration.json'), 'utf8'));
       assert.deepEqual(configuration.comments, { lineComment: ';', blockComment: [';|', '|;'] });
       assert.match(readFileSync(join(out, 'autolisp.highlightjs.mjs'), 'utf8'), /^export default function autolisp\(\)/m);
+      // No version given: the gem says 0.0.0; given, the gem has it.
+      assert.match(readFileSync(join(out, 'rouge-autolisp/rouge-autolisp.gemspec'), 'utf8'), /spec\.version = '0\.0\.0'/);
+      assert.equal(run(builtins, header, out, '2.3.4').status, 0);
+      assert.match(readFileSync(join(out, 'rouge-autolisp/rouge-autolisp.gemspec'), 'utf8'), /spec\.version = '2\.3\.4'/);
+      for (const file of ['rouge-autolisp/lib/rouge/lexers/autolisp.rb', 'rouge-autolisp/lib/rouge-autolisp.rb',
+        'rouge-autolisp/LICENSE', 'chroma/autolisp.xml']) assert.ok(existsSync(join(out, file)), file);
     } finally {
       rmSync(out, { recursive: true, force: true });
     }
