@@ -382,7 +382,7 @@ describe('the Chroma lexer in Debian\'s Chroma', { skip: notAsked('chroma') || c
     execFileSync('go', ['build', '-o', program, '.'], {
       cwd: join(here, 'engines/chroma-kinds'),
       env: { ...process.env, GO111MODULE: 'off', GOPATH: goPath, GOFLAGS: '', GOPROXY: 'off',
-        GOCACHE: process.env.GOCACHE ?? join(grammarDir, 'go-cache') },
+        GOCACHE: process.env.GOCACHE ?? join(work, 'go-cache') },
       encoding: 'utf8', stdio: 'pipe',
     });
   });
