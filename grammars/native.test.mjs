@@ -17,7 +17,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { lspFilesUnder } from '../tests/support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -349,8 +349,13 @@ describe('the Rouge gem in Debian\'s Rouge', { skip: notAsked('rouge') || rougeS
       const site = join(work, 'site');
       mkdirSync(site, { recursive: true });
       writeFileSync(join(site, '_config.yml'), 'markdown: kramdown\nhighlighter: rouge\nplugins:\n  - rouge-autolisp\n');
+      // A theme of Rouge's own colours the classes, as a site's would.
+      writeFileSync(join(site, 'syntax.css'), execFileSync('rougify', ['style', 'github'], { env: gemEnv(), encoding: 'utf8' }));
+      mkdirSync(join(site, '_layouts'));
+      writeFileSync(join(site, '_layouts/default.html'), '<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8"><title>{{ page.title }}</title>'
+        + '<link rel="stylesheet" href="syntax.css"></head><body>{{ content }}</body></html>\n');
       writeFileSync(join(site, 'index.md'), [
-        '---', 'title: AutoLISP', '---', '',
+        '---', 'title: AutoLISP', 'layout: default', '---', '',
         '```autolisp',
         '(DEFUN c:hi (/ a) ;| block |;',
         '  (setq a "hi\\n" n 12 r 1.5 x T)',
@@ -366,6 +371,40 @@ describe('the Rouge gem in Debian\'s Rouge', { skip: notAsked('rouge') || rougeS
         ['se', '\\n'], ['mi', '12'], ['mf', '1.5'], ['kc', 'T'], ['nb', 'vla-get-Name'], ['o', "'"], ['n', 'sym'],
         ['c1', '; done'], ['p', '(']]) {
         assert.ok(page.includes(`<span class="${cls}">${text}</span>`), `no <span class="${cls}">${text}</span> in\n${page}`);
+      }
+    });
+
+    it('shows the page in the theme\'s colours in Chromium', async (t) => {
+      const pageFile = join(work, 'site/_site/index.html');
+      let support;
+      try {
+        support = await import(pathToFileURL(join(root, 'tests/browser/support.mjs')).href);
+      } catch (error) {
+        t.skip(`no browser support: ${error.message}`);
+        return;
+      }
+      const { browserPath, playwright, skipReason } = await support.browserSetup(pageFile);
+      if (skipReason) {
+        t.skip(skipReason);
+        return;
+      }
+      const browser = await support.launchBrowser(playwright, 'chromium', browserPath);
+      try {
+        const page = await browser.newPage();
+        await page.goto(pathToFileURL(pageFile).href);
+        const style = await page.evaluate(() => Object.fromEntries(['nb', 'nf', 's2', 'cm', 'c1', 'kc', 'mi', 'n']
+          .map((cls) => {
+            const { color, fontWeight } = getComputedStyle(document.querySelector(`.highlight .${cls}`));
+            return [cls, `${color} ${fontWeight}`];
+          })));
+        // Built-ins, strings, comments, numbers, constants and the name
+        // defined each stand out from the symbols, so the lexer's classes
+        // meet the theme's (github's constants and names are bold black).
+        for (const cls of ['nb', 'nf', 's2', 'cm', 'c1', 'kc', 'mi']) assert.notEqual(style[cls], style.n, cls);
+        assert.notEqual(style.nb, style.s2);
+        await page.screenshot({ path: support.screenshotPath('jekyll-rouge.png') });
+      } finally {
+        await browser.close();
       }
     });
   });
