@@ -3,16 +3,19 @@
 // the prefixes of autolisp_builtins.h. Run by the build (target
 // `grammars`); what it writes is never edited by hand.
 //
-//   node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR [VERSION]
+//   node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR [VERSION [DCL_H]]
 //
 // Writes OUT_DIR/autolisp.tmLanguage.json,
 // OUT_DIR/language-configuration.json, OUT_DIR/autolisp.highlightjs.mjs,
 // and the forms of grammars/forms/: the Rouge gem's folder
-// OUT_DIR/rouge-autolisp (VERSION its version) and OUT_DIR/chroma/autolisp.xml.
+// OUT_DIR/rouge-autolisp (VERSION its version) and OUT_DIR/chroma/autolisp.xml;
+// with DCL_H (dcl_lexer.h, its tile types) the DCL lexers too, in the gem
+// and as OUT_DIR/chroma/dcl.xml.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { makeChromaLexer } from './forms/chroma.mjs';
+import { makeChromaDclLexer, makeChromaLexer } from './forms/chroma.mjs';
+import { readDclTileTypes } from './forms/dcl-patterns.mjs';
 import { makeRougeGem } from './forms/rouge.mjs';
 
 /// The names of a built-in list: a name a line, lower case; lines that
@@ -198,15 +201,17 @@ export function makeLanguageConfiguration() {
   };
 }
 
-function main([builtinsFile, headerFile, outDir, version = '0.0.0']) {
+function main([builtinsFile, headerFile, outDir, version = '0.0.0', dclHeaderFile]) {
   if (!builtinsFile || !headerFile || !outDir) {
-    process.stderr.write('usage: node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR [VERSION]\n');
+    process.stderr.write('usage: node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR [VERSION [DCL_H]]\n');
     return 2;
   }
   let names;
   let prefixes;
+  let tileTypes = null;
   for (const [file, read] of [[builtinsFile, (text) => { names = readBuiltinNames(text); }],
-    [headerFile, (text) => { prefixes = readBuiltinPrefixes(text); }]]) {
+    [headerFile, (text) => { prefixes = readBuiltinPrefixes(text); }],
+    ...(dclHeaderFile ? [[dclHeaderFile, (text) => { tileTypes = readDclTileTypes(text); }]] : [])]) {
     try {
       read(readFileSync(file, 'utf8'));
     } catch (error) {
@@ -220,9 +225,10 @@ function main([builtinsFile, headerFile, outDir, version = '0.0.0']) {
   writeFileSync(join(outDir, 'language-configuration.json'), json(makeLanguageConfiguration()));
   writeFileSync(join(outDir, 'autolisp.highlightjs.mjs'), makeHighlightJsModule(names, prefixes));
   const write = (path, text) => { mkdirSync(dirname(join(outDir, path)), { recursive: true }); writeFileSync(join(outDir, path), text); };
-  const gem = { ...makeRougeGem(names, prefixes, version), LICENSE: readFileSync(new URL('../LICENSE', import.meta.url), 'utf8') };
+  const gem = { ...makeRougeGem(names, prefixes, version, tileTypes), LICENSE: readFileSync(new URL('../LICENSE', import.meta.url), 'utf8') };
   for (const [path, text] of Object.entries(gem)) write(join('rouge-autolisp', path), text);
   write('chroma/autolisp.xml', makeChromaLexer(names, prefixes));
+  if (tileTypes) write('chroma/dcl.xml', makeChromaDclLexer(tileTypes));
   return 0;
 }
 

@@ -51,11 +51,20 @@ const notAsked = (engine) => only && only !== engine && `LSPCOLOR_NATIVE_ENGINE=
 
 /// The C library's kind of each byte, for each file in order; past its
 /// text (from a NUL, a final end-of-file mark) a byte has none.
-function libraryKinds(files) {
+function libraryKinds(files, syntax) {
+  return libraryTokens(files, syntax).map((tokens) => {
+    const kinds = [];
+    for (const [kind, from, to] of tokens) for (let b = from; b < to; ++b) kinds[b] = kind === 'line-end' ? 'plain' : kind;
+    return kinds;
+  });
+}
+
+/// The C library's tokens of each file: [kind, from, to] each.
+function libraryTokens(files, syntax) {
   const result = [];
   for (let start = 0; start < files.length; start += 200) {
     const chunk = files.slice(start, start + 200);
-    const out = execFileSync(tokenDump, ['syntax=autolisp', ...chunk], { maxBuffer: 1 << 30, encoding: 'latin1' });
+    const out = execFileSync(tokenDump, [`syntax=${syntax}`, ...chunk], { maxBuffer: 1 << 30, encoding: 'latin1' });
     let kinds = null;
     for (const line of out.split('\n')) {
       if (line.startsWith('file ')) {
@@ -66,7 +75,7 @@ function libraryKinds(files) {
       if (line === '' || kinds === null) continue;
       if (line === 'refused') throw new Error(`the library refused ${files[result.length - 1]}`);
       const [kind, from, to] = line.split(' ');
-      for (let b = Number(from); b < Number(to); ++b) kinds[b] = kind === 'line-end' ? 'plain' : kind;
+      kinds.push([kind, Number(from), Number(to)]);
     }
   }
   return result;
@@ -150,10 +159,10 @@ function compare(file, bytes, expectedKinds, gotKinds, tally) {
   }
 }
 
-/// Compares the engine with the library on `files`.
-function compareFiles(engineKinds, files) {
-  const expected = libraryKinds(files);
-  const got = engineKinds(files);
+/// Compares the engine with the library on `files`, in `syntax`.
+function compareFiles(engineKinds, files, syntax) {
+  const expected = libraryKinds(files, syntax);
+  const got = engineKinds(files, syntax);
   const tally = newTally();
   for (const [index, file] of files.entries()) compare(file, readFileSync(file), expected[index], got[index], tally);
   return tally;
@@ -226,10 +235,10 @@ function randomText(count, loneCR) {
   return text;
 }
 
-/// The tests every engine gets: made-up cases, random text, every listed
+/// The tests every engine's AutoLISP lexer gets: made-up cases, random text, every listed
 /// name, and the corpus. `loneCR`: the mismatches the engine makes of a
 /// lone CR's text, or null when it reads no lone CR as the reading does.
-function engineSuite(engine, engineKinds, loneCR) {
+function autolispSuite(engine, engineKinds, loneCR) {
   const work = () => mkdtempSync(join(tmpdir(), 'lspcolor-native-'));
   const writeCases = (dir, texts) => texts.map((text, index) => {
     const file = join(dir, `case${index}.lsp`);
@@ -240,11 +249,11 @@ function engineSuite(engine, engineKinds, loneCR) {
   it('gives each made-up case the reading\'s kinds, to the end of the text', () => {
     const dir = work();
     try {
-      const tally = compareFiles(engineKinds(), writeCases(dir, madeUpCases));
+      const tally = compareFiles(engineKinds, writeCases(dir, madeUpCases), 'autolisp');
       assert.deepEqual(tally.examples, []);
       // The end of the text is tested: some characters are none.
       assert.ok(tally.perKind.get('not text')?.characters > 0);
-      const crTally = compareFiles(engineKinds(), writeCases(dir, [loneCarriageReturn]));
+      const crTally = compareFiles(engineKinds, writeCases(dir, [loneCarriageReturn]), 'autolisp');
       assert.deepEqual([...crTally.mismatches], loneCR ?? []);
     } finally {
       rmSync(dir, { recursive: true, force: true });
@@ -254,7 +263,7 @@ function engineSuite(engine, engineKinds, loneCR) {
   it('gives text made of random pieces the reading\'s kinds', () => {
     const dir = work();
     try {
-      const tally = compareFiles(engineKinds(), writeCases(dir, [randomText(40000, loneCR === null)]));
+      const tally = compareFiles(engineKinds, writeCases(dir, [randomText(40000, loneCR === null)]), 'autolisp');
       assert.deepEqual(tally.examples, []);
       for (const kind of ['keyword', 'definition', 'constant', 'number', 'real', 'string', 'escape', 'comment', 'block-comment',
         'parenthesis', 'operator', 'symbol']) assert.ok(tally.perKind.get(kind)?.characters > 0, kind);
@@ -270,7 +279,7 @@ function engineSuite(engine, engineKinds, loneCR) {
     const dir = work();
     try {
       const text = listed.map((name) => `(x ${name} ${name.toUpperCase()} ${mixed(name)} ~${name} ${name}~)`).join('\n');
-      const tally = compareFiles(engineKinds(), writeCases(dir, [text]));
+      const tally = compareFiles(engineKinds, writeCases(dir, [text]), 'autolisp');
       assert.deepEqual(tally.examples, []);
       assert.equal(tally.perKind.get('keyword').characters, listed.reduce((sum, name) => sum + 3 * name.length, 0));
     } finally {
@@ -281,7 +290,7 @@ function engineSuite(engine, engineKinds, loneCR) {
   it('agrees with the library on 99.9 % of the corpus\' characters', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` }, () => {
     const files = lspFilesUnder(corpusDir);
     assert.ok(files.length > 0, `no .lsp file under ${corpusDir}`);
-    const tally = compareFiles(engineKinds(), files);
+    const tally = compareFiles(engineKinds, files, 'autolisp');
     const { characters, agreed } = totals(tally);
     const percent = (a, n) => (100 * a / n).toFixed(4);
     const lines = [`${engine}: ${files.length} files, ${characters} characters, ${agreed} agreed: ${percent(agreed, characters)} %`];
@@ -294,6 +303,163 @@ function engineSuite(engine, engineKinds, loneCR) {
     for (const example of tally.examples) lines.push(`  e.g. ${example}`);
     console.log(lines.join('\n'));
     assert.ok(agreed / characters >= 0.999, lines.join('\n'));
+  });
+}
+
+// The dcl reading's rules at their edges: a word's place (after ":", over
+// blanks and comments; before ":" or "=" on its line), tiles in their
+// letter case, strings that end with their line, "/" in a word, block
+// comments, the end of the text.
+const dclCases = [
+  'numinc : dialog {\n  label = "Numbers";\n  : row { : edit_box { key = "n"; edit_width = 5; } }\n  ok_cancel;\n}',
+  'd:dialog{:row{key="r";}}',
+  'name\n: dialog',
+  ': /* c */ row : // c\n button :\n\n toggle',
+  'a/b dyn-flg @include "x.dcl"; x//c\n y/*c*/z a/ /',
+  '/*/ still */ /**/ a */ /* over\nlines */ b',
+  'label = "a\\"b\\\\c\\é\\n"; s = "open\n next = "x\\\n y',
+  'Dialog OK_CANCEL ok_cancel; spacer_1; true false True 12 -1 5.5 .5 1e3 2x : 12 : my_button : : row',
+  'x = true; y : row; z = 12 ; w=false; dialog = 1; row : x',
+  'a : dialog {\r\n key = "k";\r\n}\r\n',
+  'a\t\x0B\x0C: dialog',
+  '}}{ unmatched } {',
+  'ключ = "значение 😀"; // 注释\nимя : dialog',
+  'a : dialog {}\x1A\n',
+  '"s\x00x"',
+  'a\x1A\r\n\x1A',
+  '/* open\x1A',
+  'a\x1Ab : row',
+];
+// A lone CR: a blank between words, text in a comment or a string; Chroma
+// makes it a line end first, so that a name no longer shares its line with
+// its ":".
+const dclLoneCarriageReturn = 'a\r: dialog // lone\rcr\nlabel = "a\rb";\n';
+
+/// Random dialog text from every rule's pieces: a fixed seed.
+function randomDclText(count, tileTypes, loneCR) {
+  let seed = 0x5bd1e995;
+  const random = (n) => {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    return (seed >>> 8) % n;
+  };
+  const pieces = [
+    () => tileTypes[random(tileTypes.length)],
+    () => [':', ': ', '=', ';', '{', '}', ' : ', ' = '][random(8)],
+    () => ['key', 'label', 'my_tile', 'Dialog', 'ROW', 'true', 'false', '@include', 'a/b', 'x-y', 'ключ', '😀', 'a\x1Ab'][random(13)],
+    () => ['12', '-1', '5.5', '.5', '1e3', '2x', '+', '0x1F'][random(8)],
+    () => `"${['a', '\\"', '\\\\', '\\n', '\\é', ' ', 'é', '{', ':', '//'].slice(random(6)).slice(0, 1 + random(4)).join('')}${['"', '"', '"', '\n', '\\\n'][random(5)]}`,
+    () => `//${[' a note', '', ' /* x', loneCR ? ' a\rb' : ' a\tb'][random(4)]}${random(2) ? '\r\n' : '\n'}`,
+    () => `/*${['', ' a ', '/', '*', '\n', ' x\r\n y ', '**'][random(7)]}*/`,
+  ];
+  const joins = [' ', ' ', '', '', '\n', '\r\n', '\t', '\x0B', '\x0C', loneCR ? '\r' : ' '];
+  let text = '';
+  for (let i = 0; i < count; ++i) text += pieces[random(pieces.length)]() + joins[random(joins.length)];
+  return text;
+}
+
+const dclTileTypes = () => {
+  const header = readFileSync(join(root, 'src/lexers/dcl_lexer.h'), 'utf8');
+  return [.../kDclTileTypes\s*=\s*\{([^}]*)\}/.exec(header)[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]);
+};
+
+/// The dialogs that AutoLISP files write out as lists of strings, from
+/// the library's autolisp tokens: each run of strings, one a line, that
+/// holds "dialog" becomes the lines of a .dcl file.
+function dialogsWrittenBy(bytes, tokens) {
+  let dialogs = '';
+  let run = '';
+  let line = '';
+  let inString = false;
+  const endRun = () => {
+    if (run.includes('dialog')) dialogs += run;
+    run = '';
+  };
+  for (const [kind, from, to] of tokens) {
+    let text = bytes.subarray(from, to).toString('latin1');
+    if (kind === 'string') {
+      if (!inString) {
+        text = text.slice(1);
+        line = '';
+        inString = true;
+      }
+      if (text.endsWith('"')) {
+        run += `${line}${text.slice(0, -1)}\n`;
+        inString = false;
+      } else line += text;
+    } else if (kind === 'escape') line += text.length > 1 ? text.slice(1) : text;
+    else if (kind === 'line-end') {
+      if (inString) endRun();
+      inString = false;
+    } else if (!['plain', 'comment', 'block-comment'].includes(kind)) endRun();
+  }
+  endRun();
+  return Buffer.from(dialogs, 'latin1');
+}
+
+/// The tests every engine's DCL lexer gets: made-up cases, random text,
+/// every tile type in each place, and the dialogs the corpus writes out.
+function dclSuite(engine, engineKinds, loneCR) {
+  const withFiles = (texts, check) => {
+    const dir = mkdtempSync(join(tmpdir(), 'lspcolor-native-'));
+    try {
+      const files = texts.map((text, index) => {
+        const file = join(dir, `case${index}.dcl`);
+        writeFileSync(file, text);
+        return file;
+      });
+      return check(files);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  };
+
+  it('gives each made-up dialog the reading\'s kinds, to the end of the text', () => withFiles(dclCases, (files) => {
+    const tally = compareFiles(engineKinds, files, 'dcl');
+    assert.deepEqual(tally.examples, []);
+    for (const kind of ['definition', 'keyword', 'symbol', 'constant', 'number', 'real', 'string', 'escape', 'comment',
+      'block-comment', 'parenthesis', 'operator', 'not text']) assert.ok(tally.perKind.get(kind)?.characters > 0, kind);
+    const crTally = withFiles([dclLoneCarriageReturn], (crFiles) => compareFiles(engineKinds, crFiles, 'dcl'));
+    assert.deepEqual([...crTally.mismatches], loneCR ?? []);
+  }));
+
+  it('gives dialog text made of random pieces the reading\'s kinds', () => withFiles(
+    [randomDclText(40000, dclTileTypes(), loneCR === null)], (files) => {
+      const tally = compareFiles(engineKinds, files, 'dcl');
+      assert.deepEqual(tally.examples, []);
+      for (const kind of ['definition', 'keyword', 'symbol', 'constant', 'number', 'string', 'escape', 'comment', 'block-comment']) {
+        assert.ok(tally.perKind.get(kind)?.characters > 0, kind);
+      }
+    },
+  ));
+
+  it('reads every tile type in its place and its letter case', () => {
+    const tiles = dclTileTypes();
+    const text = tiles.map((t) => `: ${t} { x = ${t}; } ${t}; ${t.toUpperCase()}; ${t}x; ${t} : p; :/**/${t}`).join('\n');
+    withFiles([text], (files) => {
+      const tally = compareFiles(engineKinds, files, 'dcl');
+      assert.deepEqual(tally.examples, []);
+      // A keyword after ":" (over a comment too), as a value and as "type;";
+      // before ":" a definition; in upper case or longer, a symbol.
+      assert.equal(tally.perKind.get('keyword').characters, tiles.reduce((sum, t) => sum + 4 * t.length, 0));
+      assert.equal(tally.perKind.get('definition').characters, tiles.reduce((sum, t) => sum + t.length, 0));
+    });
+  });
+
+  it('agrees with the library on 99.9 % of the corpus\' dialogs', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` }, () => {
+    const lisp = lspFilesUnder(corpusDir);
+    const tokens = libraryTokens(lisp, 'autolisp');
+    const dialogs = lisp.map((file, index) => dialogsWrittenBy(readFileSync(file), tokens[index])).filter((dcl) => dcl.length > 0);
+    assert.ok(dialogs.length > 3, `only ${dialogs.length} files write dialogs`);
+    withFiles(dialogs, (files) => {
+      const tally = compareFiles(engineKinds, files, 'dcl');
+      const { characters, agreed } = totals(tally);
+      const lines = [`${engine}: the dialogs of ${files.length} corpus files, ${characters} characters, ${agreed} agreed: `
+        + `${(100 * agreed / characters).toFixed(4)} %`];
+      for (const [pair, count] of tally.mismatches) lines.push(`  ${pair}: ${count}`);
+      for (const example of tally.examples) lines.push(`  e.g. ${example}`);
+      console.log(lines.join('\n'));
+      assert.ok(agreed / characters >= 0.999, lines.join('\n'));
+    });
   });
 }
 
@@ -321,31 +487,34 @@ describe('the Rouge gem in Debian\'s Rouge', { skip: notAsked('rouge') || rougeS
 
   it('is a gem with the lexer, its licence and a dependency on rouge alone', () => {
     const spec = execFileSync('gem', ['specification', gemFile, '--yaml'], { env: gemEnv(), encoding: 'utf8' });
-    for (const file of ['lib/rouge/lexers/autolisp.rb', 'lib/rouge-autolisp.rb', 'LICENSE']) assert.match(spec, new RegExp(`- ${file}\\n`));
+    for (const file of ['lib/rouge/lexers/autolisp.rb', 'lib/rouge/lexers/dcl.rb', 'lib/rouge-autolisp.rb', 'LICENSE']) assert.match(spec, new RegExp(`- ${file}\\n`));
     assert.match(spec, /license[s]?:\s*\n?\s*-?\s*MIT/);
     assert.deepEqual([...spec.matchAll(/^- !ruby\/object:Gem::Dependency\n\s+name: (\S+)/gm)].map((m) => m[1]), ['rouge']);
   });
 
   it('is found by its tag, its alias and a file name in any letter case', () => {
     const found = execFileSync('ruby', ['-e', `require 'rouge-autolisp'
-      puts Rouge::Lexer.find('autolisp').name, Rouge::Lexer.find('lsp').name, Rouge::Lexer.guess_by_filename('a.LSP').name`],
+      puts Rouge::Lexer.find('autolisp').name, Rouge::Lexer.find('lsp').name, Rouge::Lexer.guess_by_filename('a.LSP').name,
+           Rouge::Lexer.find('dcl').name`],
     { env: gemEnv(), encoding: 'utf8' });
-    assert.deepEqual(found.trim().split('\n'), Array(3).fill('Rouge::Lexers::AutoLISP'));
+    assert.deepEqual(found.trim().split('\n'), [...Array(3).fill('Rouge::Lexers::AutoLISP'), 'Rouge::Lexers::DCL']);
   });
 
-  engineSuite('Rouge with the rouge-autolisp gem', () => (files) => {
+  const rougeKinds = (files, syntax) => {
     const kinds = [];
     for (let start = 0; start < files.length; start += 200) {
       const chunk = files.slice(start, start + 200);
-      const out = execFileSync('ruby', [join(here, 'engines/rouge-kinds.rb'), ...chunk],
+      const out = execFileSync('ruby', [join(here, 'engines/rouge-kinds.rb'), syntax, ...chunk],
         { env: gemEnv(), maxBuffer: 1 << 30, encoding: 'utf8' });
       kinds.push(...parseEngineTokens(out, chunk, rougeTypes));
     }
     return kinds;
-  }, null);
+  };
+  describe('the AutoLISP lexer', () => autolispSuite('Rouge with the rouge-autolisp gem', rougeKinds, null));
+  describe('the DCL lexer', () => dclSuite('Rouge with the gem\'s DCL lexer', rougeKinds, null));
 
   describe('in a Jekyll site', { skip: jekyllSkip }, () => {
-    it('colours an autolisp code block with the lexer\'s classes', () => {
+    it('colours autolisp and dcl code blocks with the lexers\' classes', () => {
       const site = join(work, 'site');
       mkdirSync(site, { recursive: true });
       writeFileSync(join(site, '_config.yml'), 'markdown: kramdown\nhighlighter: rouge\nplugins:\n  - rouge-autolisp\n');
@@ -361,6 +530,9 @@ describe('the Rouge gem in Debian\'s Rouge', { skip: notAsked('rouge') || rougeS
         '  (setq a "hi\\n" n 12 r 1.5 x T)',
         "  (vla-get-Name 'sym)) ; done",
         '```', '',
+        '```dcl',
+        'hi : dialog { label = "Hi"; ok_only; }',
+        '```', '',
       ].join('\n'));
       const result = spawnSync('jekyll', ['build', '--quiet', '-s', site, '-d', join(site, '_site')],
         { env: gemEnv(), encoding: 'utf8' });
@@ -369,7 +541,7 @@ describe('the Rouge gem in Debian\'s Rouge', { skip: notAsked('rouge') || rougeS
       assert.match(page, /<div class="language-autolisp highlighter-rouge">/);
       for (const [cls, text] of [['nb', 'DEFUN'], ['nf', 'c:hi'], ['cm', ';| block |;'], ['nb', 'setq'], ['s2', '"hi'],
         ['se', '\\n'], ['mi', '12'], ['mf', '1.5'], ['kc', 'T'], ['nb', 'vla-get-Name'], ['o', "'"], ['n', 'sym'],
-        ['c1', '; done'], ['p', '(']]) {
+        ['c1', '; done'], ['p', '('], ['nf', 'hi'], ['nb', 'dialog'], ['nb', 'ok_only'], ['n', 'label']]) {
         assert.ok(page.includes(`<span class="${cls}">${text}</span>`), `no <span class="${cls}">${text}</span> in\n${page}`);
       }
     });
@@ -433,14 +605,19 @@ describe('the Chroma lexer in Debian\'s Chroma', { skip: notAsked('chroma') || c
     assert.match(result.stderr, /missing\.xml/);
   });
 
-  engineSuite('Chroma with autolisp.xml', () => (files) => {
+  const chromaKinds = (files, syntax) => {
     const kinds = [];
     for (let start = 0; start < files.length; start += 200) {
       const chunk = files.slice(start, start + 200);
-      const out = execFileSync(program, [chromaXml, ...chunk], { maxBuffer: 1 << 30, encoding: 'utf8' });
+      const out = execFileSync(program, [join(grammarDir, `chroma/${syntax}.xml`), ...chunk], { maxBuffer: 1 << 30, encoding: 'utf8' });
       kinds.push(...parseEngineTokens(out, chunk, chromaTypes));
     }
     return kinds;
-  }, [['comment read as plain', 1], ['comment read as symbol', 2], ['string read as plain', 1],
-    ['symbol read as not text', 1], ['plain read as not text', 1]]);
+  };
+  describe('autolisp.xml', () => autolispSuite('Chroma with autolisp.xml', chromaKinds,
+    [['comment read as plain', 1], ['comment read as symbol', 2], ['string read as plain', 1],
+      ['symbol read as not text', 1], ['plain read as not text', 1]]));
+  describe('dcl.xml', () => dclSuite('Chroma with dcl.xml', chromaKinds,
+    [['definition read as symbol', 1], ['comment read as plain', 1], ['comment read as symbol', 2], ['string read as plain', 1],
+      ['string read as symbol', 1], ['operator read as string', 1]]));
 });

@@ -3,8 +3,9 @@
 # The tokens Rouge gives each file with the generated lexer, for
 # native.test.mjs to compare with the library's:
 #
-#   ruby rouge-kinds.rb FILE...
+#   ruby rouge-kinds.rb LEXER FILE...
 #
+# LEXER is the lexer's tag: autolisp or dcl.
 # The gem is found as Ruby finds an installed one (GEM_PATH, or -I its lib
 # folder). For each file: a line "file", then a
 # line "TOKEN-TYPE BYTES" per token, BYTES its length in the file's bytes.
@@ -12,7 +13,8 @@
 # gets no token is not written.
 require 'rouge-autolisp'
 
-lexer = Rouge::Lexer.find('autolisp') or abort('rouge-kinds.rb: no lexer autolisp in Rouge')
+tag = ARGV.shift
+lexer = Rouge::Lexer.find(tag) or abort("rouge-kinds.rb: no lexer #{tag} in Rouge")
 out = $stdout
 ARGV.each do |file|
   bytes = File.binread(file)

@@ -3,6 +3,7 @@
 // prefixes. Chroma lexes the whole text with regexp2; names match
 // case-blind only in a symbol of printable ASCII, as the reading folds.
 import * as p from './autolisp-patterns.mjs';
+import * as d from './dcl-patterns.mjs';
 
 const attribute = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
   .replace(/"/g, '&quot;').replace(/'/g, '&#39;');
@@ -88,22 +89,91 @@ export function makeChromaLexer(names, prefixes) {
       rule(p.blockCommentText, 'CommentMultiline'),
     ],
   };
-  const body = Object.entries(states)
-    .map(([name, rules]) => `    <state name="${name}">\n${rules.join('\n')}\n    </state>`).join('\n');
-  return `<!-- AutoLISP for Chroma, made by lspcolor's grammars/generate.mjs from the
-     autolisp reading's built-in list: do not edit. -->
-<lexer>
-  <config>
-    <name>AutoLISP</name>
+  return lexerXml(states, `<!-- AutoLISP for Chroma, made by lspcolor's grammars/generate.mjs from the
+     autolisp reading's built-in list: do not edit. -->`, `    <name>AutoLISP</name>
     <alias>autolisp</alias>
     <alias>lsp</alias>
     <filename>*.lsp</filename>
     <filename>*.mnl</filename>
-    <mime_type>text/x-autolisp</mime_type>
+    <mime_type>text/x-autolisp</mime_type>`);
+}
+
+function lexerXml(states, comment, config) {
+  const body = Object.entries(states)
+    .map(([name, rules]) => `    <state name="${name}">\n${rules.join('\n')}\n    </state>`).join('\n');
+  return `${comment}
+<lexer>
+  <config>
+${config}
   </config>
   <rules>
 ${body}
   </rules>
 </lexer>
 `;
+}
+
+/// The DCL lexer's XML: dcl.xml. Words are read in their letter case; a
+/// word's kind is where it stands: right after a ":" (over blanks and
+/// comments) a tile type, before ":" on its line the name defined, before
+/// "=" an attribute.
+export function makeChromaDclLexer(tileTypes) {
+  const tiles = p.longestFirst(tileTypes).map(p.escapeRegex).join('|');
+  const end = d.wordEnd;
+  const numbers = (mutator) => [
+    rule(`${d.integer}${end}`, 'LiteralNumberInteger', mutator),
+    rule(`${d.real}${end}`, 'LiteralNumberFloat', mutator),
+  ];
+  const states = {
+    'text-end': [rule(d.droppedEndOfFile, null), rule(d.droppedAfterNul, null)],
+    comments: [
+      rule('/\\*', 'CommentMultiline', push('block-comment')),
+      rule(d.lineComment, 'CommentSingle'),
+    ],
+    root: [
+      include('text-end'),
+      include('comments'),
+      rule('"', 'LiteralStringDouble', push('string')),
+      rule('[{}]', 'Punctuation'),
+      rule(':', 'Operator', push('tile-type')),
+      rule('[=;]', 'Operator'),
+      rule(d.blanks, 'TextWhitespace'),
+      ...numbers(''),
+      rule(`${d.word}${d.before(':')}`, 'NameFunction'),
+      rule(`${d.word}${d.before('=')}`, 'Name'),
+      rule(`(?:true|false)${end}`, 'KeywordConstant'),
+      rule(`(?:@include|${tiles})${end}`, 'NameBuiltin'),
+      rule(d.word, 'Name'),
+    ],
+    // After a ":", over blanks, comments and line ends: a tile type.
+    'tile-type': [
+      include('text-end'),
+      rule(d.blanks, 'TextWhitespace'),
+      include('comments'),
+      rule(':', 'Operator'),
+      ...numbers(pop(1)),
+      rule(`(?:${tiles})${end}`, 'NameBuiltin', pop(1)),
+      rule(d.word, 'Name', pop(1)),
+      rule(null, null, pop(1)),
+    ],
+    // A string ends at its line end.
+    string: [
+      include('text-end'),
+      rule('"', 'LiteralStringDouble', pop(1)),
+      rule(d.escape, 'LiteralStringEscape'),
+      rule(d.lineEnd, 'TextWhitespace', pop(1)),
+      rule(d.stringText, 'LiteralStringDouble'),
+    ],
+    'block-comment': [
+      include('text-end'),
+      rule('\\*/', 'CommentMultiline', pop(1)),
+      rule(d.lineEnd, 'TextWhitespace'),
+      rule(d.blockCommentText, 'CommentMultiline'),
+    ],
+  };
+  return lexerXml(states, `<!-- DCL for Chroma, made by lspcolor's grammars/generate.mjs from the dcl
+     reading's tile types: do not edit. -->`, `    <name>DCL</name>
+    <alias>dcl</alias>
+    <filename>*.dcl</filename>
+    <mime_type>text/x-dcl</mime_type>`);
 }

@@ -4,6 +4,7 @@
 // its kind found in Ruby, the names in a Set looked up in ASCII lower case,
 // as the reading folds them.
 import * as p from './autolisp-patterns.mjs';
+import * as d from './dcl-patterns.mjs';
 
 // Ruby source text of a regular expression literal.
 const ruby = (pattern) => `/${pattern.replace(/\//g, '\\/')}/`;
@@ -145,9 +146,116 @@ end
 `;
 }
 
+/// The DCL lexer's Ruby source: lib/rouge/lexers/dcl.rb. Words are read
+/// in their letter case; a word's kind is where it stands: right after a
+/// ":" (over blanks and comments) a tile type, before ":" on its line the
+/// name defined, before "=" an attribute.
+export function makeRougeDclLexer(tileTypes) {
+  return `# frozen_string_literal: true
+
+# DCL for Rouge, made by lspcolor's grammars/generate.mjs from the dcl
+# reading's tile types: do not edit.
+require 'rouge'
+require 'set'
+
+module Rouge
+  module Lexers
+    # AutoCAD's dialog language as lspcolor's dcl reading takes it apart.
+    class DCL < RegexLexer
+      title 'DCL'
+      desc 'DCL, the dialog language of AutoCAD (lspcolor)'
+      tag 'dcl'
+      mimetypes 'text/x-dcl'
+
+      TILE_TYPES = Set.new([${tileTypes.map(quoted).join(', ')}]).freeze
+      INTEGER = ${ruby(`\\A${d.integer}\\z`)}
+      REAL = ${ruby(`\\A${d.real}\\z`)}
+      WORD = ${ruby(d.word)}
+      BLANKS = ${ruby(d.blanks)}
+      # The sign after a word on its line, past blanks, if it is one of these.
+      FOLLOWING = ${ruby(`${d.lineBlanks}([:=])`)}
+
+      def self.number_kind(word)
+        return Num::Integer if INTEGER.match?(word)
+        return Num::Float if REAL.match?(word)
+
+        nil
+      end
+
+      # The kind of a word that does not stand after a ":".
+      def self.word_kind(word, following)
+        number_kind(word) ||
+          if following == ':' then Name::Function
+          elsif following == '=' then Name
+          elsif word == 'true' || word == 'false' then Keyword::Constant
+          elsif word == '@include' || TILE_TYPES.include?(word) then Name::Builtin
+          else Name
+          end
+      end
+
+      state :text_end do
+        rule(${ruby(d.droppedEndOfFile)}) {}
+        rule(${ruby(d.droppedAfterNul)}) {}
+      end
+
+      state :comments do
+        rule %r{/\\*}, Comment::Multiline, :block_comment
+        rule(${ruby(d.lineComment)}, Comment::Single)
+      end
+
+      state :root do
+        mixin :text_end
+        mixin :comments
+        rule %r/"/, Str::Double, :string
+        rule %r/[{}]/, Punctuation
+        rule %r/:/, Operator, :tile_type
+        rule %r/[=;]/, Operator
+        rule BLANKS, Text::Whitespace
+        rule WORD do |m|
+          word = m[0]
+          following = m.check(FOLLOWING) && m[1]
+          token DCL.word_kind(word, following), word
+        end
+      end
+
+      # After a ":", over blanks, comments and line ends: a tile type.
+      state :tile_type do
+        mixin :text_end
+        rule BLANKS, Text::Whitespace
+        mixin :comments
+        rule %r/:/, Operator
+        rule WORD do |m|
+          token DCL.number_kind(m[0]) || (TILE_TYPES.include?(m[0]) ? Name::Builtin : Name)
+          pop!
+        end
+        rule(//) { pop! }
+      end
+
+      # A string ends at its line end.
+      state :string do
+        mixin :text_end
+        rule %r/"/, Str::Double, :pop!
+        rule(${ruby(d.escape)}, Str::Escape)
+        rule(${ruby(d.lineEnd)}) { token Text::Whitespace; pop! }
+        rule(${ruby(d.stringText)}, Str::Double)
+      end
+
+      state :block_comment do
+        mixin :text_end
+        rule %r{\\*/}, Comment::Multiline, :pop!
+        rule(${ruby(d.lineEnd)}, Text::Whitespace)
+        rule(${ruby(d.blockCommentText)}, Comment::Multiline)
+      end
+    end
+  end
+end
+`;
+}
+
 /// The gem's files, path to text: the gemspec, the lexer, and the file
 /// that Jekyll's `plugins:` and Bundler require by the gem's name.
-export function makeRougeGem(names, prefixes, version) {
+export function makeRougeGem(names, prefixes, version, tileTypes = null) {
+  const dcl = tileTypes ? { 'lib/rouge/lexers/dcl.rb': makeRougeDclLexer(tileTypes) } : {};
   return {
     'rouge-autolisp.gemspec': `# frozen_string_literal: true
 
@@ -155,12 +263,12 @@ export function makeRougeGem(names, prefixes, version) {
 Gem::Specification.new do |spec|
   spec.name = 'rouge-autolisp'
   spec.version = ${quoted(version)}
-  spec.summary = 'AutoLISP for the Rouge highlighter'
+  spec.summary = 'AutoLISP${tileTypes ? ' and DCL' : ''} for the Rouge highlighter'
   spec.description = 'A Rouge lexer for AutoLISP, made by lspcolor from its autolisp reading: ' \\
                      'built-ins in any letter case, the name after defun, escapes, block comments.'
   spec.authors = ['lspcolor']
   spec.license = 'MIT'
-  spec.files = ['lib/rouge-autolisp.rb', 'lib/rouge/lexers/autolisp.rb', 'LICENSE']
+  spec.files = [${['lib/rouge-autolisp.rb', 'lib/rouge/lexers/autolisp.rb', ...Object.keys(dcl), 'LICENSE'].map(quoted).join(', ')}]
   spec.require_paths = ['lib']
   spec.required_ruby_version = '>= 2.5'
   spec.add_runtime_dependency 'rouge', '>= 3.0', '< 5'
@@ -171,7 +279,8 @@ end
 # Made by lspcolor's grammars/generate.mjs: do not edit.
 require 'rouge'
 require 'rouge/lexers/autolisp'
-`,
+${tileTypes ? "require 'rouge/lexers/dcl'\n" : ''}`,
     'lib/rouge/lexers/autolisp.rb': makeRougeLexer(names, prefixes),
+    ...dcl,
   };
 }
