@@ -3,17 +3,23 @@
 // the prefixes of autolisp_builtins.h. Run by the build (target
 // `grammars`); what it writes is never edited by hand.
 //
-//   node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR
+//   node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR [VERSION [DCL_H]]
 //
 // Writes into OUT_DIR the TextMate grammar (autolisp.tmLanguage.json), its
 // language configuration, the highlight.js module and the forms of
-// forms/: Prism, CodeMirror 6 and Monaco's Monarch.
+// forms/: Prism, CodeMirror 6 and Monaco's Monarch; the Rouge gem's folder
+// OUT_DIR/rouge-autolisp (VERSION its version) and OUT_DIR/chroma/autolisp.xml;
+// with DCL_H (dcl_lexer.h, its tile types) the DCL lexers too, in the gem
+// and as OUT_DIR/chroma/dcl.xml.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { makeChromaDclLexer, makeChromaLexer } from './forms/chroma.mjs';
 import { makeCodeMirrorModule } from './forms/codemirror.mjs';
 import { makeMonarchModule } from './forms/monarch.mjs';
 import { makePrismModule } from './forms/prism.mjs';
+import { makeRougeGem } from './forms/rouge.mjs';
+import { readDclTileTypes } from './forms/dcl-patterns.mjs';
 
 /// The names of a built-in list: a name a line, lower case; lines that
 /// start with ";" and blank lines say nothing.
@@ -198,15 +204,17 @@ export function makeLanguageConfiguration() {
   };
 }
 
-function main([builtinsFile, headerFile, outDir]) {
+function main([builtinsFile, headerFile, outDir, version = '0.0.0', dclHeaderFile]) {
   if (!builtinsFile || !headerFile || !outDir) {
-    process.stderr.write('usage: node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR\n');
+    process.stderr.write('usage: node generate.mjs BUILTINS_TXT BUILTINS_H OUT_DIR [VERSION [DCL_H]]\n');
     return 2;
   }
   let names;
   let prefixes;
+  let tileTypes = null;
   for (const [file, read] of [[builtinsFile, (text) => { names = readBuiltinNames(text); }],
-    [headerFile, (text) => { prefixes = readBuiltinPrefixes(text); }]]) {
+    [headerFile, (text) => { prefixes = readBuiltinPrefixes(text); }],
+    ...(dclHeaderFile ? [[dclHeaderFile, (text) => { tileTypes = readDclTileTypes(text); }]] : [])]) {
     try {
       read(readFileSync(file, 'utf8'));
     } catch (error) {
@@ -222,6 +230,11 @@ function main([builtinsFile, headerFile, outDir]) {
   writeFileSync(join(outDir, 'autolisp.prism.mjs'), makePrismModule(names, prefixes));
   writeFileSync(join(outDir, 'autolisp.codemirror.mjs'), makeCodeMirrorModule(names, prefixes));
   writeFileSync(join(outDir, 'autolisp.monarch.mjs'), makeMonarchModule(names, prefixes));
+  const write = (path, text) => { mkdirSync(dirname(join(outDir, path)), { recursive: true }); writeFileSync(join(outDir, path), text); };
+  const gem = { ...makeRougeGem(names, prefixes, version, tileTypes), LICENSE: readFileSync(new URL('../LICENSE', import.meta.url), 'utf8') };
+  for (const [path, text] of Object.entries(gem)) write(join('rouge-autolisp', path), text);
+  write('chroma/autolisp.xml', makeChromaLexer(names, prefixes));
+  if (tileTypes) write('chroma/dcl.xml', makeChromaDclLexer(tileTypes));
   return 0;
 }
 

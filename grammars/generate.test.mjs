@@ -38,11 +38,12 @@ describe('generate.mjs', () => {
       assert.deepEqual(configuration.comments, { lineComment: ';', blockComment: [';|', '|;'] });
       assert.match(readFileSync(join(out, 'autolisp.highlightjs.mjs'), 'utf8'), /^export default function autolisp\(\)/m);
       // What CMakeLists.txt lists as this generator's outputs, and nothing else.
-      const outputsBlock = /set\(grammar_outputs\n([\s\S]*?)\)/.exec(readFileSync(join(here, 'CMakeLists.txt'), 'utf8'));
-      assert.ok(outputsBlock, 'CMakeLists.txt sets grammar_outputs');
-      const listedOutputs = [...outputsBlock[1].matchAll(/CMAKE_CURRENT_BINARY_DIR}\/([\w.-]+)"/g)].map((found) => found[1]);
-      assert.deepEqual(readdirSync(out).sort(), [...new Set(listedOutputs)].sort());
-      assert.equal(listedOutputs.length, 6);
+      const outputsBlock = /set\(grammar_web_outputs\n[\s\S]*?\)\n[\s\S]*?set\(grammar_native_outputs\n[\s\S]*?\)/.exec(readFileSync(join(here, 'CMakeLists.txt'), 'utf8'));
+      assert.ok(outputsBlock, 'CMakeLists.txt sets grammar_web_outputs and grammar_native_outputs');
+      const listedOutputs = [...outputsBlock[0].matchAll(/CMAKE_CURRENT_BINARY_DIR}\/([\w./-]+)"/g)].map((found) => found[1]);
+      const topLevel = listedOutputs.map((path) => path.split('/')[0]);
+      assert.deepEqual(readdirSync(out).sort(), [...new Set(topLevel)].sort());
+      assert.equal(listedOutputs.length, 11);
       const monarch = await import(pathToFileURL(join(out, 'autolisp.monarch.mjs')).href);
       assert.deepEqual(Object.keys(monarch.language.tokenizer), ['root', 'afterOpen', 'awaitingName', 'blockComment', 'string']);
       const prism = await import(pathToFileURL(join(out, 'autolisp.prism.mjs')).href);
@@ -50,6 +51,18 @@ describe('generate.mjs', () => {
       assert.equal(prism.register({ languages }), prism.autolisp);
       assert.deepEqual(Object.keys(languages), ['autolisp', 'lsp']);
       assert.match(readFileSync(join(out, 'autolisp.codemirror.mjs'), 'utf8'), /^export const autolisp = StreamLanguage\.define\(/m);
+      // No version given: the gem says 0.0.0; given, the gem has it.
+      assert.match(readFileSync(join(out, 'rouge-autolisp/rouge-autolisp.gemspec'), 'utf8'), /spec\.version = '0\.0\.0'/);
+      assert.equal(run(builtins, header, out, '2.3.4').status, 0);
+      assert.match(readFileSync(join(out, 'rouge-autolisp/rouge-autolisp.gemspec'), 'utf8'), /spec\.version = '2\.3\.4'/);
+      for (const file of ['rouge-autolisp/lib/rouge/lexers/autolisp.rb', 'rouge-autolisp/lib/rouge-autolisp.rb',
+        'rouge-autolisp/LICENSE', 'chroma/autolisp.xml']) assert.ok(existsSync(join(out, file)), file);
+      // The DCL lexers only from the DCL header, with its tile types.
+      assert.equal(existsSync(join(out, 'chroma/dcl.xml')), false);
+      assert.equal(run(builtins, header, out, '2.3.4', join(root, 'src/lexers/dcl_lexer.h')).status, 0);
+      const dclXml = readFileSync(join(out, 'chroma/dcl.xml'), 'utf8');
+      for (const tile of ['ok_cancel_help_errtile', 'boxed_radio_row', 'dialog']) assert.match(dclXml, new RegExp(`[|(:]${tile}[|)]`), tile);
+      assert.match(readFileSync(join(out, 'rouge-autolisp/lib/rouge-autolisp.rb'), 'utf8'), /^require 'rouge\/lexers\/dcl'$/m);
     } finally {
       rmSync(out, { recursive: true, force: true });
     }
@@ -66,17 +79,18 @@ describe('generate.mjs', () => {
         [[list('empty.txt', '; nothing\n\n'), header], /empty\.txt: no names in the list/],
         [[builtins, list('header.h', '// no prefixes\n')], /header\.h: no kBuiltinPrefixes in the header/],
         [[join(work, 'missing.txt'), header], /missing\.txt: ENOENT/],
+        [[builtins, header, 'OUT', '1.0.0', list('dcl.h', '// no tiles\n')], /dcl\.h: no kDclTileTypes in the header/],
       ];
       for (const [inputs, said] of cases) {
         const out = join(work, 'out');
-        const result = run(...inputs, out);
+        const result = run(...inputs.slice(0, 2), out, ...inputs.slice(3));
         assert.equal(result.status, 1, inputs[0]);
         assert.match(result.stderr, said);
         assert.equal(existsSync(out), false, 'nothing is written');
       }
       const usage = run(builtins);
       assert.equal(usage.status, 2);
-      assert.match(usage.stderr, /^usage: node generate\.mjs BUILTINS_TXT BUILTINS_H OUT_DIR/);
+      assert.match(usage.stderr, /^usage: node generate\.mjs BUILTINS_TXT BUILTINS_H OUT_DIR \[VERSION \[DCL_H\]\]/);
     } finally {
       rmSync(work, { recursive: true, force: true });
     }
