@@ -4,7 +4,7 @@
 #   FILE   that file (the WebAssembly build's, or one made elsewhere; a
 #          relative name is taken from the source folder);
 #   empty  build-wasm/lspcolor-web.html when the WebAssembly build was made
-#          first, as the README orders it; else this build makes the page
+#          first, as docs/web-page.md orders it; else this build makes the page
 #          itself in wasm/ when the WebAssembly toolchain works here;
 #   OFF    none: the install and the packages go without it.
 # With no page and no OFF, cmake --install goes on without it and says so
