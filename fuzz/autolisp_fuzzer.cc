@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/file_text.h"
+#include "text/file_text.h"
 #include "support/autolisp_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/source_text.h"
-#include "driver/tokens.h"
+#include "text/source_text.h"
+#include "convert/tokens.h"
 #include "highlight/class_sink.h"
 #include "highlight/keywords.h"
 #include "highlight/line_highlighter.h"

@@ -69,3 +69,52 @@ describe('generate.mjs', () => {
     }
   });
 });
+
+describe('forms/dcl_textmate.mjs', () => {
+  const runDcl = (...args) => spawnSync(process.execPath, [join(here, 'forms/dcl_textmate.mjs'), ...args], { encoding: 'utf8' });
+  const dclHeader = join(root, 'src/lexers/dcl_lexer.h');
+
+  it('writes the DCL grammar with every tile type of the header, and its configuration', () => {
+    const out = mkdtempSync(join(tmpdir(), 'lspcolor-generate-'));
+    try {
+      const result = runDcl(dclHeader, out);
+      assert.equal(result.status, 0, result.stderr);
+      const grammar = JSON.parse(readFileSync(join(out, 'dcl.tmLanguage.json'), 'utf8'));
+      assert.equal(grammar.scopeName, 'source.dcl');
+      assert.deepEqual(grammar.fileTypes, ['dcl']);
+      const listed = [...readFileSync(dclHeader, 'utf8').match(/kDclTileTypes\s*=\s*\{([^}]*)\}/)[1].matchAll(/"([^"]*)"/g)]
+        .map((m) => m[1]);
+      const tileRule = grammar.repository.word.patterns.find((rule) => rule.name === 'support.type.tile.dcl');
+      const alternatives = /^\(\?:(.*?)\)\(\?!/.exec(tileRule.match)[1].split('|');
+      assert.deepEqual([...alternatives].sort(), [...listed].sort());
+      assert.deepEqual(alternatives.map((a) => a.length), alternatives.map((a) => a.length).sort((a, b) => b - a));
+      const configuration = JSON.parse(readFileSync(join(out, 'dcl.language-configuration.json'), 'utf8'));
+      assert.deepEqual(configuration.comments, { lineComment: '//', blockComment: ['/*', '*/'] });
+    } finally {
+      rmSync(out, { recursive: true, force: true });
+    }
+  });
+
+  it('refuses a header it cannot use, naming it and the cause, and writes nothing', () => {
+    const work = mkdtempSync(join(tmpdir(), 'lspcolor-generate-'));
+    try {
+      const header = (name, text) => { const file = join(work, name); writeFileSync(file, text); return file; };
+      const cases = [
+        [header('none.h', '// no tile types\n'), /none\.h: no kDclTileTypes in the header/],
+        [header('empty.h', 'kDclTileTypes = {};\n'), /empty\.h: kDclTileTypes lists no tile type/],
+        [header('odd.h', 'kDclTileTypes = {"row", "a|b"};\n'), /odd\.h: "a\|b" is not a tile type's name/],
+        [join(work, 'missing.h'), /missing\.h: ENOENT/],
+      ];
+      for (const [input, said] of cases) {
+        const out = join(work, 'out');
+        const result = runDcl(input, out);
+        assert.equal(result.status, 1, input);
+        assert.match(result.stderr, said);
+        assert.equal(existsSync(out), false, 'nothing is written');
+      }
+      assert.equal(runDcl(dclHeader).status, 2);
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+});

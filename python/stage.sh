@@ -2,8 +2,8 @@
 # Puts the Python package, with the C library's sources it compiles, into
 # OUT/stage, and builds the sdist and the wheel from it into OUT/dist
 # (offline: no build isolation, Debian's setuptools and wheel). The
-# library's sources are those CMakeLists.txt lists for lspcolor_core plus
-# src/lib/lspcolor.cc, with every header.
+# library's sources are those of the layers CMakeLists.txt names in
+# lspcolor_layer() plus src/lib/lspcolor.cc, with every header.
 #   python/stage.sh OUT [PYTHON]     (PYTHON: /usr/bin/python3 by default)
 set -eu
 out=$1
@@ -19,8 +19,8 @@ cp "$top/LICENSE" "$stage/"
 cp "$top/style/lspcolor.css" "$stage/lspcolor/"
 sed -n 's/^project(lspcolor VERSION \([0-9.]*\) .*/\1/p' "$top/CMakeLists.txt" > "$stage/core/VERSION"
 [ -s "$stage/core/VERSION" ] || { echo "stage.sh: no version in CMakeLists.txt" >&2; exit 1; }
-core_sources=$(sed -n '/^add_library(lspcolor_core STATIC/,/)/p' "$top/CMakeLists.txt" | grep -o 'src/[A-Za-z0-9_/]*\.cc')
-[ -n "$core_sources" ] || { echo "stage.sh: no lspcolor_core sources in CMakeLists.txt" >&2; exit 1; }
+core_sources=$(sed -n '/^lspcolor_layer(/,/)/p' "$top/CMakeLists.txt" | grep -o 'src/[A-Za-z0-9_/]*\.cc')
+[ -n "$core_sources" ] || { echo "stage.sh: no layer sources in CMakeLists.txt" >&2; exit 1; }
 (cd "$top" && for file in $core_sources src/lib/lspcolor.cc $(find src -name '*.h'); do
   mkdir -p "$stage/core/$(dirname "$file")" && cp "$file" "$stage/core/$file"
 done)

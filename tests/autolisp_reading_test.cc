@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/file_text.h"
-#include "driver/page.h"
-#include "driver/source_text.h"
-#include "driver/tokens.h"
+#include "text/file_text.h"
+#include "convert/page.h"
+#include "text/source_text.h"
+#include "convert/tokens.h"
 #include "highlight/token_kinds.h"
-#include "highlight/utf8_sequence.h"
+#include "text/utf8_sequence.h"
 #include "lexers/autolisp_lexer.h"
 #include "lib/lspcolor.h"
 #include "lspcolor_stylesheet.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/source_text.h"
-#include "driver/tokens.h"
+#include "text/source_text.h"
+#include "convert/tokens.h"
 #include "lib/lspcolor.h"
 #include "support/temp_dir.h"
 #include "support/token_check.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/byte_buffer.h"
+#include "text/byte_buffer.h"
 
 #if !defined(_WIN32)
 #include "support/limited_child.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/settings.h"
+#include "text/settings.h"
 #include "lib/lspcolor.h"
 #include "support/convert.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/charset.h"
-#include "driver/encoding_labels.h"
+#include "text/charset.h"
+#include "text/encoding_labels.h"
 
 namespace lspcolor {
 namespace {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/class_lines.h"
-#include "driver/charset.h"
-#include "driver/class_page_frame.h"
-#include "driver/page.h"
-#include "driver/tokens.h"
+#include "convert/class_lines.h"
+#include "text/charset.h"
+#include "convert/class_page_frame.h"
+#include "convert/page.h"
+#include "convert/tokens.h"
 #include "support/temp_dir.h"
 
 namespace lspcolor::testing {

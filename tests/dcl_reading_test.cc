@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/file_text.h"
-#include "driver/source_text.h"
+#include "text/file_text.h"
+#include "text/source_text.h"
 #include "lexers/dcl_lexer.h"
 #include "lib/lspcolor.h"
 #include "support/autolisp_check.h"

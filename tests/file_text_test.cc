@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/file_text.h"
+#include "text/file_text.h"
 
 namespace lspcolor {
 namespace {

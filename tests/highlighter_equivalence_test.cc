@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <random>
 
-#include "driver/source_text.h"
-#include "driver/tokens.h"
+#include "text/source_text.h"
+#include "convert/tokens.h"
 #include "highlight/class_sink.h"
 #include "highlight/token_sink.h"
 #include "support/reference_highlighter.h"

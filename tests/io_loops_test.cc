@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/io_loops.h"
+#include "command/io_loops.h"
 
 namespace lspcolor::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/messages.h"
+#include "command/messages.h"
 
 namespace lspcolor {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/output.h"
-#include "driver/page.h"
-#include "driver/source_text.h"
+#include "text/output.h"
+#include "convert/page.h"
+#include "text/source_text.h"
 #include "highlight/keywords.h"
 
 #if !defined(_WIN32)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/page_frame.h"
+#include "convert/page_frame.h"
 #include "highlight/entities.h"
 
 namespace lspcolor {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/page.h"
+#include "convert/page.h"
 
 namespace lspcolor {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "driver/platform.h"
+#include "command/platform.h"
 #include "support/temp_dir.h"
 
 namespace lspcolor::platform {

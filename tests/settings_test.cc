@@ -1,6 +1,6 @@
 // The settings table: each setting's values as the command's environment,
 // the C interface and the module take them, since all of them ask it.
-#include "driver/settings.h"
+#include "text/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/page_settings.h"
+#include "command/page_settings.h"
 #include "lib/lspcolor.h"
 
 namespace lspcolor {

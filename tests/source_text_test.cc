@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/source_text.h"
+#include "text/source_text.h"
 
 namespace lspcolor {
 namespace {

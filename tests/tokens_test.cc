@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/tokens.h"
+#include "convert/tokens.h"
 #include "lib/lspcolor.h"
 #include "support/token_check.h"
 

@@ -18,7 +18,7 @@
 #include "highlight/keywords.h"
 #include "highlight/markup_sink.h"
 #include "highlight/sink.h"
-#include "highlight/utf8_sequence.h"
+#include "text/utf8_sequence.h"
 
 namespace lspcolor {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "highlight/scan16.h"
+#include "text/scan16.h"
 
 namespace lspcolor {
 

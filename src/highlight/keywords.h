@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "highlight/palette.h"
+#include "text/options.h"
 
 namespace lspcolor {
 
@@ -53,12 +54,6 @@ struct KeywordTable {
   // case, which makes ASCII letters lower case and leaves every other byte
   // a name holds as it is (a word's "_" becomes 0x7F, which no name holds).
   std::uint64_t fold = 0;
-};
-
-/// How a word is compared with the names.
-enum class KeywordCase {
-  exact,  // byte for byte: "DEFUN" is no keyword
-  any,    // ignoring ASCII letter case: "DEFUN" and "Defun" are "defun"
 };
 
 /// Appends every name of KeywordNames() to `table`, in order, for words

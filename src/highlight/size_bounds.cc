@@ -7,7 +7,7 @@
 #include "highlight/char_class.h"
 #include "highlight/keywords.h"
 #include "highlight/kind_markup.h"
-#include "highlight/scan16.h"
+#include "text/scan16.h"
 
 namespace lspcolor {
 namespace {

@@ -3,7 +3,7 @@
 // to be predicted.
 #pragma once
 
-#include "highlight/scan16.h"
+#include "text/scan16.h"
 
 namespace lspcolor {
 

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "highlight/scan16.h"
+#include "text/scan16.h"
 #include "highlight/token.h"
-#include "highlight/utf8_sequence.h"
+#include "text/utf8_sequence.h"
 #include "lexers/autolisp_builtins.h"
 
 namespace lspcolor {

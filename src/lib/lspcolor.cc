@@ -10,14 +10,14 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "driver/byte_buffer.h"
-#include "driver/charset.h"
-#include "driver/file_text.h"
-#include "driver/huge_pages.h"
-#include "driver/page.h"
-#include "driver/settings.h"
-#include "driver/source_text.h"
-#include "driver/tokens.h"
+#include "text/byte_buffer.h"
+#include "text/charset.h"
+#include "text/file_text.h"
+#include "text/huge_pages.h"
+#include "convert/page.h"
+#include "text/settings.h"
+#include "text/source_text.h"
+#include "convert/tokens.h"
 #include "highlight/token_kinds.h"
 
 #ifndef LSPCOLOR_VERSION

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/options.h"
-#include "driver/output.h"
+#include "text/options.h"
+#include "text/output.h"
 #include "highlight/class_markup.h"
 #include "highlight/entities.h"
 #include "highlight/size_bounds.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/byte_buffer.h"
-#include "driver/messages.h"
-#include "driver/platform.h"
+#include "text/byte_buffer.h"
+#include "command/messages.h"
+#include "command/platform.h"
 #include "site/map_format.h"
 #include "site/site_map.h"
 

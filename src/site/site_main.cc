@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/byte_buffer.h"
-#include "driver/file_text.h"
-#include "driver/messages.h"
-#include "driver/platform.h"
+#include "text/byte_buffer.h"
+#include "text/file_text.h"
+#include "command/messages.h"
+#include "command/platform.h"
 #include "site/site_map.h"
 #include "site/site_pages.h"
 

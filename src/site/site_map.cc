@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "driver/byte_buffer.h"
-#include "driver/charset.h"
-#include "driver/source_text.h"
-#include "driver/tokens.h"
+#include "text/byte_buffer.h"
+#include "text/charset.h"
+#include "text/source_text.h"
+#include "convert/tokens.h"
 #include "lexers/autolisp_builtins.h"
 
 namespace lspcolor::site {

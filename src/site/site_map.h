@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/file_text.h"
+#include "text/file_text.h"
 
 namespace lspcolor::site {
 

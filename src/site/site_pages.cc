@@ -4,12 +4,12 @@
 #include <set>
 #include <utility>
 
-#include "driver/byte_buffer.h"
-#include "driver/charset.h"
-#include "driver/class_lines.h"
-#include "driver/output.h"
-#include "driver/page_frame.h"
-#include "driver/source_text.h"
+#include "text/byte_buffer.h"
+#include "text/charset.h"
+#include "convert/class_lines.h"
+#include "text/output.h"
+#include "convert/page_frame.h"
+#include "text/source_text.h"
 #include "highlight/entities.h"
 #include "lexers/autolisp_lexer.h"
 #include "lspcolor_stylesheet.h"

@@ -1,7 +1,7 @@
 #include "support/convert.h"
 
-#include "driver/byte_buffer.h"
-#include "driver/page.h"
+#include "text/byte_buffer.h"
+#include "convert/page.h"
 
 namespace lspcolor::testing {
 

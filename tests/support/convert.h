@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/page.h"
+#include "convert/page.h"
 
 namespace lspcolor::testing {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/source_text.h"
-#include "driver/tokens.h"
+#include "text/source_text.h"
+#include "convert/tokens.h"
 #include "highlight/token_kinds.h"
-#include "highlight/utf8_sequence.h"
+#include "text/utf8_sequence.h"
 #include "lexers/dcl_lexer.h"
 
 namespace lspcolor::testing {

@@ -1,7 +1,7 @@
 // The highlighter as its rules read: one step per byte, no runs.
 #include "support/reference_highlighter.h"
 
-#include "driver/source_text.h"
+#include "text/source_text.h"
 
 namespace lspcolor::testing {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/options.h"
+#include "text/options.h"
 #include "highlight/line_highlighter.h"
 #include "highlight/token.h"
 #include "highlight/token_sink.h"

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "driver/source_text.h"
+#include "text/source_text.h"
 #include "support/page_check.h"
-#include "highlight/utf8_sequence.h"
+#include "text/utf8_sequence.h"
 #include "support/reference_highlighter.h"
 
 namespace lspcolor::testing {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/options.h"
+#include "text/options.h"
 #include "highlight/token.h"
 
 namespace lspcolor::testing {

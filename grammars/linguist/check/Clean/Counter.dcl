@@ -1,0 +1,7 @@
+system module Counter
+
+:: *Counter
+
+newCounter :: *World -> (*Counter, *World)
+tick       :: *Counter -> *Counter
+count      :: *Counter -> (Int, *Counter)
