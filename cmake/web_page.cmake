@@ -4,11 +4,13 @@
 #   FILE   that file (the WebAssembly build's, or one made elsewhere; a
 #          relative name is taken from the source folder);
 #   empty  build-wasm/lspcolor-web.html when the WebAssembly build was made
-#          first, as the README orders it; else this build makes the page
+#          first, as docs/web-page.md orders it; else this build makes the page
 #          itself in wasm/ when the WebAssembly toolchain works here;
 #   OFF    none: the install and the packages go without it.
-# With no page and no OFF, the install and cpack refuse: a package without
-# the page the manual lists would break its promise quietly.
+# With no page and no OFF, cmake --install goes on without it and says so
+# on its last line (LSPCOLOR_WEB_PAGE_LEFT_OUT, which CMakeLists.txt
+# installs last), while cpack refuses: a package without the page the
+# manual lists would break its promise quietly.
 # Sets LSPCOLOR_WEB_PAGE_FILE (the page to install, or empty) and
 # LSPCOLOR_WEB_PAGE_STATE (FILE, BUILT, OFF or MISSING).
 set(LSPCOLOR_WEB_PAGE "" CACHE STRING
@@ -26,6 +28,7 @@ elseif(NOT LSPCOLOR_WEB_PAGE STREQUAL "")
   else()
     set(LSPCOLOR_WEB_PAGE_STATE MISSING)
     set(missing_why "there is no file ${named_page} (-DLSPCOLOR_WEB_PAGE)")
+    set(how_to_add "name a page that exists with -DLSPCOLOR_WEB_PAGE=FILE")
   endif()
 elseif(EXISTS "${wasm_build_page}")
   set(LSPCOLOR_WEB_PAGE_STATE FILE)
@@ -74,28 +77,29 @@ else()
       BUILD_BYPRODUCTS "${LSPCOLOR_WEB_PAGE_FILE}")
   elseif(LSPCOLOR_WASM_TOOLCHAIN_WORKS)
     set(LSPCOLOR_WEB_PAGE_STATE MISSING)
-    string(CONCAT missing_why "there is no ${wasm_build_page}, and the web page's npm packages are not "
-      "installed (run: npm ci --prefix ${PROJECT_SOURCE_DIR}/web)")
+    set(missing_why "the web page's npm packages are not installed")
+    string(CONCAT how_to_add "run npm ci --prefix ${PROJECT_SOURCE_DIR}/web "
+      "(or name a page with -DLSPCOLOR_WEB_PAGE=FILE)")
   else()
     set(LSPCOLOR_WEB_PAGE_STATE MISSING)
-    set(missing_why "there is no ${wasm_build_page} and the WebAssembly toolchain does not build here")
+    set(missing_why "the WebAssembly toolchain does not build here")
+    string(CONCAT how_to_add "install the WebAssembly toolchain (apt-get install clang-14 lld-14 wasi-libc "
+      "libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 binaryen) and the page's npm packages "
+      "(npm ci --prefix ${PROJECT_SOURCE_DIR}/web), or name a page with -DLSPCOLOR_WEB_PAGE=FILE")
   endif()
 endif()
 
+set(LSPCOLOR_WEB_PAGE_LEFT_OUT "")
 if(LSPCOLOR_WEB_PAGE_STATE STREQUAL "MISSING")
   string(CONCAT LSPCOLOR_WEB_PAGE_REFUSAL
-    "No web page in one file (lspcolor-web.html) for the install and the packages: ${missing_why}. "
-    "Either install the WebAssembly toolchain and the web page's npm packages (the README's \"In the browser\" "
-    "names them) or make "
-    "the WebAssembly build first, or name the page with -DLSPCOLOR_WEB_PAGE=FILE, and configure again; "
-    "or configure with -DLSPCOLOR_WEB_PAGE=OFF to install and package without it.")
-  message(WARNING "${LSPCOLOR_WEB_PAGE_REFUSAL} Until then cmake --install and cpack refuse.")
-  # Before any other install rule, so that a refused install leaves nothing.
-  if(WIN32)
-    install(CODE "message(FATAL_ERROR [==[${LSPCOLOR_WEB_PAGE_REFUSAL}]==])")
-  else()
-    install(CODE "message(FATAL_ERROR [==[${LSPCOLOR_WEB_PAGE_REFUSAL}]==])" COMPONENT runtime)
-  endif()
+    "No web page in one file (lspcolor-web.html) for the packages: ${missing_why}. "
+    "To package it: ${how_to_add}, then configure again; or configure with -DLSPCOLOR_WEB_PAGE=OFF to package "
+    "without it.")
+  message(WARNING "${LSPCOLOR_WEB_PAGE_REFUSAL} Until then cmake --install leaves it out and cpack refuses.")
+  # One line, the install's last: what it left out, and how to add it.
+  string(CONCAT LSPCOLOR_WEB_PAGE_LEFT_OUT
+    "Installed without the web page in one file (lspcolor-web.html): ${missing_why}. To add it: "
+    "${how_to_add}, configure and build again, then install again.")
   # cpack reads this first, before it builds or installs anything.
   file(WRITE "${PROJECT_BINARY_DIR}/CPackWebPage.cmake" "message(FATAL_ERROR [==[${LSPCOLOR_WEB_PAGE_REFUSAL}]==])\n")
   set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackWebPage.cmake")

@@ -2,12 +2,13 @@
 # builds a C program against the installed library twice (through its
 # CMake package and through pkg-config); each must write the same page as
 # the program.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -DCONSUMER=... -DVERSION=... -DPROGRAM=...
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DEXAMPLE=... -DCONSUMER=... -DVERSION=...
 #         -DWEB_PAGE=... -DSTYLESHEET=... [-DCONSUMER_FLAGS=...] -P install_check.cmake
 # WEB_PAGE: the web page in one file that must be installed, byte for byte;
-# OFF: none must be; MISSING: the install must refuse, naming both ways
-# out, and leave nothing; the library alone is then installed and checked
-# against PROGRAM, the built program.
+# OFF: none must be; MISSING: none must be, and the install's last line
+# must say what it left out and how to add it.
+# The programs of a site (lspcolor-site, lspcolor-site-map) and their
+# manuals come with every install; each installed program is run.
 # STYLESHEET: the class markup's stylesheet, which a whole install must
 # hold byte for byte.
 # CONSUMER_FLAGS: compile and link flags the C program needs as well (a
@@ -15,33 +16,19 @@
 file(REMOVE_RECURSE "${PREFIX}" "${PREFIX}-consumer")
 set(web_page_file share/lspcolor/lspcolor-web.html)
 set(stylesheet_file share/lspcolor/lspcolor.css)
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" --strip
+                RESULT_VARIABLE status OUTPUT_VARIABLE said)
 if(WEB_PAGE STREQUAL "MISSING")
-  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                  RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
-  if(status EQUAL 0)
-    message(FATAL_ERROR "installed without the web page in one file")
+  string(REGEX REPLACE "\n$" "" said "${said}")
+  string(REGEX REPLACE ".*\n" "" last_line "${said}")
+  if(NOT last_line MATCHES "^-- Installed without the web page in one file \\(lspcolor-web.html\\): .+\\. To add it: .+")
+    message(FATAL_ERROR "the install's last line does not say what it left out and how to add it: '${last_line}'")
   endif()
-  foreach(way_out -DLSPCOLOR_WEB_PAGE=OFF -DLSPCOLOR_WEB_PAGE=FILE WebAssembly)
-    string(FIND "${said}" "${way_out}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "the refused install does not name ${way_out}: ${said}")
-    endif()
-  endforeach()
-  file(GLOB_RECURSE left "${PREFIX}/*")
-  if(left)
-    message(FATAL_ERROR "the refused install left ${left}")
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" --component development
-                  RESULT_VARIABLE status OUTPUT_QUIET)
-  set(installed include/lspcolor.h)
-  set(program "${PROGRAM}")
-else()
-  execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}" --strip
-                  RESULT_VARIABLE status OUTPUT_QUIET)
-  set(installed bin/lspcolor share/man/man1/lspcolor.1.gz share/doc/lspcolor/copyright
-                share/doc/lspcolor/changelog.gz include/lspcolor.h)
-  set(program "${PREFIX}/bin/lspcolor")
 endif()
+set(installed bin/lspcolor bin/lspcolor-site bin/lspcolor-site-map share/man/man1/lspcolor.1.gz
+              share/man/man1/lspcolor-site.1.gz share/man/man1/lspcolor-site-map.1.gz share/doc/lspcolor/copyright
+              share/doc/lspcolor/changelog.gz include/lspcolor.h)
+set(program "${PREFIX}/bin/lspcolor")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "install failed: ${status}")
 endif()
@@ -65,15 +52,13 @@ else()
   endif()
 endif()
 # The stylesheet comes with every whole install, as it is in the tree.
-if(NOT WEB_PAGE STREQUAL "MISSING")
-  file(SHA256 "${STYLESHEET}" wanted)
-  if(NOT EXISTS "${PREFIX}/${stylesheet_file}")
-    message(FATAL_ERROR "not installed: ${stylesheet_file}")
-  endif()
-  file(SHA256 "${PREFIX}/${stylesheet_file}" got)
-  if(NOT got STREQUAL wanted)
-    message(FATAL_ERROR "${stylesheet_file} is not ${STYLESHEET}")
-  endif()
+file(SHA256 "${STYLESHEET}" wanted)
+if(NOT EXISTS "${PREFIX}/${stylesheet_file}")
+  message(FATAL_ERROR "not installed: ${stylesheet_file}")
+endif()
+file(SHA256 "${PREFIX}/${stylesheet_file}" got)
+if(NOT got STREQUAL wanted)
+  message(FATAL_ERROR "${stylesheet_file} is not ${STYLESHEET}")
 endif()
 # What only the Debian package carries stays out of a plain install.
 if(EXISTS "${PREFIX}/share/lintian")
@@ -84,6 +69,26 @@ execute_process(COMMAND "${program}" "${EXAMPLE}"
 if(NOT status EQUAL 0 OR NOT page MATCHES "^<HTML>\n.*\n</PRE>\n</BODY>\n</HTML>\n$")
   message(FATAL_ERROR "${program} did not write a whole page (status ${status})")
 endif()
+
+# The installed programs of a site: the example's map, and a site of a
+# folder that holds it.
+execute_process(COMMAND "${PREFIX}/bin/lspcolor-site-map" "${EXAMPLE}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE map ERROR_VARIABLE problem)
+if(NOT status EQUAL 0 OR NOT map MATCHES "^lspcolor-site-map\t1\nsource\t[^\n]*gridlbl.lsp\n.*\nend\t[0-9]+\n$")
+  message(FATAL_ERROR "the installed lspcolor-site-map wrote no map of ${EXAMPLE}: ${status} ${problem}")
+endif()
+set(site_source "${PREFIX}-site/source")
+file(REMOVE_RECURSE "${PREFIX}-site")
+file(COPY "${EXAMPLE}" DESTINATION "${site_source}")
+get_filename_component(example_name "${EXAMPLE}" NAME)
+execute_process(COMMAND "${PREFIX}/bin/lspcolor-site" "${site_source}" "${PREFIX}-site/output"
+                RESULT_VARIABLE status ERROR_VARIABLE problem)
+foreach(file index.html lspcolor.css ${example_name} ${example_name}.html)
+  if(NOT status EQUAL 0 OR NOT EXISTS "${PREFIX}-site/output/${file}")
+    message(FATAL_ERROR "the installed lspcolor-site made no ${file}: ${status} ${problem}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${PREFIX}-site")
 
 function(expect_same_page program how)
   execute_process(COMMAND "${program}" "${EXAMPLE}" "${VERSION}"

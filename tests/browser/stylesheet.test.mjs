@@ -29,7 +29,7 @@ const stylesheet = process.env.LSPCOLOR_STYLESHEET ?? join(root, 'style/lspcolor
 
 const browserName = process.env.LSPCOLOR_BROWSER || 'chromium';
 const { browserPath, playwright, skipReason } = await browserSetup(program, [
-  [existsSync(wasmPath), `no module at ${wasmPath}: build the WebAssembly build first (see the README)`],
+  [existsSync(wasmPath), `no module at ${wasmPath}: build the WebAssembly build first (see docs/web-page.md)`],
   [existsSync(stylesheet), `no stylesheet at ${stylesheet}`],
 ], browserName);
 if (skipReason) console.log(`stylesheet suite skipped: ${skipReason}`);

@@ -33,7 +33,7 @@ const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/co
 
 const browserName = process.env.LSPCOLOR_BROWSER || 'chromium';
 const { browserPath, playwright, skipReason } = await browserSetup(program, [
-  [existsSync(join(webDir, 'lspcolor.wasm')), `no WebAssembly build at ${webDir}: build it first (see the README)`],
+  [existsSync(join(webDir, 'lspcolor.wasm')), `no WebAssembly build at ${webDir}: build it first (see docs/web-page.md)`],
   [existsSync(singlePage), `no single-file page at ${singlePage}: build the WebAssembly build first`],
 ], browserName);
 if (skipReason) console.log(`web page suite skipped: ${skipReason}`);
