@@ -18,12 +18,28 @@ export function tokenObject(kind, start, end, depth) {
 
 const PARENTHESIS = TOKEN_KINDS.indexOf('parenthesis');
 
-// An instance whose memory has grown past this is let go after its call,
-// so that a very large file leaves no large memory behind. Below it the
-// instance is kept warm: all it allocated is freed after each call, and
-// each page's memory is asked for anew, so what a file can have does not
-// depend on the files before it.
+// An instance that may have written to more of its memory than this is
+// let go after its call, so that a very large file leaves no large memory
+// behind. Below it the instance is kept warm: all it allocated is freed
+// after each call, and each page's memory is asked for anew, so what a file
+// can have does not depend on the files before it. What counts is memory
+// written, not memory grown: a conversion first takes room for the longest
+// page its text can make (class markup: dozens of times the text), of which
+// only the page's own length is ever written, and the rest is no memory
+// the system gives until it is. Judged by its size, an instance was let go
+// after every class markup page of a text past about 12 MB, and the next
+// call paid for a fresh one and every page of memory it wrote anew, which
+// took longer than converting.
 const KEEP_MEMORY_UP_TO = 512 << 20;
+
+// The most of its memory a call may have written: the heap is empty
+// between calls, so each call's blocks start where the last one's did, and
+// all a call writes lies within what it copied in and what it made. The
+// bytes copied in count 2.5 times (a UTF-16 text is decoded to UTF-8 of at
+// most 1.5 times its bytes), a result as the conversion says (wrote, in
+// withModule), and a little besides (the line being written, the keyword
+// table).
+const mostWritten = (placed, made) => 2.5 * placed + made + (1 << 20);
 
 // The functions of lspcolor.wasm this file calls: a module without them is
 // some other module.
@@ -192,6 +208,7 @@ export async function loadConverter(wasm) {
   }
   const imports = wasiStubs(module);
   let current = null;  // the exports of the instance in use; null: a fresh one at the next call
+  let written = 0;  // the most of its memory the instance in use may have written (mostWritten)
   const instance = () => {
     if (current === null) {
       current = new WebAssembly.Instance(module, imports).exports;
@@ -250,10 +267,16 @@ export async function loadConverter(wasm) {
   // that was placed is freed after it. A trap, or a result too large for
   // this JavaScript heap, is statuses.outOfMemory and lets the instance
   // go.
+  // `use` says how long a conversion's result is with wrote(bytes), or
+  // wrote(null) when it failed and what it wrote is not known (then all the
+  // memory the instance has may have been written).
   const withModule = (use) => {
     const api = instance();
     const blocks = [];
     let broken = false;
+    let placed = 0;
+    let madeBytes = 0;
+    let unknown = false;
     // Copies bytes into the module's memory: their address, 0 for none, -1
     // when the module has no memory for them.
     const place = (bytes) => {
@@ -262,6 +285,7 @@ export async function loadConverter(wasm) {
       if (at === 0) return -1;
       blocks.push(at);
       new Uint8Array(api.memory.buffer).set(bytes, at);
+      placed += bytes.length;
       return at;
     };
     const room = (size) => {
@@ -269,14 +293,21 @@ export async function loadConverter(wasm) {
       if (at !== 0) blocks.push(at);
       return at;
     };
+    const wrote = (bytes) => {
+      if (bytes === null) unknown = true;
+      else madeBytes += bytes;
+    };
     try {
-      return use(api, place, room);
+      return use(api, place, room, wrote);
     } catch {
       broken = true;
       return { status: statuses.outOfMemory };
     } finally {
-      if (broken || api.memory.buffer.byteLength > KEEP_MEMORY_UP_TO) {
+      const size = api.memory.buffer.byteLength;
+      written = Math.max(written, unknown ? size : Math.min(size, mostWritten(placed, madeBytes)));
+      if (broken || written > KEEP_MEMORY_UP_TO) {
         current = null;
+        written = 0;
       } else {
         for (const at of blocks) api.lspcolor_free(at);
       }
@@ -325,7 +356,7 @@ export async function loadConverter(wasm) {
   // from where they lie); for tokens, their arrays.
   const call = (convert, inputs, options, form = 'bytes', mostTokens = Infinity) => {
     const pairs = settingPairs(options);
-    return withModule((api, place, room) => {
+    return withModule((api, place, room, wrote) => {
       const placed = [];
       for (const bytes of inputs) {
         const at = place(bytes);
@@ -347,10 +378,18 @@ export async function loadConverter(wasm) {
         if (status === statuses.invalidText) {
           return { status, problem: `text ${cString(api, api.lspcolor_text_problem(placed[0], inputs[0].length) >>> 0)}` };
         }
-        if (status !== statuses.ok) return { status };
+        if (status !== statuses.ok) {
+          // Refused up front (too large) or stopped part way (out of memory).
+          wrote(null);
+          return { status };
+        }
         const view = new DataView(api.memory.buffer);
         const at = view.getUint32(result, true);
         const length = view.getUint32(result + 4, true);
+        // A page or lines are written once, front to back; a tokens' array,
+        // grown by realloc as it fills, may have been copied on the way, and
+        // the whole of it counts three times.
+        wrote(convert === 'tokens' ? 3 * length * token.size : length);
         try {
           if (convert === 'tokens') {
             return length > mostTokens ? { status: statuses.tooLarge, count: length } : { status, ...tokenArraysAt(api, at, length) };

@@ -42,7 +42,8 @@ struct ClassStringOut {
 
 /// The events of sink.h as class markup into `out`. A run works on a copy
 /// of the spans (kept in registers) and hands them back to `home` whenever
-/// it hands on its markup.
+/// it hands on its markup. The events a code run has most are always
+/// inline, as MarkupRun's are.
 template <typename Out>
 struct ClassWriter {
   Out out;
@@ -51,7 +52,7 @@ struct ClassWriter {
 
   /// Opens the span of `kind` for the bytes that follow, closing the one
   /// open if it is another.
-  void To(TokenKind kind) {
+  [[gnu::always_inline]] void To(TokenKind kind) {
     if (kind == spans.current) return;
     out.Put(kSpanSwitch[static_cast<std::size_t>(spans.current)][static_cast<std::size_t>(kind)]);
     spans.current = kind;
@@ -60,7 +61,7 @@ struct ClassWriter {
 
   std::size_t Size() const { return out.Size(); }
   // Nothing written opens nothing: an empty text is no token.
-  void Copy(std::string_view text) {
+  [[gnu::always_inline]] void Copy(std::string_view text) {
     if (text.empty()) return;
     To(Inner());
     out.Text(text);
@@ -89,7 +90,7 @@ struct ClassWriter {
     spans.inner = spans.fonts.Innermost();
   }
   void CloseComment() { CloseFont(); }
-  void Operator(char c) {
+  [[gnu::always_inline]] void Operator(char c) {
     To(TokenKind::operatorSign);
     if (IsReserved(c)) {
       out.Put(kEntityMarkup[static_cast<unsigned char>(c)]);
@@ -101,11 +102,11 @@ struct ClassWriter {
     To(TokenKind::hash);
     out.Byte('#');
   }
-  void Keyword(std::string_view word) {
+  [[gnu::always_inline]] void Keyword(std::string_view word) {
     To(TokenKind::keyword);
     out.Text(word);
   }
-  void Number(std::string_view digits) {
+  [[gnu::always_inline]] void Number(std::string_view digits) {
     To(TokenKind::number);
     out.Text(digits);
   }

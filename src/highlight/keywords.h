@@ -127,8 +127,10 @@ inline bool IsKeyword(const KeywordTable& table, std::string_view word) {
 
 /// IsKeyword for a word that stands in a text ending at `textEnd`, whose
 /// bytes after the word may be read: the highlighter asks it of every word
-/// of a line, so it is inline and reads the word without copying it.
-inline bool IsKeywordIn(const KeywordTable& table, std::string_view word, const char* textEnd) {
+/// of a line, so it is inline and reads the word without copying it (always
+/// inline: clang left it a call in the module, whose calls spill every live
+/// value).
+[[gnu::always_inline]] inline bool IsKeywordIn(const KeywordTable& table, std::string_view word, const char* textEnd) {
   if (!detail::MayBeKeyword(table, word)) return false;
   const bool readable = textEnd - word.data() >= static_cast<std::ptrdiff_t>(KeywordTable::kLongestKey);
   return detail::IndexHolds(table, readable ? detail::KeyOfReadable(word, table.fold)

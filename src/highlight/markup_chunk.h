@@ -92,7 +92,7 @@ struct ChunkOut {
 
   std::size_t Size() const { return out.size() + chunk.used; }
   void Put(const Fragment& fragment) { lspcolor::Put(chunk, fragment, out); }
-  void Text(std::string_view text) { PutFromLine(chunk, text, line, out); }
+  [[gnu::always_inline]] void Text(std::string_view text) { PutFromLine(chunk, text, line, out); }
   void Byte(char c) {
     if (chunk.used > MarkupChunk::kRoom) lspcolor::Flush(chunk, out);
     chunk.bytes[chunk.used++] = c;

@@ -21,12 +21,15 @@ constexpr const Fragment& OpenMarkupOf(TokenKind kind) {
   return kind == TokenKind::number ? kNumberOpen : kind == TokenKind::string ? kStringOpen : kCommentOpen;
 }
 
-/// A fast run's markup, gathered in a chunk (ChunkOut).
+/// A fast run's markup, gathered in a chunk (ChunkOut). The events a code
+/// run has most are always inline: clang, building the WebAssembly module,
+/// left them calls in the run's loop, around which the module spills every
+/// live value (12 to 20% of the time of a conversion of code).
 struct MarkupRun {
   ChunkOut to;
 
   std::size_t Size() const { return to.Size(); }
-  void Copy(std::string_view text) { to.Text(text); }
+  [[gnu::always_inline]] void Copy(std::string_view text) { to.Text(text); }
   void CopyByte(char c) { to.Byte(c); }
   void Escape(std::string_view text) { to.Escaped(text); }
   void Entity(char c) { to.Put(kEntityMarkup[static_cast<unsigned char>(c)]); }
@@ -35,12 +38,12 @@ struct MarkupRun {
   void CloseComment() { to.Put(kCommentClose); }
   void Operator(char c) { to.Put(kOperatorMarkup[static_cast<unsigned char>(c)]); }
   void Hash() { to.Put(kHashMarkup); }
-  void Keyword(std::string_view word) {
+  [[gnu::always_inline]] void Keyword(std::string_view word) {
     to.Put(kKeywordOpen);
     to.Text(word);
     to.Put(kKeywordClose);
   }
-  void Number(std::string_view digits) {
+  [[gnu::always_inline]] void Number(std::string_view digits) {
     to.Put(kNumberOpen);
     to.Text(digits);
     to.Put(kFontClose);
