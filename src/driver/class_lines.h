@@ -64,7 +64,9 @@ struct ClassLines {
   LineStarts starts{};
 
   ClassSink Target(ClassicEvents, std::string_view) { return ClassSinkFor(output.line); }
-  TokenMarkupWriter Target(KindEvents, std::string_view) { return {output, Markup::classes}; }
+  TokenMarkupWriter Target(KindEvents, std::string_view bytes) {
+    return {output, Markup::classes, bytes.data() + bytes.size()};
+  }
 
   bool Begin() {
     starts.idPrefix = options.idPrefix;

@@ -28,7 +28,9 @@ struct FontLines {
   const Options& options;
 
   MarkupSink Target(ClassicEvents, std::string_view) { return {output.line}; }
-  TokenMarkupWriter Target(KindEvents, std::string_view) { return {output, Markup::font}; }
+  TokenMarkupWriter Target(KindEvents, std::string_view bytes) {
+    return {output, Markup::font, bytes.data() + bytes.size()};
+  }
 
   bool Begin() { return true; }
   void StartLine() {}
