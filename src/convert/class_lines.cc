@@ -4,15 +4,9 @@
 #include <array>
 #include <charconv>
 
-#include "text/source_text.h"
-#include "highlight/class_sink.h"
+#include "convert/class_page_frame.h"
+#include "convert/line_loop.h"
 #include "highlight/entities.h"
-#include "highlight/keywords.h"
-#include "highlight/line_highlighter.h"
-#include "highlight/size_bounds.h"
-#include "lexers/autolisp_lexer.h"
-#include "lexers/dcl_lexer.h"
-#include "renderers/token_markup.h"
 
 namespace lspcolor {
 namespace {
@@ -37,22 +31,8 @@ constexpr std::size_t kLineStartFixed = [] {
   return size;
 }();
 
-// A line whose markup outgrows a block goes out in several writes, as the
-// page's lines do.
-constexpr std::size_t kPartEnough = kOutputBlockSize - kMostPastEnough;
+}  // namespace
 
-// The start of each numbered line in turn, kept as the last one's bytes
-// and counted on in place: an empty line is all line start, which then
-// costs one copy and the change of its number's last digits.
-struct LineStarts {
-  std::string_view idPrefix;
-  std::uint64_t number = 0;
-  std::uint64_t nextLength = 1;     // the first number with one digit more
-  std::string bytes;                // the start of line `number`
-  std::array<std::size_t, 4> ends;  // where each copy of the number ends in it
-};
-
-// Makes `starts` that of the next line.
 void Advance(LineStarts& starts) {
   if (++starts.number == starts.nextLength) {
     // A digit more: made afresh.
@@ -76,8 +56,6 @@ void Advance(LineStarts& starts) {
     ++*digit;
   }
 }
-
-}  // namespace
 
 std::string_view PaletteClasses(Palette palette) {
   switch (palette) {
@@ -113,75 +91,25 @@ void AppendLineStart(std::string& out, std::string_view idPrefix, std::uint64_t 
   }
 }
 
-namespace {
-
-// The block, each line's tokens written by `writeTokens(line)` (false when
-// a write failed) between its line start and end.
-template <typename WriteTokens>
-bool WriteBlock(std::string_view text, const Options& options, Output& output, WriteTokens&& writeTokens) {
-  SourceText source = MakeSourceText(text);
-  LineStarts starts;
-  starts.idPrefix = options.idPrefix;
-  output.line.append(BlockStartFor(options.palette));
-  while (HasMoreLines(source)) {
-    const std::string_view line = CutNextLine(source);
-    if (options.lineNumbers) {
-      Advance(starts);
-      output.line.append(starts.bytes);
-    }
-    if (!writeTokens(line)) return false;
-    if (options.lineNumbers) output.line.append(kSpanClose);
-    if (!EndLine(output)) return false;
-  }
-  return WriteLine(output, kBlockEnd);
-}
-
-bool WriteClassicBlock(std::string_view text, const Options& options, Output& output) {
-  // The keywords are had before the first line, so memory that runs out
-  // for them leaves no block begun.
-  KeywordTable keywords;
-  LoadKeywords(keywords, options.keywordCase);
-  HighlightState state;
-  state.blockComments = options.blockComments;
-  ClassSink sink = ClassSinkFor(output.line);
-  return WriteBlock(text, options, output, [&](std::string_view line) {
-    std::size_t position = 0;
-    while ((position = HighlightLinePart(line, position, state, keywords, sink, kPartEnough)) < line.size()) {
-      if (!WriteLinePart(output)) return false;
-    }
-    FinishLine(state, keywords, sink);
-    sink.EndLine();
-    return true;
-  });
-}
-
-// A lexer's reading (`lexLine(line, state, writer)` from a State).
-template <typename State, typename LexLine>
-bool WriteLexedBlock(std::string_view text, const Options& options, Output& output, LexLine&& lexLine) {
-  State state;
-  TokenMarkupWriter writer{output, Markup::classes};
-  return WriteBlock(text, options, output, [&](std::string_view line) {
-    lexLine(line, state, writer);
-    writer.FinishLine();
-    return output.error == 0;
-  });
-}
-
-}  // namespace
-
 bool WriteClassBlock(std::string_view text, const Options& options, Output& output) {
-  switch (options.syntax) {
-    case Syntax::autolisp:
-      return WriteLexedBlock<AutolispState>(text, options, output, [](auto line, auto& state, auto& writer) {
-        LexAutolispLine(line, state, writer);
-      });
-    case Syntax::dcl:
-      return WriteLexedBlock<DclState>(text, options, output, [](auto line, auto& state, auto& writer) {
-        LexDclLine(line, state, writer);
-      });
-    case Syntax::classic: break;
-  }
-  return WriteClassicBlock(text, options, output);
+  return WithReading(options, [&](auto& reading) {
+    ClassLines renderer{output, options};
+    return RenderLines(text, reading, renderer);
+  });
+}
+
+bool ClassLines::WritePrologue(std::string_view name, std::string_view background, std::string_view charset,
+                               const Options& options, NameForm names, Output& output) {
+  return WriteClassPrologue(name, background, charset, options.palette, names, output);
+}
+
+bool ClassLines::WriteEpilogue(Output& output) { return WriteClassEpilogue(output); }
+
+std::uint64_t ClassLines::SizeBound(std::string_view bytes, const std::string_view* sourceFile,
+                                    std::string_view background, std::string_view declared, const Options& options,
+                                    bool) {
+  const std::uint64_t block = ClassBlockSizeBound(bytes, options.syntax, options.idPrefix);
+  return sourceFile == nullptr ? block : block + ClassFrameSizeBound(*sourceFile, background, declared);
 }
 
 std::uint64_t ClassBlockSizeBound(std::string_view text, Syntax syntax, std::string_view idPrefix) {

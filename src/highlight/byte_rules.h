@@ -1,5 +1,5 @@
 // The highlighter's rules, one byte at a time: for each class of byte what
-// it writes in code, in a string and in a comment (as events of a sink,
+// it reports in code, in a string and in a comment (as kind events,
 // sink.h), and what it changes in the state. This is what the page means; the fast runs of the line
 // highlighter only take many bytes in one step where these rules allow it,
 // and must give the same bytes and the same state. The rules are inline
@@ -30,6 +30,39 @@ struct LineCursor {
 
 /// Whether `state` is in code: neither in a string nor in a comment.
 inline bool InCode(const HighlightState& state) { return !state.inComment && !state.inString; }
+
+/// The kind of the bytes that come now: that of the innermost markup open.
+inline TokenKind KindNow(const HighlightState& state) { return state.open.Innermost(); }
+
+/// The markup of `kind` opens.
+template <HighlightSink Sink>
+void OpenKind(TokenKind kind, HighlightState& state, Sink& out) {
+  state.open.Push(kind);
+  out.Open(kind);
+}
+
+/// The innermost markup closes, which the reading ends as `kind`'s.
+template <HighlightSink Sink>
+void CloseKind(TokenKind kind, HighlightState& state, Sink& out) {
+  state.open.Pop();
+  out.Close(kind);
+}
+
+/// The one byte at `at`, or the byte `c` known to stand there (which a
+/// target then need not look up), of the kind the bytes now are; a byte of
+/// the word, digit or plain classes as a word.
+template <HighlightSink Sink>
+void ReportByte(LineCursor at, const HighlightState& state, Sink& out) {
+  out.Byte(KindNow(state), at.line[at.position]);
+}
+template <HighlightSink Sink>
+void ReportByte(char c, const HighlightState& state, Sink& out) {
+  out.Byte(KindNow(state), c);
+}
+template <HighlightSink Sink>
+void ReportWordByte(LineCursor at, const HighlightState& state, Sink& out) {
+  out.Word(KindNow(state), at.line.substr(at.position, 1));
+}
 
 /// Whether the quote at `at` is escaped. Only the two bytes before it
 /// count: one backslash escapes it, a backslash that is itself preceded by
@@ -68,7 +101,7 @@ inline void ExtendWord(LineCursor at, HighlightState& state, std::size_t count =
 template <HighlightSink Sink>
 void FlushPendingWord(HighlightState& state, const KeywordTable& keywords, Sink& out) {
   if (!state.inWord) return;
-  WriteWord(state.word, keywords, out);
+  WriteWord(state.word, keywords, out, KindNow(state));
   state.word = {};
   state.inWord = false;
 }
@@ -81,7 +114,7 @@ template <HighlightSink Sink>
 void CloseNumberBefore(LineCursor at, HighlightState& state, Sink& out) {
   const char c = at.line[at.position];
   if (state.inNumber && !state.inWord && !KeepsNumberOpen(c) && !ContinuesUtf8Character(at.line, at.position)) {
-    out.CloseFont();
+    CloseKind(TokenKind::number, state, out);
     state.inNumber = false;
   }
 }
@@ -93,7 +126,7 @@ void HandleWordChar(LineCursor at, HighlightState& state, Sink& out) {
   if (InCode(state)) {
     ExtendWord(at, state);
   } else {
-    out.CopyByte(at.line[at.position]);
+    ReportWordByte(at, state, out);
   }
 }
 
@@ -102,27 +135,25 @@ void HandleWordChar(LineCursor at, HighlightState& state, Sink& out) {
 template <HighlightSink Sink>
 void HandleDigit(LineCursor at, HighlightState& state, Sink& out) {
   if (!state.inNumber && InCode(state) && !state.inWord) {
-    out.Open(TokenKind::number);
+    OpenKind(TokenKind::number, state, out);
     state.inNumber = true;
   }
   if (state.inWord) {
     ExtendWord(at, state);
   } else {
-    out.CopyByte(at.line[at.position]);
+    ReportWordByte(at, state, out);
   }
 }
 
-/// Operator: ends the word; in code the byte gets its own operator markup,
-/// in a string or comment it is only escaped.
+/// Operator: ends the word; in code the byte is an operator token, in a
+/// string or comment a byte of theirs.
 template <HighlightSink Sink>
-void HandleOperator(char c, HighlightState& state, const KeywordTable& keywords, Sink& out) {
+void HandleOperator(LineCursor at, HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
   if (InCode(state)) {
-    out.Operator(c);
-  } else if (IsReserved(c)) {
-    out.Entity(c);
+    out.Operator(at.line[at.position]);
   } else {
-    out.CopyByte(c);
+    ReportByte(at, state, out);
   }
 }
 
@@ -142,17 +173,17 @@ void HandleSemicolon(LineCursor at, HighlightState& state, const KeywordTable& k
       // Every byte of a block is comment: the markup of a number that a
       // word kept open ("1a;|") ends before it.
       if (state.inNumber) {
-        out.CloseFont();
+        CloseKind(TokenKind::number, state, out);
         state.inNumber = false;
       }
     }
-    out.Open(TokenKind::comment);
-    out.CopyByte(';');
+    OpenKind(TokenKind::comment, state, out);
+    ReportByte(';', state, out);
     return;
   }
-  out.CopyByte(';');
+  ReportByte(';', state, out);
   if (ClosesBlockComment(at, state)) {
-    out.CloseComment();
+    CloseKind(TokenKind::comment, state, out);
     state.inComment = false;
     state.commentOpen = false;
     state.inBlockComment = false;
@@ -167,23 +198,23 @@ void ReopenBlockComment(HighlightState& state, Sink& out) {
   if (state.inBlockComment && !state.commentOpen) {
     state.inComment = true;
     state.commentOpen = true;
-    out.Open(TokenKind::comment);
+    OpenKind(TokenKind::comment, state, out);
   }
 }
 
 /// String: ends the word; a quote that is not escaped opens a string in
-/// code and closes the string it is in; in a comment it is only escaped.
+/// code and closes the string it is in; in a comment it is a byte of it.
 template <HighlightSink Sink>
 void HandleQuote(LineCursor at, HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
   state.escaped = IsEscapedQuote(at);
   if (InCode(state) && !state.escaped) {
-    out.Open(TokenKind::string);
+    OpenKind(TokenKind::string, state, out);
     state.stringOpening = true;
   }
-  out.Entity('"');
+  ReportByte('"', state, out);
   if (!state.inComment && state.inString && !state.escaped) {
-    out.CloseFont();
+    CloseKind(TokenKind::string, state, out);
     state.inString = false;
   }
   if (state.stringOpening) {
@@ -192,28 +223,29 @@ void HandleQuote(LineCursor at, HighlightState& state, const KeywordTable& keywo
   }
 }
 
-/// Hash: ends the word; bold blue in code, copied elsewhere.
+/// Hash: ends the word; a hash token in code, a byte of a string or
+/// comment elsewhere.
 template <HighlightSink Sink>
 void HandleHash(HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
   if (InCode(state)) {
     out.Hash();
   } else {
-    out.CopyByte('#');
+    ReportByte('#', state, out);
   }
 }
 
-/// Plain: ends the word; the byte is copied.
+/// Plain: ends the word; the byte is of the kind the bytes now are.
 template <HighlightSink Sink>
-void HandleOther(char c, HighlightState& state, const KeywordTable& keywords, Sink& out) {
+void HandleOther(LineCursor at, HighlightState& state, const KeywordTable& keywords, Sink& out) {
   FlushPendingWord(state, keywords, out);
-  out.CopyByte(c);
+  ReportWordByte(at, state, out);
 }
 
 /// One step of the machine: the number check, a block comment's markup
 /// opened again, then the handler of the class of the byte at `position` of
-/// `line`. Built for the sinks of
-/// markup_sink.h and token_sink.h.
+/// `line`. Built for the renderers of markup_sink.h, class_sink.h and
+/// token_sink.h.
 template <HighlightSink Sink>
 void HighlightCharacter(std::string_view line, std::size_t position, HighlightState& state,
                         const KeywordTable& keywords, Sink& out);

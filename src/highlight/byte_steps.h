@@ -17,11 +17,11 @@ void HighlightCharacter(std::string_view line, std::size_t position, HighlightSt
   switch (ClassOf(c)) {
     case CharClass::WordChar: HandleWordChar({line, position}, state, out); break;
     case CharClass::Digit: HandleDigit({line, position}, state, out); break;
-    case CharClass::Operator: HandleOperator(c, state, keywords, out); break;
+    case CharClass::Operator: HandleOperator({line, position}, state, keywords, out); break;
     case CharClass::Semicolon: HandleSemicolon({line, position}, state, keywords, out); break;
     case CharClass::Quote: HandleQuote({line, position}, state, keywords, out); break;
     case CharClass::Hash: HandleHash(state, keywords, out); break;
-    case CharClass::Other: HandleOther(c, state, keywords, out); break;
+    case CharClass::Other: HandleOther({line, position}, state, keywords, out); break;
   }
 }
 
@@ -30,12 +30,12 @@ void FinishLine(HighlightState& state, const KeywordTable& keywords, Sink& out) 
   // Looked at before the flush: a line that ends inside a word keeps its
   // number markup open into the next line.
   if (state.inNumber && !state.inWord) {
-    out.CloseFont();
+    CloseKind(TokenKind::number, state, out);
     state.inNumber = false;
   }
   FlushPendingWord(state, keywords, out);
   if (state.commentOpen) {
-    out.CloseComment();
+    CloseKind(TokenKind::comment, state, out);
     state.inComment = false;
     state.commentOpen = false;
     state.blockCloseFrom = 0;

@@ -1,7 +1,7 @@
-// The sink that writes the class markup as the highlighter goes: each byte
-// in the span of its kind (that of the innermost font the page's markup
-// puts it in, as the token sink has it), neighbours of one kind in one
-// span, every span closed at the line end. So the class markup of a line is
+// The class markup's renderer of the classic reading's kind events
+// (sink.h): each byte in the span of the kind the event gives it,
+// neighbours of one kind in one span, every span closed at the line end;
+// what it writes escaped. So the class markup of a line is
 // exactly its tokens, each in its kind's span, made in the one pass that
 // makes them.
 #pragma once
@@ -12,18 +12,15 @@
 
 #include "highlight/class_markup.h"
 #include "highlight/entities.h"
-#include "highlight/font_stack.h"
 #include "highlight/kind_markup.h"
 #include "highlight/markup_chunk.h"
 #include "highlight/token.h"
 
 namespace lspcolor {
 
-/// What the class markup carries from one event to the next: the open
-/// fonts, which last over line ends, and the span open on the line.
+/// What the class markup carries from one event to the next: the span
+/// open on the line.
 struct ClassSpans {
-  FontStack fonts;
-  TokenKind inner = TokenKind::plain;    // fonts.Innermost(), had at each change
   TokenKind current = TokenKind::plain;  // plain: no span open
 };
 
@@ -57,39 +54,37 @@ struct ClassWriter {
     out.Put(kSpanSwitch[static_cast<std::size_t>(spans.current)][static_cast<std::size_t>(kind)]);
     spans.current = kind;
   }
-  TokenKind Inner() const { return spans.inner; }
 
   std::size_t Size() const { return out.Size(); }
   // Nothing written opens nothing: an empty text is no token.
-  [[gnu::always_inline]] void Copy(std::string_view text) {
+  [[gnu::always_inline]] void Word(TokenKind kind, std::string_view text) {
     if (text.empty()) return;
-    To(Inner());
+    To(kind);
     out.Text(text);
-  }
-  void CopyByte(char c) {
-    To(Inner());
-    out.Byte(c);
   }
   // Hands on what a run gathered, even for an empty text: a run may end
   // here.
-  void Escape(std::string_view text) {
-    if (!text.empty()) To(Inner());
+  void Text(TokenKind kind, std::string_view text) {
+    if (!text.empty()) To(kind);
     out.Escaped(text);
     if (home != nullptr) *home = spans;
   }
-  void Entity(char c) {
-    To(Inner());
-    out.Put(kEntityMarkup[static_cast<unsigned char>(c)]);
+  [[gnu::always_inline]] void Byte(TokenKind kind, char c) {
+    To(kind);
+    if (IsReserved(c)) {
+      out.Put(kEntityMarkup[static_cast<unsigned char>(c)]);
+    } else {
+      out.Byte(c);
+    }
   }
-  void Open(TokenKind kind) {
-    spans.fonts.Push(kind);
-    spans.inner = spans.fonts.Innermost();
+  const char* FindStop(const char* readable, const char* from, const char* end) const {
+    return FindReserved(readable, from, end);
   }
-  void CloseFont() {
-    spans.fonts.Pop();
-    spans.inner = spans.fonts.Innermost();
-  }
-  void CloseComment() { CloseFont(); }
+  void Passed(TokenKind kind, std::string_view text) { Word(kind, text); }
+  // The spans follow the bytes' kinds; the markup's opening and closing
+  // shows in none.
+  void Open(TokenKind) {}
+  void Close(TokenKind) {}
   [[gnu::always_inline]] void Operator(char c) {
     To(TokenKind::operatorSign);
     if (IsReserved(c)) {
@@ -111,13 +106,12 @@ struct ClassWriter {
     out.Text(digits);
   }
   void StringOpenQuote() {
-    Open(TokenKind::string);
     To(TokenKind::string);
     out.Put(kEntityMarkup[static_cast<unsigned char>('"')]);
   }
-  void StringCloseQuote() {
-    Entity('"');
-    CloseFont();
+  void StringCloseQuote(TokenKind kind) {
+    To(kind);
+    out.Put(kEntityMarkup[static_cast<unsigned char>('"')]);
   }
   void Flush() {
     out.Flush();

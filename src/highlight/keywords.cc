@@ -62,7 +62,7 @@ void LoadKeywords(KeywordTable& table, KeywordCase letterCase) {
 
 void AppendWord(std::string_view word, const KeywordTable& table, std::string& out) {
   MarkupSink sink{out};
-  WriteWord(word, table, sink);
+  WriteWord(word, table, sink, TokenKind::plain);
 }
 
 void FlushWord(std::string_view& word, bool& inWord, const KeywordTable& table, std::string& out) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "highlight/palette.h"
+#include "highlight/token.h"
 #include "text/options.h"
 
 namespace lspcolor {
@@ -141,14 +142,14 @@ inline bool IsKeyword(const KeywordTable& table, std::string_view word) {
 inline constexpr Fragment kKeywordOpen = Fragment{}.Append("<B>").Append(OpenFont(ColorBlue));
 inline constexpr Fragment kKeywordClose = Fragment{}.Append(CloseFont()).Append("</B>");
 
-/// Reports `word` to `sink` (sink.h) as a keyword when it is one, as
-/// copied text otherwise.
+/// Reports `word` to `sink` (sink.h) as a keyword when it is one, as a
+/// word of `kind` otherwise.
 template <typename Sink>
-void WriteWord(std::string_view word, const KeywordTable& table, Sink& sink) {
+void WriteWord(std::string_view word, const KeywordTable& table, Sink& sink, TokenKind kind) {
   if (IsKeyword(table, word)) {
     sink.Keyword(word);
   } else {
-    sink.Copy(word);
+    sink.Word(kind, word);
   }
 }
 

@@ -1,7 +1,8 @@
-// The fast runs of a line: whole tokens, 16-byte scans and markup gathered
-// in chunks wherever the per-byte rules allow, and the loop that hands
-// every other byte to those rules. Each run reports to a sink (sink.h):
-// the markup sink gathers its markup in a chunk, the token sink counts.
+// The fast runs of a line: whole tokens, 16-byte scans and many bytes in
+// one event wherever the per-byte rules allow, and the loop that hands
+// every other byte to those rules. Each run reports kind events (sink.h)
+// to a renderer's target: the markup ones gather theirs in a chunk, the
+// token one counts.
 // Included only where the highlighter is built for a sink:
 // line_highlighter.cc for the markup, token_highlighter.cc for the tokens,
 // so that a program that writes pages carries no token code.
@@ -27,7 +28,7 @@ template <HighlightSink Sink>
 void SpillLongWord(HighlightState& state, const KeywordTable& keywords, Sink& out) {
   if (state.word.size() < kSpillWordAt) return;
   const std::size_t spilled = state.word.size() - (keywords.longestEntry + 1);
-  out.Copy(state.word.substr(0, spilled));
+  out.Word(KindNow(state), state.word.substr(0, spilled));
   state.word.remove_prefix(spilled);
 }
 
@@ -46,39 +47,41 @@ inline std::size_t WordEnd(std::string_view text, std::size_t from) {
 // Most words, numbers, strings and operators are followed by one blank:
 // taken with them, it costs no trip through the class switch. Returns the
 // position after the blank, if there is one at `position` (at most the end
-// of `window`).
+// of `window`). Only in code.
 template <HighlightSink Run>
 std::size_t TakeBlank(std::string_view window, std::size_t position, Run& run) {
   if (position == window.size() || window[position] != ' ') return position;
-  run.CopyByte(' ');
+  run.Byte(TokenKind::plain, ' ');
   return position + 1;
 }
 
 // The rest of a string, from `position` (after its opening quote) to the
-// end of `window`: the reserved bytes escaped, escaped quotes kept inside,
-// and the first quote that is not escaped closing the string markup.
-// Returns where it stopped; `state.inString` says whether the string goes
-// on.
+// end of `window`, its bytes of `kind`: cut where the target asks
+// (FindStop), escaped quotes kept inside, and the first quote that is not
+// escaped closing the string markup. Returns where it stopped;
+// `state.inString` says whether the string goes on. The caller keeps
+// `state.open`, so that a string opened and closed in one run costs it
+// nothing.
 template <HighlightSink Run>
 [[gnu::always_inline]] inline std::size_t TakeStringRun(std::string_view line, std::string_view window, std::size_t position,
-                          HighlightState& state, Run& run) {
+                          TokenKind kind, HighlightState& state, Run& run) {
   const char* const base = window.data();
   const char* const end = base + window.size();
   for (const char* at = base + position; at < end;) {
-    const char* const reserved = FindReserved(line.data(), at, end);
-    run.Copy({at, static_cast<std::size_t>(reserved - at)});
-    if (reserved == end) break;
-    at = reserved + 1;
-    if (*reserved == '"') {
-      const std::size_t quoteAt = static_cast<std::size_t>(reserved - base);
+    const char* const stop = run.FindStop(line.data(), at, end);
+    run.Passed(kind, {at, static_cast<std::size_t>(stop - at)});
+    if (stop == end) break;
+    at = stop + 1;
+    if (*stop == '"') {
+      const std::size_t quoteAt = static_cast<std::size_t>(stop - base);
       state.escaped = IsEscapedQuote({line, quoteAt});
       if (!state.escaped) {
-        run.StringCloseQuote();
+        run.StringCloseQuote(kind);
         state.inString = false;
         return quoteAt + 1;
       }
     }
-    run.Entity(*reserved);
+    run.Byte(kind, *stop);
   }
   return window.size();
 }
@@ -122,7 +125,7 @@ template <HighlightSink Run>
 [[gnu::always_inline]] inline std::size_t TakePlain(std::string_view window, std::size_t position, Run& run) {
   std::size_t end = position + 1;
   while (end < window.size() && ClassOf(window[end]) == CharClass::Other) ++end;
-  run.Copy(window.substr(position, end - position));
+  run.Word(TokenKind::plain, window.substr(position, end - position));
   return end;
 }
 
@@ -156,7 +159,7 @@ template <HighlightSink Run>
   if (IsKeywordIn(keywords, word, line.data() + line.size())) {
     run.Keyword(word);
   } else {
-    run.Copy(word);
+    run.Word(TokenKind::plain, word);
   }
   return {TakeBlank(window, end, run)};
 }
@@ -181,15 +184,18 @@ template <HighlightSink Run>
                                               std::size_t outStart, HighlightState& state, Run& run) {
   if (IsEscapedQuote({line, position})) {
     state.escaped = true;
-    run.Entity('"');
+    run.Byte(TokenKind::plain, '"');
     return {position + 1};
   }
   if (!RoomToEscapeRest(window, position, outStart, run)) return StopAt(position, run);
   state.escaped = false;
   run.StringOpenQuote();
   state.inString = true;
-  position = TakeStringRun(line, window, position + 1, state, run);
-  if (state.inString) return StopAt(position, run);
+  position = TakeStringRun(line, window, position + 1, TokenKind::string, state, run);
+  if (state.inString) {
+    state.open.Push(TokenKind::string);
+    return StopAt(position, run);
+  }
   return {TakeBlank(window, position, run)};
 }
 
@@ -202,17 +208,17 @@ template <HighlightSink Run>
                                                   std::size_t position, std::size_t outStart, HighlightState& state,
                                                   Run& run) {
   if (position + 1 == line.size()) {
-    run.CopyByte(';');
+    run.Byte(TokenKind::plain, ';');
     return {position + 1};
   }
   if (!RoomToEscapeRest(window, position, outStart, run) || OpensBlockComment({line, position}, state)) {
     return StopAt(position, run);
   }
-  run.Open(TokenKind::comment);
-  run.CopyByte(';');
+  OpenKind(TokenKind::comment, state, run);
+  run.Byte(TokenKind::comment, ';');
   state.inComment = true;
   state.commentOpen = true;
-  run.Escape(window.substr(position + 1));  // hands on what was gathered first
+  run.Text(TokenKind::comment, window.substr(position + 1));  // hands on what was gathered first
   return {window.size(), true};
 }
 
@@ -272,18 +278,19 @@ std::size_t TakeRun(std::string_view line, std::size_t position, HighlightState&
     // ";" that closes it, which the rules take.
     if (!state.commentOpen) return position;
     const std::size_t end = BlockCommentCloseIn(window, position, state);
-    sink.Escape(window.substr(position, end - position));
+    sink.Text(KindNow(state), window.substr(position, end - position));
     return end;
   }
   if (state.inComment) {
-    // A comment runs to the line end, every byte escaped, quotes inert.
-    sink.Escape(window.substr(position));
+    // A comment runs to the line end, every byte its text, quotes inert.
+    sink.Text(KindNow(state), window.substr(position));
     return window.size();
   }
   if (state.inString) {
     typename Sink::RunChunk chunk;
     decltype(auto) run = sink.StartRun(line, chunk);
-    position = TakeStringRun(line, window, position, state, run);
+    position = TakeStringRun(line, window, position, KindNow(state), state, run);
+    if (!state.inString) state.open.Pop();
     run.Flush();
     return position;
   }

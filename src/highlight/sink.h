@@ -1,8 +1,10 @@
-// What the highlighter tells its output: the rules and the fast runs say
-// what they do with each byte, and a sink turns that into markup (the
-// page's FONT tags) or into tokens. Resolved at compile time: each sink is
-// a template argument, so the markup costs what it did when the rules
-// wrote it themselves.
+// What the classic reading tells a renderer: kind events over the line's
+// raw bytes. The rules and the fast runs say which bytes are of which kind
+// and where a kind's markup opens and closes; each renderer (the page's
+// FONT tags, the class markup, the tokens) does its own escaping and
+// framing. Resolved at compile time: each renderer's target is a template
+// argument, so the page costs what it did when the rules wrote it
+// themselves.
 #pragma once
 
 #include <concepts>
@@ -13,37 +15,42 @@
 
 namespace lspcolor {
 
-/// The events, each for bytes of the line in turn:
-/// - Copy(text), CopyByte(c): bytes of the line as they are, in the
-///   innermost open font; Escape(text): the same with the reserved bytes
-///   as entities; Entity(c): one reserved byte as its entity.
-/// - Open(kind): opens the markup of a number, string or comment;
-///   CloseFont() closes the innermost open font, whichever it is (number
-///   markup may stay open while a string or comment opens inside it, and
-///   its close then ends the inner one); CloseComment() likewise, with the
-///   comment's italics.
+/// The events, each for bytes of the line in turn; `kind` is the kind of
+/// the bytes, that of the innermost markup open (HighlightState::open):
+/// - Word(kind, text): bytes of the word, digit or plain classes only
+///   (char_class.h: no operator, quote, hash or semicolon among them);
+///   Text(kind, text): any bytes; Byte(kind, c): any one byte.
+/// - FindStop(readable, from, end): where in [from, end) the target wants
+///   a string's text cut: its first double quote at the latest, or end
+///   (the bytes in [readable, from) may be read too); Passed(kind, text):
+///   bytes it passed over. Each byte it stops at comes as a Byte or as a
+///   string's closing quote.
+/// - Open(kind): the markup of a number, string or comment opens;
+///   Close(kind): the innermost open closes, and `kind` is the one the
+///   reading ends (number markup may stay open while a string or comment
+///   opens inside it, and its close then ends the inner one).
 /// - Whole tokens, in markup of their own: Operator(c), Hash(),
 ///   Keyword(word), Number(digits), and a string's quotes with its markup,
-///   StringOpenQuote() and StringCloseQuote() (which closes the innermost
-///   font).
-/// - Size(): how much the sink holds, in its own units, for the bounds of
-///   a step; Flush(): hands on what it gathered.
+///   StringOpenQuote() and StringCloseQuote(kind) (which closes the
+///   innermost markup; `kind` is the quote's).
+/// - Size(): how much the target holds, in its own units, for the bounds
+///   of a step; Flush(): hands on what it gathered.
 template <typename S>
-concept HighlightSink = requires(S& sink, std::string_view text, char c, TokenKind kind) {
+concept HighlightSink = requires(S& sink, std::string_view text, char c, TokenKind kind, const char* at) {
   { sink.Size() } -> std::convertible_to<std::size_t>;
-  sink.Copy(text);
-  sink.CopyByte(c);
-  sink.Escape(text);
-  sink.Entity(c);
+  sink.Word(kind, text);
+  sink.Text(kind, text);
+  sink.Byte(kind, c);
+  { sink.FindStop(at, at, at) } -> std::convertible_to<const char*>;
+  sink.Passed(kind, text);
   sink.Open(kind);
-  sink.CloseFont();
-  sink.CloseComment();
+  sink.Close(kind);
   sink.Operator(c);
   sink.Hash();
   sink.Keyword(text);
   sink.Number(text);
   sink.StringOpenQuote();
-  sink.StringCloseQuote();
+  sink.StringCloseQuote(kind);
   sink.Flush();
 };
 

@@ -1,13 +1,13 @@
-// The sink that makes tokens of what the highlighter does: each byte gets
-// the kind of the innermost font that the page's markup puts it in, and
-// neighbours of one kind are merged, as the page shows them.
+// The tokens' renderer of the classic reading's kind events (sink.h): each
+// byte gets the kind the event gives it, which is the page's colour of it,
+// and neighbours of one kind are merged, as the page shows them.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-#include "highlight/font_stack.h"
+#include <cstring>
 #include "highlight/token.h"
 
 namespace lspcolor {
@@ -19,10 +19,8 @@ struct TokenSink {
   std::vector<Token> tokens;                // finished, in order
   Token pending{0, 0, TokenKind::lineEnd};  // being lengthened; none while its length is 0
   std::size_t next = 0;                     // offset of the next byte in the text
-  FontStack fonts;
 
   std::size_t Size() const { return tokens.size(); }
-  TokenKind Innermost() const { return fonts.Innermost(); }
 
   /// `length` more bytes (at least 1) of `kind`.
   void Add(TokenKind kind, std::size_t length) {
@@ -34,27 +32,25 @@ struct TokenSink {
     next += length;
   }
 
-  void Copy(std::string_view text) {
-    if (!text.empty()) Add(Innermost(), text.size());
+  void Word(TokenKind kind, std::string_view text) {
+    if (!text.empty()) Add(kind, text.size());
   }
-  void CopyByte(char) { Add(Innermost(), 1); }
-  void Escape(std::string_view text) { Copy(text); }
-  void Entity(char) { Add(Innermost(), 1); }
-  void Open(TokenKind kind) { fonts.Push(kind); }
-  void CloseFont() { fonts.Pop(); }
-  void CloseComment() { CloseFont(); }
+  void Text(TokenKind kind, std::string_view text) { Word(kind, text); }
+  void Byte(TokenKind kind, char) { Add(kind, 1); }
+  // A string's text is cut only where it may end.
+  const char* FindStop(const char*, const char* from, const char* end) const {
+    const void* const quote = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+    return quote == nullptr ? end : static_cast<const char*>(quote);
+  }
+  void Passed(TokenKind kind, std::string_view text) { Word(kind, text); }
+  void Open(TokenKind) {}
+  void Close(TokenKind) {}
   void Operator(char) { Add(TokenKind::operatorSign, 1); }
   void Hash() { Add(TokenKind::hash, 1); }
   void Keyword(std::string_view word) { Add(TokenKind::keyword, word.size()); }
   void Number(std::string_view digits) { Add(TokenKind::number, digits.size()); }
-  void StringOpenQuote() {
-    Open(TokenKind::string);
-    Add(TokenKind::string, 1);
-  }
-  void StringCloseQuote() {
-    Add(Innermost(), 1);
-    CloseFont();
-  }
+  void StringOpenQuote() { Add(TokenKind::string, 1); }
+  void StringCloseQuote(TokenKind kind) { Add(kind, 1); }
   void Flush() {}
   struct RunChunk {};  // nothing gathered: a run reports to the sink itself
   TokenSink& StartRun(std::string_view, RunChunk&) { return *this; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -166,6 +167,7 @@ struct TokenMarkupWriter {
 
   Output& output;
   Markup markup = Markup::font;
+  const char* textEnd = nullptr;  // the end of the text the tokens are of, if known: a copy may read on to it
   const detail::KindMarkup& kinds = markup == Markup::font ? detail::kFontKindMarkup : detail::kClassKindMarkup;
   const std::array<std::array<Fragment, kDepthClasses + 1>, 2>& parentheses =
       markup == Markup::font ? detail::kFontParentheses : detail::kClassParentheses;
@@ -259,6 +261,17 @@ struct TokenMarkupWriter {
     // short texts are mostly a few bytes, for which a vector loop's set-up
     // costs more than it saves.
     std::size_t copied = 0;
+#if defined(LSPCOLOR_SCAN16)
+    // A text of at most 16 bytes that the source goes on 16 bytes from:
+    // tested for reserved bytes and copied in one move each (the bytes past
+    // it are masked off for the test, and overwritten by what follows).
+    if (text.size() - 1 < 16 && textEnd != nullptr && textEnd - text.data() >= 16 &&
+        (lspcolor::detail::ReservedIn16(text.data()) & ((1u << text.size()) - 1)) == 0) {
+      std::memcpy(at, text.data(), 16);
+      at += text.size();
+      copied = text.size();
+    }
+#endif
     for (; copied + 8 <= text.size(); copied += 8) {
       std::uint64_t word;
       std::memcpy(&word, text.data() + copied, 8);

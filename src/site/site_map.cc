@@ -543,9 +543,9 @@ SourceMap MapText(const FileText& text, Reading reading) {
   map.textBytes = bytes.size();
   if (reading == Reading::dcl) {
     DialogMapper mapper(bytes, map);
-    ForEachLexedToken<DclState>(
-        bytes, [](auto line, auto& state, auto&& emit) { LexDclLine(line, state, emit); },
-        [&mapper](const Token& token) { mapper.Add(token); });
+    Options dcl;
+    dcl.syntax = Syntax::dcl;
+    ForEachToken(bytes, dcl, [&mapper](const Token& token) { mapper.Add(token); });
     mapper.Finish();
     map.lines = mapper.Lines();
     return map;

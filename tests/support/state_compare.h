@@ -1,7 +1,7 @@
-// Compares two highlighter states on everything that carries meaning;
-// `escaped` is worked out afresh for every quote and carries nothing. And
-// two token sinks, on their tokens and their open fonts; and what two class
-// sinks carry.
+// Compares two highlighter states on everything that carries meaning (the
+// markup they hold open included); `escaped` is worked out afresh for
+// every quote and carries nothing. And two token sinks, on their tokens;
+// and what two class sinks carry.
 #pragma once
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace lspcolor::testing {
 inline bool SameState(const HighlightState& a, const HighlightState& b) {
   return a.inString == b.inString && a.inComment == b.inComment && a.commentOpen == b.commentOpen &&
          a.inNumber == b.inNumber && a.stringOpening == b.stringOpening && a.inWord == b.inWord &&
-         a.word == b.word;
+         a.word == b.word && a.open == b.open;
 }
 
 inline bool SameToken(const Token& a, const Token& b) {
@@ -24,11 +24,11 @@ inline bool SameToken(const Token& a, const Token& b) {
 
 inline bool SameTokens(const TokenSink& a, const TokenSink& b) {
   return std::equal(a.tokens.begin(), a.tokens.end(), b.tokens.begin(), b.tokens.end(), SameToken) &&
-         SameToken(a.pending, b.pending) && a.next == b.next && a.fonts == b.fonts;
+         SameToken(a.pending, b.pending) && a.next == b.next;
 }
 
 inline bool SameSpans(const ClassSpans& a, const ClassSpans& b) {
-  return a.fonts == b.fonts && a.inner == b.inner && a.current == b.current;
+  return a.current == b.current;
 }
 
 }  // namespace lspcolor::testing
