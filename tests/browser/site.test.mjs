@@ -153,6 +153,28 @@ describe(`a site in ${browserName}`, { skip: skipReason }, () => {
     assert.ok(top >= 0 && top < 50, `line 87 at the top, not at ${top}`);
   });
 
+  it('shows a page\'s header and its links in view: the README\'s screenshot', async () => {
+    const shot = await browser.newPage({ viewport: { width: 900, height: 520 } });
+    await shot.emulateMedia({ colorScheme: 'light' });
+    await shot.goto(pathToFileURL(join(site, 'main.lsp.html')).href, { waitUntil: 'load' });
+    const header = await shot.evaluate(() => {
+      const inView = (element) => {
+        const box = element?.getBoundingClientRect();
+        return Boolean(box && box.width > 0 && box.top >= 0 && box.bottom <= innerHeight);
+      };
+      return {
+        date: document.querySelector('header time')?.getAttribute('datetime'),
+        index: inView([...document.querySelectorAll('header a')].find((a) => a.textContent === 'Index')),
+        call: inView([...document.querySelectorAll('pre a')].find((a) => a.textContent === 'Draw-Frame')),
+      };
+    });
+    assert.match(header.date ?? '', /^\d{4}-\d{2}-\d{2}$/, 'the header dates the file');
+    assert.ok(header.index, 'the link to the index is in view');
+    assert.ok(header.call, 'a linked call is in view');
+    await shot.screenshot({ path: screenshotPath('site.png') });
+    await shot.close();
+  });
+
   it('takes the reader\'s scheme for the whole page, body and header too', async () => {
     for (const [scheme, background] of [['light', 'rgb(255, 255, 255)'], ['dark', 'rgb(20, 22, 26)']]) {
       // Firefox's pages take the scheme the browser is started with.
