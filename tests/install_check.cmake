@@ -74,7 +74,7 @@ endif()
 # folder that holds it.
 execute_process(COMMAND "${PREFIX}/bin/lspcolor-site-map" "${EXAMPLE}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE map ERROR_VARIABLE problem)
-if(NOT status EQUAL 0 OR NOT map MATCHES "^lspcolor-site-map\t1\nsource\t[^\n]*gridlbl.lsp\n.*\nend\t[0-9]+\n$")
+if(NOT status EQUAL 0 OR NOT map MATCHES "^lspcolor-site-map\t2\nsource\t[^\n]*gridlbl.lsp\n.*\nend\t[0-9]+\n$")
   message(FATAL_ERROR "the installed lspcolor-site-map wrote no map of ${EXAMPLE}: ${status} ${problem}")
 endif()
 set(site_source "${PREFIX}-site/source")

@@ -304,6 +304,9 @@ TEST(SiteBuild, SourcesItCannotShowAreSkippedAndListedTheRestMade) {
       {"a~2.LSP", "(defun taken () 1)\n", "a~2.LSP.html", nullptr},
       {"sub/Same.lsp", "(defun same1 () 1)\n", "sub/Same~2.lsp.html", nullptr},
       {"SUB/same.lsp", "(defun same2 () (same1))\n", "SUB/same.lsp.html", nullptr},
+      // Names another file system refuses get names every one takes.
+      {"a:b.lsp", "(defun colon () (upper))\n", "a_3Ab.lsp.html", nullptr},
+      {"nul.lsp", "(defun device () 1)\n", "_nul.lsp.html", nullptr},
   };
   for (const Case& c : cases) WriteFile(library / c.name, c.bytes);
   const fs::path site = dir.path / "site";
@@ -337,6 +340,9 @@ TEST(SiteBuild, SourcesItCannotShowAreSkippedAndListedTheRestMade) {
   EXPECT_NE(lower.find("href=\"a~3.lsp\" download"), std::string::npos);
   EXPECT_NE(ReadFileBytes(site / "SUB/same.lsp.html").find("href=\"../sub/Same~2.lsp.html#L1\">same1</a>"),
             std::string::npos);
+  EXPECT_EQ(ReadFileBytes(site / "a_3Ab.lsp"), "(defun colon () (upper))\n");
+  EXPECT_NE(index.find("href=\"a_3Ab.lsp.html\""), std::string::npos);
+  EXPECT_NE(ReadFileBytes(site / "a_3Ab.lsp.html").find("<title>a:b.lsp</title>"), std::string::npos);
   // No two files of the site fold alike.
   std::set<std::string> folded;
   for (const auto& [name, bytes] : FilesUnder(site)) {

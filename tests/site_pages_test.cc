@@ -195,7 +195,7 @@ TEST(SitePages, NamesAndTextsAreEscapedInEveryPage) {
   const std::string index = IndexPage(site);
   EXPECT_NE(index.find("<code>&lt;tag&gt;</code>"), std::string::npos);
   EXPECT_NE(index.find("Makes &lt;b&gt; &amp; &quot;c&quot;."), std::string::npos);
-  EXPECT_NE(index.find("<a href=\"x%3Cy.lsp.html\">x&lt;y.lsp</a>"), std::string::npos);
+  EXPECT_NE(index.find("<a href=\"x_3Cy.lsp.html\">x&lt;y.lsp</a>"), std::string::npos);
   EXPECT_NE(index.find("a&amp;b.lsp: skipped, no such file"), std::string::npos);
   // The index is UTF-8: a UTF-8 name as references, an 8-bit byte (in a set
   // the file does not name) as the replacement character, never raw.

@@ -43,6 +43,16 @@ TEST(SitePaths, NoTwoFoldAlikeAndTheFirstKeepsItsName) {
       {{"a.lsp", "A.lsp", "a.LSP"}, {"A.lsp", "a~2.LSP", "a~3.lsp"}},
       {{"Lib/x.lsp", "lib/x.lsp", "lib/y.lsp"}, {"Lib/x.lsp", "lib/x~2.lsp", "lib/y.lsp"}},
       {{"d.v/.lsp", "D.V/.LSP"}, {"D.V/.LSP", "d.v/~2.lsp"}},
+      // Names another file system refuses: each byte it refuses as "_"
+      // and its hex digits, a device's name or a bad ending with a "_" more.
+      {{"a:b.lsp", "why?.lsp", "q\"<|>*\\.lsp"}, {"a_3Ab.lsp", "q_22_3C_7C_3E_2A_5C.lsp", "why_3F.lsp"}},
+      {{"con.lsp", "Lpt1.x.lsp", "com0.lsp", "console.lsp"}, {"_Lpt1.x.lsp", "com0.lsp", "_con.lsp", "console.lsp"}},
+      {{"dir./a.lsp", "dir /b.lsp"}, {"dir _/b.lsp", "dir._/a.lsp"}},
+      {{"tab\there.lsp", "Stra\xDF" "e.lsp", "Stra\xC3\x9F" "e.lsp"},
+       {"Stra\xC3\x9F" "e.lsp", "Stra_DFe.lsp", "tab_09here.lsp"}},
+      // A portable name that another file has already: the later one, in
+      // path order, takes "~2".
+      {{"a?.lsp", "a_3F.lsp"}, {"a_3F.lsp", "a_3F~2.lsp"}},
   };
   for (const Case& c : cases) {
     std::vector<Text> texts;

@@ -352,23 +352,68 @@ void AppendHead(std::string& out, std::string_view charset, std::string_view tit
   out.append("\">\n</head>\n<body class=\"lspcolor lsp-site\">\n");
 }
 
-// Each source's sitePath, in path order: the first of the paths that fold
-// alike keeps its own, each later one the first "~N" free of every path.
+// Whether `name` (one part of a path, before any ".") is a device that
+// Windows opens in place of a file of that name, with any ending.
+bool IsDeviceName(std::string_view name) {
+  const std::string folded = FoldName(name.substr(0, name.find('.')));
+  static constexpr std::string_view kDevices[] = {"con", "prn", "aux", "nul"};
+  for (const std::string_view device : kDevices) {
+    if (folded == device) return true;
+  }
+  return folded.size() == 4 && (folded.starts_with("com") || folded.starts_with("lpt")) && folded[3] >= '1' &&
+         folded[3] <= '9';
+}
+
+// `path` as every common file system takes it, so that a site made on one
+// can be copied to another (Windows, a FAT or NTFS disk): in each part, a
+// byte such a system refuses (a control byte, < > : " \ | ? *, and each
+// byte of a part that is not UTF-8 at 0x80 and above) becomes "_" and its
+// two hex digits; a part that ends in a dot or a blank, or names a device,
+// gets a "_" more.
+std::string PortablePath(std::string_view path) {
+  std::string portable;
+  portable.reserve(path.size());
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    const std::string_view part = path.substr(start, slash - start);
+    const bool utf8 = IsValidUtf8(part);
+    if (IsDeviceName(part)) portable.push_back('_');
+    for (const char c : part) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || std::string_view("<>:\"\\|?*").find(c) != std::string_view::npos || (!utf8 && byte >= 0x80)) {
+        portable.push_back('_');
+        portable.push_back("0123456789ABCDEF"[byte >> 4]);
+        portable.push_back("0123456789ABCDEF"[byte & 0xF]);
+      } else {
+        portable.push_back(c);
+      }
+    }
+    if (!part.empty() && (part.back() == '.' || part.back() == ' ')) portable.push_back('_');
+    if (slash == path.size()) break;
+    portable.push_back('/');
+    start = slash + 1;
+  }
+  return portable;
+}
+
+// Each source's sitePath, in path order: its PortablePath; of the paths
+// that fold alike, the first keeps its own, each later one the first "~N"
+// free of every path.
 void SetSitePaths(std::vector<SiteSource>& sources) {
   std::set<std::string> paths;
-  for (const SiteSource& source : sources) paths.insert(FoldName(source.path));
+  for (const SiteSource& source : sources) paths.insert(FoldName(PortablePath(source.path)));
   std::set<std::string> taken;
   for (SiteSource& source : sources) {
-    source.sitePath = source.path;
-    const std::string folded = FoldName(source.path);
+    source.sitePath = PortablePath(source.path);
+    const std::string& path = source.sitePath;
+    const std::string folded = FoldName(path);
     if (taken.insert(folded).second) continue;
-    const std::size_t dot = source.path.rfind('.');
-    const std::size_t stem = dot == std::string::npos || dot < source.path.size() - BaseNameOf(source.path).size()
-                                 ? source.path.size()
-                                 : dot;
+    const std::size_t dot = path.rfind('.');
+    const std::size_t stem =
+        dot == std::string::npos || dot < path.size() - BaseNameOf(path).size() ? path.size() : dot;
     for (std::size_t number = 2;; ++number) {
-      std::string candidate = source.path.substr(0, stem);
-      candidate.append("~").append(std::to_string(number)).append(source.path.substr(stem));
+      std::string candidate = path.substr(0, stem);
+      candidate.append("~").append(std::to_string(number)).append(path.substr(stem));
       const std::string candidateFolded = FoldName(candidate);
       if (!paths.contains(candidateFolded) && taken.insert(candidateFolded).second) {
         source.sitePath = std::move(candidate);

@@ -166,11 +166,19 @@ describe(`a site in ${browserName}`, { skip: skipReason }, () => {
         date: document.querySelector('header time')?.getAttribute('datetime'),
         index: inView([...document.querySelectorAll('header a')].find((a) => a.textContent === 'Index')),
         call: inView([...document.querySelectorAll('pre a')].find((a) => a.textContent === 'Draw-Frame')),
+        // A call's link is as wide as its text, not a line number's box.
+        callWidths: (() => {
+          const link = [...document.querySelectorAll('pre a')].find((a) => a.textContent === 'Draw-Frame');
+          const text = document.createRange();
+          text.selectNodeContents(link);
+          return [link.getBoundingClientRect().width, text.getBoundingClientRect().width];
+        })(),
       };
     });
     assert.match(header.date ?? '', /^\d{4}-\d{2}-\d{2}$/, 'the header dates the file');
     assert.ok(header.index, 'the link to the index is in view');
     assert.ok(header.call, 'a linked call is in view');
+    assert.ok(Math.abs(header.callWidths[0] - header.callWidths[1]) < 1, `the call's link is as wide as its text: ${header.callWidths}`);
     await shot.screenshot({ path: screenshotPath('site.png') });
     await shot.close();
   });
