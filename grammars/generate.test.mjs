@@ -52,9 +52,9 @@ describe('generate.mjs', () => {
       assert.deepEqual(Object.keys(languages), ['autolisp', 'lsp']);
       assert.match(readFileSync(join(out, 'autolisp.codemirror.mjs'), 'utf8'), /^export const autolisp = StreamLanguage\.define\(/m);
       // No version given: the gem says 0.0.0; given, the gem has it.
-      assert.match(readFileSync(join(out, 'rouge-autolisp/rouge-autolisp.gemspec'), 'utf8'), /spec\.version = '0\.0\.0'/);
+      assert.match(readFileSync(join(out, 'rouge-autolisp/rouge-autolisp.gemspec'), 'utf8'), /gem\.version = '0\.0\.0'/);
       assert.equal(run(builtins, header, out, '2.3.4').status, 0);
-      assert.match(readFileSync(join(out, 'rouge-autolisp/rouge-autolisp.gemspec'), 'utf8'), /spec\.version = '2\.3\.4'/);
+      assert.match(readFileSync(join(out, 'rouge-autolisp/rouge-autolisp.gemspec'), 'utf8'), /gem\.version = '2\.3\.4'/);
       for (const file of ['rouge-autolisp/lib/rouge/lexers/autolisp.rb', 'rouge-autolisp/lib/rouge-autolisp.rb',
         'rouge-autolisp/LICENSE', 'chroma/autolisp.xml']) assert.ok(existsSync(join(out, file)), file);
       // The DCL lexers only from the DCL header, with its tile types.

@@ -486,10 +486,10 @@ describe('the Rouge gem in Debian\'s Rouge', { skip: notAsked('rouge') || rougeS
   after(() => { if (work) rmSync(work, { recursive: true, force: true }); });
 
   it('is a gem with the lexer, its licence and a dependency on rouge alone', () => {
-    const spec = execFileSync('gem', ['specification', gemFile, '--yaml'], { env: gemEnv(), encoding: 'utf8' });
-    for (const file of ['lib/rouge/lexers/autolisp.rb', 'lib/rouge/lexers/dcl.rb', 'lib/rouge-autolisp.rb', 'LICENSE']) assert.match(spec, new RegExp(`- ${file}\\n`));
-    assert.match(spec, /license[s]?:\s*\n?\s*-?\s*MIT/);
-    assert.deepEqual([...spec.matchAll(/^- !ruby\/object:Gem::Dependency\n\s+name: (\S+)/gm)].map((m) => m[1]), ['rouge']);
+    const gemDescription = execFileSync('gem', ['specification', gemFile, '--yaml'], { env: gemEnv(), encoding: 'utf8' });
+    for (const file of ['lib/rouge/lexers/autolisp.rb', 'lib/rouge/lexers/dcl.rb', 'lib/rouge-autolisp.rb', 'LICENSE']) assert.match(gemDescription, new RegExp(`- ${file}\\n`));
+    assert.match(gemDescription, /license[s]?:\s*\n?\s*-?\s*MIT/);
+    assert.deepEqual([...gemDescription.matchAll(/^- !ruby\/object:Gem::Dependency\n\s+name: (\S+)/gm)].map((m) => m[1]), ['rouge']);
   });
 
   it('is found by its tag, its alias and a file name in any letter case', () => {

@@ -260,18 +260,18 @@ export function makeRougeGem(names, prefixes, version, tileTypes = null) {
     'rouge-autolisp.gemspec': `# frozen_string_literal: true
 
 # Made by lspcolor's grammars/generate.mjs: do not edit.
-Gem::Specification.new do |spec|
-  spec.name = 'rouge-autolisp'
-  spec.version = ${quoted(version)}
-  spec.summary = 'AutoLISP${tileTypes ? ' and DCL' : ''} for the Rouge highlighter'
-  spec.description = 'A Rouge lexer for AutoLISP, made by lspcolor from its autolisp reading: ' \\
-                     'built-ins in any letter case, the name after defun, escapes, block comments.'
-  spec.authors = ['lspcolor']
-  spec.license = 'MIT'
-  spec.files = [${['lib/rouge-autolisp.rb', 'lib/rouge/lexers/autolisp.rb', ...Object.keys(dcl), 'LICENSE'].map(quoted).join(', ')}]
-  spec.require_paths = ['lib']
-  spec.required_ruby_version = '>= 2.5'
-  spec.add_runtime_dependency 'rouge', '>= 3.0', '< 5'
+Gem::Specification.new do |gem|
+  gem.name = 'rouge-autolisp'
+  gem.version = ${quoted(version)}
+  gem.summary = 'AutoLISP${tileTypes ? ' and DCL' : ''} for the Rouge highlighter'
+  gem.description = 'A Rouge lexer for AutoLISP, made by lspcolor from its autolisp reading: ' \\
+                    'built-ins in any letter case, the name after defun, escapes, block comments.'
+  gem.authors = ['lspcolor']
+  gem.license = 'MIT'
+  gem.files = [${['lib/rouge-autolisp.rb', 'lib/rouge/lexers/autolisp.rb', ...Object.keys(dcl), 'LICENSE'].map(quoted).join(', ')}]
+  gem.require_paths = ['lib']
+  gem.required_ruby_version = '>= 2.5'
+  gem.add_runtime_dependency 'rouge', '>= 3.0', '< 5'
 end
 `,
     'lib/rouge-autolisp.rb': `# frozen_string_literal: true
