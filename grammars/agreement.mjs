@@ -32,6 +32,31 @@ export function skipReasonFor(packages, files) {
   return false;
 }
 
+/// The kind a character's scopes stand for, the innermost that names one
+/// first; blanks and line ends are plain.
+const scopeKinds = [
+  ['constant.character.escape', 'escape'],
+  ['string.quoted.double', 'string'],
+  ['comment.block', 'block-comment'],
+  ['comment.line', 'comment'],
+  ['entity.name.function', 'definition'],
+  ['support.function', 'keyword'],
+  ['constant.language', 'constant'],
+  ['constant.numeric.integer', 'number'],
+  ['constant.numeric.float', 'real'],
+  ['punctuation.section.parens', 'parenthesis'],
+  ['keyword.operator', 'operator'],
+  ['variable.other', 'symbol'],
+];
+/// (the TextMate grammar's scopes, in vscode-textmate and in shiki)
+export function kindOfScopes(scopes) {
+  for (let i = scopes.length - 1; i >= 0; --i) {
+    const found = scopeKinds.find(([prefix]) => scopes[i] === `${prefix}.autolisp` || scopes[i].startsWith(`${prefix}.`));
+    if (found) return found[1];
+  }
+  return 'plain';
+}
+
 /// Line ends are plain whatever token holds them, as the library has them.
 export function plainLineEnds(kinds, text) {
   for (let i = 0; i < text.length; ++i) {

@@ -12,7 +12,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { describeAgreement, grammarDir, plainLineEnds, tokenDump } from './agreement.mjs';
+import { describeAgreement, grammarDir, kindOfScopes, plainLineEnds, tokenDump } from './agreement.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const grammarFile = join(grammarDir, 'autolisp.tmLanguage.json');
@@ -27,30 +27,6 @@ const skipReason = ['vscode-textmate', 'vscode-oniguruma', 'highlight.js'].some(
       ? `no token dump at ${tokenDump}: build with -DLSPCOLOR_BUILD_TESTS=ON first`
       : false;
 if (skipReason) console.log(`grammar suite skipped: ${skipReason}`);
-
-/// The kind a character's scopes stand for, the innermost that names one
-/// first; blanks and line ends are plain.
-const scopeKinds = [
-  ['constant.character.escape', 'escape'],
-  ['string.quoted.double', 'string'],
-  ['comment.block', 'block-comment'],
-  ['comment.line', 'comment'],
-  ['entity.name.function', 'definition'],
-  ['support.function', 'keyword'],
-  ['constant.language', 'constant'],
-  ['constant.numeric.integer', 'number'],
-  ['constant.numeric.float', 'real'],
-  ['punctuation.section.parens', 'parenthesis'],
-  ['keyword.operator', 'operator'],
-  ['variable.other', 'symbol'],
-];
-export function kindOfScopes(scopes) {
-  for (let i = scopes.length - 1; i >= 0; --i) {
-    const found = scopeKinds.find(([prefix]) => scopes[i] === `${prefix}.autolisp` || scopes[i].startsWith(`${prefix}.`));
-    if (found) return found[1];
-  }
-  return 'plain';
-}
 
 /// The kind of a highlight.js span's classes.
 const hljsKinds = new Map([
