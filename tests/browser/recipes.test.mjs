@@ -25,6 +25,7 @@ const recipesPage = join(here, '../../docs/highlighter-recipes.md');
 const grammars = process.env.LSPCOLOR_GRAMMAR_DIR ?? '';
 const textMate = join(grammars, 'autolisp.tmLanguage.json');
 const highlightJs = join(grammars, 'autolisp.highlightjs.mjs');
+const prism = join(grammars, 'autolisp.prism.mjs');
 
 /// The files a recipe page gives: each code block right after a
 /// `<!-- recipe-file: PATH... -->` line, under each path it names.
@@ -60,12 +61,18 @@ const recipes = [
     name: 'markdown-it', folder: 'markdown-it', needs: 'highlight.js', grammar: [highlightJs, '.'],
     build: ['render.mjs'], page: 'routines.html',
   },
+  {
+    name: 'Docusaurus', folder: 'docusaurus', needs: '@docusaurus/core', grammar: [prism, 'src'],
+    build: [join(modules, '@docusaurus/core/bin/docusaurus.mjs'), 'build'], page: 'build/index.html',
+    environment: { NO_UPDATE_NOTIFIER: '1' },
+  },
 ];
 
 const given = existsSync(recipesPage) ? recipeFiles(readFileSync(recipesPage, 'utf8')) : new Map();
 const { browserPath, playwright, skipReason } = await browserSetup(textMate, [
   [grammars !== '', 'LSPCOLOR_GRAMMAR_DIR names no grammars folder'],
   [existsSync(highlightJs), `no ${highlightJs}: build the target grammars`],
+  [existsSync(prism), `no ${prism}: build the target grammars`],
   ...recipes.map(({ needs }) => [existsSync(join(modules, needs)), `${needs} not installed (run: npm ci --prefix tests/browser)`]),
   [existsSync(join(modules, 'markdown-it')), 'markdown-it not installed (run: npm ci --prefix tests/browser)'],
 ]);
