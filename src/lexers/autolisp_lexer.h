@@ -102,6 +102,37 @@ inline std::size_t FindStringStop(std::string_view line, std::size_t from) {
 #endif
 }
 
+// The end of the symbol whose bytes run from `from` in `line`: the first
+// byte in [from, end) that is no symbol byte (kLispByte), or end. Symbols
+// are mostly a few bytes long: one vector test finds the end of most.
+inline std::size_t FindSymbolEnd(std::string_view line, std::size_t from) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  auto portable = [](const char* at, const char* stop) {
+    while (at < stop && LispByteOf(*at) == LispByte::symbol) ++at;
+    return at;
+  };
+#if defined(LSPCOLOR_SCAN16)
+  // The bytes that end a symbol: " ", "\t", "\v\f\r" (11 to 13, a range),
+  // "'()" (39 to 41, a range), the double quote and ";". A range [low,
+  // low + 2] is one signed compare once it is moved to the bottom.
+  static_assert(LispByteOf('\n') == LispByte::symbol && LispByteOf('&') == LispByte::symbol &&
+                LispByteOf('*') == LispByte::symbol);
+  auto hitsAt = [](const char* at) {
+    const Bytes16 bytes = Load16(at);
+    const Bytes16 top3 = Splat16(static_cast<char>(0x83));
+    const Bytes16 controls = SignedLess16(Add16(bytes, Splat16(static_cast<char>(0x80 - 11))), top3);
+    const Bytes16 signs = SignedLess16(Add16(bytes, Splat16(static_cast<char>(0x80 - '\''))), top3);
+    const Bytes16 singles = Or16(Or16(Equal16(bytes, Splat16(' ')), Equal16(bytes, Splat16('\t'))),
+                                 Or16(Equal16(bytes, Splat16('"')), Equal16(bytes, Splat16(';'))));
+    return Bits16(Or16(Or16(controls, signs), singles));
+  };
+  return static_cast<std::size_t>(FindBy16(begin, begin + from, end, hitsAt, portable) - begin);
+#else
+  return static_cast<std::size_t>(portable(begin + from, end) - begin);
+#endif
+}
+
 }  // namespace detail
 
 /// What kind of number `symbol` reads as: TokenKind::number for an integer
