@@ -140,6 +140,13 @@ TEST(AutolispReading, ClassMarkupIsTheTokensInTheirSpans) {
       ";| a\n<b>\n|; x",
       "(setq " + longSymbol + " \"" + std::string(100000, '<') + "\n" + std::string(100000, '&') + "\")",
       std::string(";").append(200000, '"'),
+      // Strings past 16 bytes go to the markup in parts, cut at the bytes
+      // it escapes and at escapes: at either end, side by side, over line
+      // ends, and around runs longer than a short token.
+      "(princ \"&<b>\\\"x\\101 and more than sixteen bytes<\")\n(princ \"0123456789abcdef\\n\")",
+      std::string("\"").append(200, 'x').append("&").append(70, 'y').append("\\\\\"<").append(65, 'z').append(">\"\""),
+      std::string("(a \"plain text longer than sixteen\n&&\n").append(100, '-').append("\\\n<\") \"short &\" \"\""),
+      std::string("\"").append(300000, 'q').append("&\\"),
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 40));
