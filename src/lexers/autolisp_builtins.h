@@ -25,10 +25,16 @@ inline constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 // An ASCII letter in lower case; every other byte as it is.
 constexpr unsigned char FoldAscii(char c) { return kFold[static_cast<unsigned char>(c)]; }
 
+// A name's hash from its length and three of its bytes, in any letter
+// case: a few steps for any length, and few enough names alike in all four
+// that a probe seldom goes past its first slot. Not empty.
 constexpr std::uint32_t FoldedHash(std::string_view text) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : text) hash = (hash ^ FoldAscii(c)) * 16777619u;
-  return hash;
+  const std::size_t size = text.size();
+  std::uint32_t hash = static_cast<std::uint32_t>(size);
+  hash = hash * 0x10001u + FoldAscii(text[0]);
+  hash = hash * 0x1003Fu + FoldAscii(text[size / 2]);
+  hash = hash * 0x100EFu + FoldAscii(text[size - 1]);
+  return (hash * 0x9E3779B1u) >> 7;
 }
 
 constexpr bool IsSameName(std::string_view a, std::string_view b) {
