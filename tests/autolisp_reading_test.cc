@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,48 @@ TEST(AutolispReading, TakesTheTextApartAsTheReaderDoes) {
   }
 }
 
+// Every name of the list is built in, in any letter case, and what is one
+// byte off a name (at its start, middle or end, or one byte longer or
+// shorter) is built in only when the list has that too.
+TEST(AutolispReading, BuiltinsAreTheListsNamesOnly) {
+  std::set<std::string> names;
+  for (std::size_t at = 0; at < kAutolispBuiltinList.size();) {
+    std::size_t end = kAutolispBuiltinList.find('\n', at);
+    if (end == std::string_view::npos) end = kAutolispBuiltinList.size();
+    std::string name(kAutolispBuiltinList.substr(at, end - at));
+    at = end + 1;
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (!name.empty() && name[0] != ';') names.insert(name);
+  }
+  ASSERT_GT(names.size(), 100u);
+  auto listed = [&names](std::string name) {
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return names.count(name) != 0 || (name.size() > 3 && name.rfind("vl", 0) == 0 &&
+                                      ((name.rfind("vl-", 0) == 0 && name.size() > 3) ||
+                                       (name.rfind("vla-", 0) == 0 && name.size() > 4) ||
+                                       (name.rfind("vlax-", 0) == 0 && name.size() > 5) ||
+                                       (name.rfind("vlr-", 0) == 0 && name.size() > 4)));
+  };
+  for (const std::string& name : names) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    EXPECT_TRUE(IsAutolispBuiltin(name)) << name;
+    EXPECT_TRUE(IsAutolispBuiltin(upper)) << upper;
+    std::vector<std::string> near = {name + "x", name + "-", name.substr(0, name.size() - 1)};
+    for (std::size_t at : {std::size_t{0}, name.size() / 2, name.size() - 1}) {
+      for (char c : {'q', 'Z', '1', '\xC3'}) {
+        std::string changed = name;
+        changed[at] = c;
+        near.push_back(changed);
+      }
+    }
+    for (const std::string& other : near) {
+      if (other.empty()) continue;
+      EXPECT_EQ(IsAutolispBuiltin(other), listed(other)) << other;
+    }
+  }
+}
+
 TEST(AutolispReading, NumbersAsTheReaderTakesThem) {
   const struct {
     std::string_view symbol;
@@ -140,6 +183,13 @@ TEST(AutolispReading, ClassMarkupIsTheTokensInTheirSpans) {
       ";| a\n<b>\n|; x",
       "(setq " + longSymbol + " \"" + std::string(100000, '<') + "\n" + std::string(100000, '&') + "\")",
       std::string(";").append(200000, '"'),
+      // Strings past 16 bytes go to the markup in parts, cut at the bytes
+      // it escapes and at escapes: at either end, side by side, over line
+      // ends, and around runs longer than a short token.
+      "(princ \"&<b>\\\"x\\101 and more than sixteen bytes<\")\n(princ \"0123456789abcdef\\n\")",
+      std::string("\"").append(200, 'x').append("&").append(70, 'y').append("\\\\\"<").append(65, 'z').append(">\"\""),
+      std::string("(a \"plain text longer than sixteen\n&&\n").append(100, '-').append("\\\n<\") \"short &\" \"\""),
+      std::string("\"").append(300000, 'q').append("&\\"),
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 40));

@@ -25,10 +25,16 @@ inline constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 // An ASCII letter in lower case; every other byte as it is.
 constexpr unsigned char FoldAscii(char c) { return kFold[static_cast<unsigned char>(c)]; }
 
+// A name's hash from its length and three of its bytes, in any letter
+// case: a few steps for any length, and few enough names alike in all four
+// that a probe seldom goes past its first slot. Not empty.
 constexpr std::uint32_t FoldedHash(std::string_view text) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : text) hash = (hash ^ FoldAscii(c)) * 16777619u;
-  return hash;
+  const std::size_t size = text.size();
+  std::uint32_t hash = static_cast<std::uint32_t>(size);
+  hash = hash * 0x10001u + FoldAscii(text[0]);
+  hash = hash * 0x1003Fu + FoldAscii(text[size / 2]);
+  hash = hash * 0x100EFu + FoldAscii(text[size - 1]);
+  return (hash * 0x9E3779B1u) >> 7;
 }
 
 constexpr bool IsSameName(std::string_view a, std::string_view b) {
@@ -40,6 +46,9 @@ constexpr bool IsSameName(std::string_view a, std::string_view b) {
 }
 
 }  // namespace detail
+
+// The bit of a name's length in BuiltinIndex::lengthsByFirst.
+constexpr std::size_t LengthBit(std::size_t length) { return length < 63 ? length : 63; }
 
 /// The names of a list (a name a line; lines that start with ";" and
 /// empty lines say nothing), by their hash, probed linearly. Each slot
@@ -53,6 +62,10 @@ struct BuiltinIndex {
     std::uint8_t length = 0;   // 0: an empty slot
   };
   std::array<Slot, kSlotCount> slots{};
+  // By a name's first byte, bit n for the lengths n it comes in (63 for
+  // 63 and longer): most symbols are no name, and this says so before
+  // any hashing.
+  std::array<std::uint64_t, 256> lengthsByFirst{};
   std::size_t count = 0;
   std::size_t longest = 0;
   bool valid = true;  // false: a name is not lower case, holds a blank, comes twice or does not fit
@@ -86,6 +99,7 @@ constexpr BuiltinIndex MakeBuiltinIndex(std::string_view list) {
       slot = (slot + 1) & (BuiltinIndex::kSlotCount - 1);
     }
     index.slots[slot] = {hash, static_cast<std::uint16_t>(offset), static_cast<std::uint8_t>(name.size())};
+    index.lengthsByFirst[static_cast<unsigned char>(name[0])] |= std::uint64_t{1} << LengthBit(name.size());
     ++index.count;
     if (name.size() > index.longest) index.longest = name.size();
   }
@@ -112,6 +126,9 @@ constexpr bool IsAutolispBuiltin(std::string_view symbol) {
     }
   }
   if (symbol.empty() || symbol.size() > kAutolispBuiltins.longest) return false;
+  if (((kAutolispBuiltins.lengthsByFirst[detail::FoldAscii(symbol[0])] >> LengthBit(symbol.size())) & 1) == 0) {
+    return false;
+  }
   const std::uint32_t hash = detail::FoldedHash(symbol);
   std::size_t slot = hash & (BuiltinIndex::kSlotCount - 1);
   while (kAutolispBuiltins.slots[slot].length != 0) {

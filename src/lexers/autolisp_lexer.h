@@ -8,7 +8,9 @@
 // renderer makes the output.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -102,6 +104,69 @@ inline std::size_t FindStringStop(std::string_view line, std::size_t from) {
 #endif
 }
 
+// The end of the symbol whose bytes run from `from` in `line`: the first
+// byte in [from, end) that is no symbol byte (kLispByte), or end. Symbols
+// are mostly a few bytes long: one vector test finds the end of most.
+inline std::size_t FindSymbolEnd(std::string_view line, std::size_t from) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  auto portable = [](const char* at, const char* stop) {
+    while (at < stop && LispByteOf(*at) == LispByte::symbol) ++at;
+    return at;
+  };
+#if defined(LSPCOLOR_SCAN16)
+  // The bytes that end a symbol: " ", "\t", "\v\f\r" (11 to 13, a range),
+  // "'()" (39 to 41, a range), the double quote and ";". A range [low,
+  // low + 2] is one signed compare once it is moved to the bottom.
+  static_assert(LispByteOf('\n') == LispByte::symbol && LispByteOf('&') == LispByte::symbol &&
+                LispByteOf('*') == LispByte::symbol);
+  auto hitsAt = [](const char* at) {
+    const Bytes16 bytes = Load16(at);
+    const Bytes16 top3 = Splat16(static_cast<char>(0x83));
+    const Bytes16 controls = SignedLess16(Add16(bytes, Splat16(static_cast<char>(0x80 - 11))), top3);
+    const Bytes16 signs = SignedLess16(Add16(bytes, Splat16(static_cast<char>(0x80 - '\''))), top3);
+    const Bytes16 singles = Or16(Or16(Equal16(bytes, Splat16(' ')), Equal16(bytes, Splat16('\t'))),
+                                 Or16(Equal16(bytes, Splat16('"')), Equal16(bytes, Splat16(';'))));
+    return Bits16(Or16(Or16(controls, signs), singles));
+  };
+  return static_cast<std::size_t>(FindBy16(begin, begin + from, end, hitsAt, portable) - begin);
+#else
+  return static_cast<std::size_t>(portable(begin + from, end) - begin);
+#endif
+}
+
+// An emitter that takes the stop-free parts of a string apart
+// (TokenMarkupWriter): one that names the bytes it must stop at, and takes
+// the bytes between as they are.
+template <typename Emit>
+concept StringStopSink = requires(Emit& emit, std::string_view text, char c) {
+  emit.PutStringStopFree(text);
+  { Emit::IsStop(c) } -> std::same_as<bool>;
+#if defined(LSPCOLOR_SCAN16)
+  { Emit::StopsIn16(text.data()) } -> std::same_as<unsigned>;
+#endif
+};
+
+// FindStringStop, and the first byte `Emit` stops at as well, in one search.
+template <typename Emit>
+std::size_t FindStringOrSinkStop(std::string_view line, std::size_t from) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  auto portable = [](const char* at, const char* stop) {
+    while (at < stop && *at != '"' && *at != '\\' && !Emit::IsStop(*at)) ++at;
+    return at;
+  };
+#if defined(LSPCOLOR_SCAN16)
+  auto hitsAt = [](const char* at) {
+    const Bytes16 bytes = Load16(at);
+    return Bits16(Or16(Equal16(bytes, Splat16('"')), Equal16(bytes, Splat16('\\')))) | Emit::StopsIn16(at);
+  };
+  return static_cast<std::size_t>(FindBy16(begin, begin + from, end, hitsAt, portable) - begin);
+#else
+  return static_cast<std::size_t>(portable(begin + from, end) - begin);
+#endif
+}
+
 }  // namespace detail
 
 /// What kind of number `symbol` reads as: TokenKind::number for an integer
@@ -161,6 +226,37 @@ std::size_t LexStringBody(std::string_view line, std::size_t at, std::size_t fro
                           Emit& emit) {
   // `from`: where the string token being made starts (its opening quote
   // on the line it opens on).
+  if constexpr (StringStopSink<Emit>) {
+    // Most strings close within 16 bytes, with no escape: those go whole
+    // to the emitter, which searches them for its own bytes.
+    const std::size_t window = std::min(line.size(), at + 16);
+    const std::size_t first = FindStringStop(line.substr(0, window), at);
+    if (first < window && line[first] == '"') {
+      emit(TokenKind::string, line.substr(from, first + 1 - from), 0u);
+      state.inString = false;
+      return first + 1;
+    }
+    // The rest in parts, found by one search for both the lexer's bytes
+    // and the emitter's: the bytes the emitter stops at as tokens of their
+    // own, the bytes between handed on as they are.
+    if (at > from) emit(TokenKind::string, line.substr(from, at - from), 0u);
+    from = at;
+    while ((at = FindStringOrSinkStop<Emit>(line, at)) < line.size()) {
+      if (at > from) emit.PutStringStopFree(line.substr(from, at - from));
+      const char c = line[at];
+      const std::size_t length = c == '\\' ? EscapeLength(line, at) : 1;
+      emit(c == '\\' ? TokenKind::escape : TokenKind::string, line.substr(at, length), 0u);
+      at += length;
+      from = at;
+      if (c == '"') {
+        state.inString = false;
+        return at;
+      }
+    }
+    if (line.size() > from) emit.PutStringStopFree(line.substr(from));
+    state.inString = true;
+    return line.size();
+  }
   while ((at = FindStringStop(line, at)) < line.size()) {
     const char c = line[at];
     if (c == '"') {

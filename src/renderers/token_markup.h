@@ -207,6 +207,39 @@ struct TokenMarkupWriter {
     }
   }
 
+  /// The bytes this markup must escape, which a lexer's own search for
+  /// where a string's plain bytes end may look for as well, so that the
+  /// bytes between are read once (PutStringStopFree).
+  static constexpr bool IsStop(char c) { return IsReserved(c); }
+#if defined(LSPCOLOR_SCAN16)
+  static unsigned StopsIn16(const char* at) { return lspcolor::detail::ReservedIn16(at); }
+#endif
+
+  /// Writes `text`, a part of a string that holds no byte IsStop names,
+  /// as it is: the same bytes as a string token of that text, less the
+  /// search for what to escape.
+  void PutStringStopFree(std::string_view text) {
+    if (!stringOpen) {
+      WriteBare();
+      Put(kinds.open[kStringIndex], {}, kNone);
+      stringOpen = true;
+    }
+    WriteBare();
+    if (text.size() <= kShort) {
+      if (kChunk - used < kMostShort) HandOn();
+      std::memcpy(chunk.data() + used, text.data(), text.size());
+      used += text.size();
+      return;
+    }
+    HandOn();
+    for (std::size_t at = 0;;) {
+      output.line.append(text.substr(at, kPiece));
+      at += kPiece;
+      if (at >= text.size()) break;
+      if (output.line.size() >= kPartEnough) WriteLinePart(output);
+    }
+  }
+
   /// Ends the line's markup (a string's, which the next line opens anew)
   /// and hands on what the chunk holds to the line; must come before the
   /// line is ended.
