@@ -41,9 +41,11 @@ function libraryKinds(files) {
 
 /// The engine's suite: `load()` gives the engine's kinds of a text (an
 /// array, a kind per UTF-16 unit; may be async) and what `close()`s it. An
-/// engine that splits lines at a lone CR (`splitsAtLoneCR`) gets none in
-/// its random text: a comment or string there ends at it.
-export function describeDclAgreement({ engine, load, skip, splitsAtLoneCR = false }) {
+/// engine that splits lines at a lone CR gets none in its random text: a
+/// comment or string there ends at it, the mismatches `loneCarriageReturn`
+/// lists ([pair, count] rows) on a case of its own.
+export function describeDclAgreement({ engine, load, skip, loneCarriageReturn = null }) {
+  const splitsAtLoneCR = loneCarriageReturn !== null;
   describe(engine, { skip }, async () => {
   const loaded = skip ? null : await load();
   const engineKinds = loaded?.kinds;
@@ -62,6 +64,7 @@ export function describeDclAgreement({ engine, load, skip, splitsAtLoneCR = fals
       });
       const byteKinds = libraryKinds(files);
       const found = [];
+      const pairs = new Map();
       const perKind = new Map();
       for (const [index, file] of files.entries()) {
         const bytes = readFileSync(file);
@@ -80,6 +83,7 @@ export function describeDclAgreement({ engine, load, skip, splitsAtLoneCR = fals
           const code = text.codePointAt(i);
           const expected = byteKinds[index][byte];
           perKind.set(expected, (perKind.get(expected) ?? 0) + 1);
+          if (kinds[i] !== expected) pairs.set(`${expected} read as ${kinds[i]}`, (pairs.get(`${expected} read as ${kinds[i]}`) ?? 0) + 1);
           if (kinds[i] !== expected && shown++ < 3) {
             const lineStart = text.lastIndexOf('\n', i) + 1;
             const lineEnd = text.indexOf('\n', i);
@@ -89,7 +93,7 @@ export function describeDclAgreement({ engine, load, skip, splitsAtLoneCR = fals
           if (code > 0xffff) ++i;
         }
       }
-      return { found, perKind };
+      return { found, perKind, pairs: [...pairs].sort() };
     } finally {
       rmSync(work, { recursive: true, force: true });
     }
@@ -125,6 +129,11 @@ export function describeDclAgreement({ engine, load, skip, splitsAtLoneCR = fals
     const { found, perKind } = await differences([lines.join('\n')]);
     assert.deepEqual(found, []);
     assert.equal(perKind.get('keyword'), tileTypes.reduce((sum, type) => sum + 2 * type.length, 0));
+  });
+
+  it('reads a lone CR as a blank, and in a comment or a string as their text, or as the engine is known to', async () => {
+    const { pairs } = await differences(['a\r: dialog // lone\rcr\nlabel = "a\rb";\n']);
+    assert.deepEqual(pairs, loneCarriageReturn ?? []);
   });
 
   it('gives text made of random pieces the reading\'s kinds', async () => {

@@ -56,4 +56,9 @@ async function loadCodeMirror() {
   };
 }
 
-describeDclAgreement({ engine: 'the DCL CodeMirror language in CodeMirror', load: loadCodeMirror, skip, splitsAtLoneCR: true });
+describeDclAgreement({ engine: 'the DCL CodeMirror language in CodeMirror', load: loadCodeMirror, skip,
+  // The line ends at the CR: "a" and its ":" define nothing, the comment
+  // stops, and so does the string, whose closing '"' opens one.
+  loneCarriageReturn: [['comment read as plain', 1], ['comment read as symbol', 2], ['definition read as symbol', 1],
+    ['operator read as string', 1], ['string read as plain', 1], ['string read as symbol', 1]],
+});
