@@ -30,7 +30,7 @@ export const stringText = '(?:[^"\\\\\\r\\n]|\\r(?!\\n))';
 export const string = `"(?:${stringText}|${escape})*"?`;
 /// What may stand between ":" and its tile type: blanks, line ends and
 /// comments.
-export const gap = `(?:[ \\t\\r\\n\\v\\f]+|${lineComment}|\\/\\*[\\s\\S]*?(?:\\*\\/|$))`;
+export const gap = `(?:[ \\t\\r\\n\\v\\f]+|${lineComment}|${blockComment})`;
 
 /// The tile types as one alternation, longest first.
 export function tileAlternation(tileTypes) {

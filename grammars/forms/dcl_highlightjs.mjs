@@ -3,7 +3,7 @@
 // first listed where two start together, so a word is always met at its
 // start. A ":" opens a mode of its own that waits, over blanks, comments
 // and line ends, for the tile type after it.
-import { blockComment, escape, integer, lineBlanks, lineComment, real, tileAlternation, word, wordEnd } from './dcl-rules.mjs';
+import { escape, integer, lineBlanks, lineComment, real, tileAlternation, word, wordEnd } from './dcl-rules.mjs';
 
 // highlight.js compiles with the `m` flag, where "$" would also stand
 // before a lone CR: line ends are spelled out.
