@@ -10,12 +10,17 @@
 // forms/: Prism, CodeMirror 6 and Monaco's Monarch; the Rouge gem's folder
 // OUT_DIR/rouge-autolisp (VERSION its version) and OUT_DIR/chroma/autolisp.xml;
 // with DCL_H (dcl_lexer.h, its tile types) the DCL lexers too, in the gem
-// and as OUT_DIR/chroma/dcl.xml.
+// as OUT_DIR/chroma/dcl.xml and as dcl.highlightjs.mjs, dcl.prism.mjs,
+// dcl.codemirror.mjs and dcl.monarch.mjs.
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { makeChromaDclLexer, makeChromaLexer } from './forms/chroma.mjs';
 import { makeCodeMirrorModule } from './forms/codemirror.mjs';
+import { makeDclCodeMirrorModule } from './forms/dcl_codemirror.mjs';
+import { makeDclHighlightJsModule } from './forms/dcl_highlightjs.mjs';
+import { makeDclMonarchModule } from './forms/dcl_monarch.mjs';
+import { makeDclPrismModule } from './forms/dcl_prism.mjs';
 import { makeMonarchModule } from './forms/monarch.mjs';
 import { makePrismModule } from './forms/prism.mjs';
 import { makeRougeGem } from './forms/rouge.mjs';
@@ -234,7 +239,13 @@ function main([builtinsFile, headerFile, outDir, version = '0.0.0', dclHeaderFil
   const gem = { ...makeRougeGem(names, prefixes, version, tileTypes), LICENSE: readFileSync(new URL('../LICENSE', import.meta.url), 'utf8') };
   for (const [path, text] of Object.entries(gem)) write(join('rouge-autolisp', path), text);
   write('chroma/autolisp.xml', makeChromaLexer(names, prefixes));
-  if (tileTypes) write('chroma/dcl.xml', makeChromaDclLexer(tileTypes));
+  if (tileTypes) {
+    write('chroma/dcl.xml', makeChromaDclLexer(tileTypes));
+    write('dcl.highlightjs.mjs', makeDclHighlightJsModule(tileTypes));
+    write('dcl.prism.mjs', makeDclPrismModule(tileTypes));
+    write('dcl.codemirror.mjs', makeDclCodeMirrorModule(tileTypes));
+    write('dcl.monarch.mjs', makeDclMonarchModule(tileTypes));
+  }
   return 0;
 }
 

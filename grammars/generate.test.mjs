@@ -41,9 +41,11 @@ describe('generate.mjs', () => {
       const outputsBlock = /set\(grammar_web_outputs\n[\s\S]*?\)\n[\s\S]*?set\(grammar_native_outputs\n[\s\S]*?\)/.exec(readFileSync(join(here, 'CMakeLists.txt'), 'utf8'));
       assert.ok(outputsBlock, 'CMakeLists.txt sets grammar_web_outputs and grammar_native_outputs');
       const listedOutputs = [...outputsBlock[0].matchAll(/CMAKE_CURRENT_BINARY_DIR}\/([\w./-]+)"/g)].map((found) => found[1]);
-      const topLevel = listedOutputs.map((path) => path.split('/')[0]);
-      assert.deepEqual(readdirSync(out).sort(), [...new Set(topLevel)].sort());
-      assert.equal(listedOutputs.length, 11);
+      const topLevel = [...new Set(listedOutputs.map((path) => path.split('/')[0]))].sort();
+      // The DCL forms come with the DCL header (below).
+      const dclForms = topLevel.filter((path) => path.startsWith('dcl.'));
+      assert.deepEqual(readdirSync(out).sort(), topLevel.filter((path) => !dclForms.includes(path)));
+      assert.equal(listedOutputs.length, 15);
       const monarch = await import(pathToFileURL(join(out, 'autolisp.monarch.mjs')).href);
       assert.deepEqual(Object.keys(monarch.language.tokenizer), ['root', 'afterOpen', 'awaitingName', 'blockComment', 'string']);
       const prism = await import(pathToFileURL(join(out, 'autolisp.prism.mjs')).href);
@@ -63,6 +65,18 @@ describe('generate.mjs', () => {
       const dclXml = readFileSync(join(out, 'chroma/dcl.xml'), 'utf8');
       for (const tile of ['ok_cancel_help_errtile', 'boxed_radio_row', 'dialog']) assert.match(dclXml, new RegExp(`[|(:]${tile}[|)]`), tile);
       assert.match(readFileSync(join(out, 'rouge-autolisp/lib/rouge-autolisp.rb'), 'utf8'), /^require 'rouge\/lexers\/dcl'$/m);
+      assert.deepEqual(readdirSync(out).sort(), topLevel);
+      assert.deepEqual(dclForms, ['dcl.codemirror.mjs', 'dcl.highlightjs.mjs', 'dcl.monarch.mjs', 'dcl.prism.mjs']);
+      const dclPrism = await import(pathToFileURL(join(out, 'dcl.prism.mjs')).href);
+      const dclLanguages = {};
+      assert.equal(dclPrism.register({ languages: dclLanguages }), dclPrism.dcl);
+      assert.deepEqual(Object.keys(dclLanguages), ['dcl']);
+      const dclMonarch = await import(pathToFileURL(join(out, 'dcl.monarch.mjs')).href);
+      assert.deepEqual(Object.keys(dclMonarch.language.tokenizer), ['root', 'afterColon', 'blockComment', 'string']);
+      for (const form of dclForms) {
+        const text = readFileSync(join(out, form), 'utf8');
+        for (const tile of ['ok_cancel_help_errtile', 'boxed_radio_row', 'dialog']) assert.match(text, new RegExp(`[|(:]${tile}[|)]`), `${tile} in ${form}`);
+      }
     } finally {
       rmSync(out, { recursive: true, force: true });
     }

@@ -34,7 +34,9 @@ const { browserPath, playwright, skipReason } = await browserSetup(join(npmDir, 
 if (skipReason) console.log(`npm package grammars suite skipped: ${skipReason}`);
 
 const files = ['autolisp.tmLanguage.json', 'language-configuration.json', 'autolisp.highlightjs.mjs', 'autolisp.prism.mjs',
-  'autolisp.codemirror.mjs', 'autolisp.monarch.mjs'];
+  'autolisp.codemirror.mjs', 'autolisp.monarch.mjs', 'dcl.highlightjs.mjs', 'dcl.prism.mjs', 'dcl.codemirror.mjs',
+  'dcl.monarch.mjs'];
+const dclSample = 'numinc : dialog { // a note\n  label = "Numbers";\n  : row { : edit_box { key = "n"; edit_width = 5; } }\n  ok_cancel;\n}\n';
 const sample = '(DEFUN c:hi (/ n) ; greets\n  (setq n 2.5) (princ "hi\\n") nil)\n';
 
 describe('the npm package\'s grammars, installed from its tarball', { skip: skipReason }, () => {
@@ -111,6 +113,36 @@ describe('the npm package\'s grammars, installed from its tarball', { skip: skip
     }
   });
 
+  it('colours DCL in highlight.js, Prism and CodeMirror as the package gives them', async () => {
+    const requireFromProject = createRequire(join(project, 'index.cjs'));
+    const hljs = requireFromProject('highlight.js/lib/core');
+    hljs.registerLanguage('dcl', (await load('lspcolor/grammars/dcl.highlightjs.mjs')).default);
+    const html = hljs.highlight(dclSample, { language: 'dcl' }).value;
+    for (const span of ['<span class="hljs-title class_">numinc</span>', '<span class="hljs-built_in">dialog</span>',
+      '<span class="hljs-built_in">ok_cancel</span>', '<span class="hljs-variable">key</span>', '<span class="hljs-number">5</span>']) {
+      assert.ok(html.includes(span), `${span} in ${html}`);
+    }
+    const Prism = requireFromProject('prismjs');
+    (await load('lspcolor/grammars/dcl.prism.mjs')).register(Prism);
+    const prismHtml = Prism.highlight(dclSample, Prism.languages.dcl, 'dcl');
+    for (const span of ['<span class="token definition class-name">numinc</span>', '<span class="token keyword">edit_box</span>',
+      '<span class="token comment">// a note</span>']) {
+      assert.ok(prismHtml.includes(span), `${span} in ${prismHtml}`);
+    }
+    const { EditorState } = await load('@codemirror/state');
+    const { ensureSyntaxTree } = await load('@codemirror/language');
+    const { highlightTree, classHighlighter } = await load('@lezer/highlight');
+    const { dcl } = await load('lspcolor/grammars/dcl.codemirror.mjs');
+    const state = EditorState.create({ doc: dclSample, extensions: [dcl] });
+    const classes = [];
+    highlightTree(ensureSyntaxTree(state, state.doc.length, 10000), classHighlighter,
+      (from, to, name) => classes.push([state.doc.sliceString(from, to), name]));
+    for (const pair of [['numinc', 'tok-typeName'], ['row', 'tok-keyword'], ['"Numbers"', 'tok-string'],
+      ['// a note', 'tok-comment']]) {
+      assert.ok(classes.some(([text, name]) => text === pair[0] && name === pair[1]), `${pair} in ${JSON.stringify(classes)}`);
+    }
+  });
+
   describe('in Chromium', () => {
     let browser;
     before(async () => { browser = await launchBrowser(playwright, 'chromium', browserPath); });
@@ -124,6 +156,19 @@ describe('the npm package\'s grammars, installed from its tarball', { skip: skip
         const at = (text) => first[sample.indexOf(text)];
         assert.deepEqual([at('DEFUN'), at('c:hi'), at('; greets'), at('(/')], ['keyword', 'type.identifier', 'comment',
           'delimiter.parenthesis']);
+      } finally {
+        await monaco.close();
+      }
+    });
+
+    it('colours DCL in Monaco with the package\'s Monarch definition', async () => {
+      const monaco = await openMonaco(playwright, () => launchBrowser(playwright, 'chromium', browserPath),
+        join(project, 'node_modules/lspcolor/grammars'), { dcl: 'dcl.monarch.mjs' });
+      try {
+        const [first, second] = await monaco.tokenTypes(dclSample, 'dcl');
+        assert.deepEqual([first[0], first[dclSample.indexOf('dialog')], first[dclSample.indexOf('{')]],
+          ['type.identifier', 'keyword', 'delimiter.curly']);
+        assert.equal(second[2], 'identifier');
       } finally {
         await monaco.close();
       }
