@@ -18,6 +18,7 @@ import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, 
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { gunzipSync } from 'node:zlib';
 import { lspFilesUnder } from '../tests/support/corpus.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -486,7 +487,8 @@ describe('the Rouge gem in Debian\'s Rouge', { skip: notAsked('rouge') || rougeS
   after(() => { if (work) rmSync(work, { recursive: true, force: true }); });
 
   it('is a gem with the lexer, its licence and a dependency on rouge alone', () => {
-    const gemDescription = execFileSync('gem', ['specification', gemFile, '--yaml'], { env: gemEnv(), encoding: 'utf8' });
+    // A .gem is a tar archive; its metadata.gz is the gem's description in YAML.
+    const gemDescription = gunzipSync(execFileSync('tar', ['-xOf', gemFile, 'metadata.gz'], { maxBuffer: 1 << 24 })).toString('utf8');
     for (const file of ['lib/rouge/lexers/autolisp.rb', 'lib/rouge/lexers/dcl.rb', 'lib/rouge-autolisp.rb', 'LICENSE']) assert.match(gemDescription, new RegExp(`- ${file}\\n`));
     assert.match(gemDescription, /license[s]?:\s*\n?\s*-?\s*MIT/);
     assert.deepEqual([...gemDescription.matchAll(/^- !ruby\/object:Gem::Dependency\n\s+name: (\S+)/gm)].map((m) => m[1]), ['rouge']);

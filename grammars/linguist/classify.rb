@@ -26,7 +26,9 @@ if mode == 'proposed'
   # A copy of the library with the two languages and their heuristics in
   # its data files, loaded before the installed one.
   here = __dir__
-  installed = File.join(Gem::Specification.find_by_name('github-linguist').gem_dir, 'lib')
+  # The library's folder, which `gem` above put on the load path.
+  installed = $LOAD_PATH.find { |folder| File.file?(File.join(folder, 'linguist.rb')) } or
+    abort 'classify.rb: github-linguist is not on the load path'
   work = Dir.mktmpdir('lspcolor-linguist-')
   FileUtils.cp_r(File.join(installed, '.'), work)
   data = File.join(work, 'linguist')
