@@ -7,12 +7,12 @@
 // LSPCOLOR_CORPUS_DIR a folder of real .lsp files (default ../../shared/corpus).
 import { describe, it, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { lspFilesUnder } from '../tests/support/corpus.mjs';
+import { libraryKindsOf } from '../tests/support/token_dump.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
@@ -99,28 +99,8 @@ function decode(bytes) {
   return { text, offsets };
 }
 
-/// The C library's kind of each byte, for each file in order: a run of
-/// the dump per 200 files.
-function libraryKinds(files) {
-  const result = [];
-  for (let start = 0; start < files.length; start += 200) {
-    const chunk = files.slice(start, start + 200);
-    const out = execFileSync(tokenDump, ['syntax=autolisp', ...chunk], { maxBuffer: 1 << 30, encoding: 'latin1' });
-    let kinds = null;
-    for (const line of out.split('\n')) {
-      if (line.startsWith('file ')) {
-        kinds = [];
-        result.push(kinds);
-        continue;
-      }
-      if (line === '' || kinds === null) continue;
-      if (line === 'refused') throw new Error(`the library refused ${files[result.length - 1]}`);
-      const [kind, from, to] = line.split(' ');
-      for (let b = Number(from); b < Number(to); ++b) kinds[b] = kind === 'line-end' ? 'plain' : kind;
-    }
-  }
-  return result;
-}
+/// The C library's kind of each byte, for each file in order.
+const libraryKinds = (files) => libraryKindsOf(tokenDump, files, 'autolisp');
 
 // What an engine reads otherwise in a "(defun" that stands in a line
 // comment: an engine that looks behind the name over the text, not over

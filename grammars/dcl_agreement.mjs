@@ -9,13 +9,13 @@
 // LSPCOLOR_CORPUS_DIR a folder of real .lsp files (default ../../shared/corpus).
 import { describe, it, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { lspFilesUnder } from '../tests/support/corpus.mjs';
 import { dialogsOfFiles } from '../tests/support/dialogs.mjs';
+import { libraryKindsOf } from '../tests/support/token_dump.mjs';
 import { readDclTileTypes } from './forms/dcl-patterns.mjs';
 import { tokenDump } from './agreement.mjs';
 
@@ -25,19 +25,7 @@ const corpusDir = process.env.LSPCOLOR_CORPUS_DIR ?? resolve(root, '../shared/co
 const tileTypes = readDclTileTypes(readFileSync(join(root, 'src/lexers/dcl_lexer.h'), 'utf8'));
 
 /// The library's kind of each byte of each file.
-function libraryKinds(files) {
-  const out = execFileSync(tokenDump, ['syntax=dcl', ...files], { maxBuffer: 1 << 30, encoding: 'latin1' });
-  const result = [];
-  let kinds = null;
-  for (const line of out.split('\n')) {
-    if (line.startsWith('file ')) { kinds = []; result.push(kinds); continue; }
-    if (line === '' || kinds === null) continue;
-    if (line === 'refused') throw new Error(`the library refused ${files[result.length - 1]}`);
-    const [kind, from, to] = line.split(' ');
-    for (let b = Number(from); b < Number(to); ++b) kinds[b] = kind === 'line-end' ? 'plain' : kind;
-  }
-  return result;
-}
+const libraryKinds = (files) => libraryKindsOf(tokenDump, files, 'dcl');
 
 /// The engine's suite: `load()` gives the engine's kinds of a text (an
 /// array, a kind per UTF-16 unit; may be async) and what `close()`s it. An

@@ -20,6 +20,8 @@ import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gunzipSync } from 'node:zlib';
 import { lspFilesUnder } from '../tests/support/corpus.mjs';
+import { dialogsOfFiles } from '../tests/support/dialogs.mjs';
+import { libraryKindsOf } from '../tests/support/token_dump.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
@@ -50,37 +52,8 @@ for (const [what, reason] of [['Rouge', rougeSkip], ['Jekyll', jekyllSkip], ['Ch
 }
 const notAsked = (engine) => only && only !== engine && `LSPCOLOR_NATIVE_ENGINE=${only}`;
 
-/// The C library's kind of each byte, for each file in order; past its
-/// text (from a NUL, a final end-of-file mark) a byte has none.
-function libraryKinds(files, syntax) {
-  return libraryTokens(files, syntax).map((tokens) => {
-    const kinds = [];
-    for (const [kind, from, to] of tokens) for (let b = from; b < to; ++b) kinds[b] = kind === 'line-end' ? 'plain' : kind;
-    return kinds;
-  });
-}
-
-/// The C library's tokens of each file: [kind, from, to] each.
-function libraryTokens(files, syntax) {
-  const result = [];
-  for (let start = 0; start < files.length; start += 200) {
-    const chunk = files.slice(start, start + 200);
-    const out = execFileSync(tokenDump, [`syntax=${syntax}`, ...chunk], { maxBuffer: 1 << 30, encoding: 'latin1' });
-    let kinds = null;
-    for (const line of out.split('\n')) {
-      if (line.startsWith('file ')) {
-        kinds = [];
-        result.push(kinds);
-        continue;
-      }
-      if (line === '' || kinds === null) continue;
-      if (line === 'refused') throw new Error(`the library refused ${files[result.length - 1]}`);
-      const [kind, from, to] = line.split(' ');
-      kinds.push([kind, Number(from), Number(to)]);
-    }
-  }
-  return result;
-}
+/// The C library's kind of each byte of each file.
+const libraryKinds = (files, syntax) => libraryKindsOf(tokenDump, files, syntax);
 
 /// Each engine's token types as the reading's kinds: Rouge's qualified
 /// names, Chroma's type names.
@@ -363,40 +336,6 @@ const dclTileTypes = () => {
   return [.../kDclTileTypes\s*=\s*\{([^}]*)\}/.exec(header)[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]);
 };
 
-/// The dialogs that AutoLISP files write out as lists of strings, from
-/// the library's autolisp tokens: each run of strings, one a line, that
-/// holds "dialog" becomes the lines of a .dcl file.
-function dialogsWrittenBy(bytes, tokens) {
-  let dialogs = '';
-  let run = '';
-  let line = '';
-  let inString = false;
-  const endRun = () => {
-    if (run.includes('dialog')) dialogs += run;
-    run = '';
-  };
-  for (const [kind, from, to] of tokens) {
-    let text = bytes.subarray(from, to).toString('latin1');
-    if (kind === 'string') {
-      if (!inString) {
-        text = text.slice(1);
-        line = '';
-        inString = true;
-      }
-      if (text.endsWith('"')) {
-        run += `${line}${text.slice(0, -1)}\n`;
-        inString = false;
-      } else line += text;
-    } else if (kind === 'escape') line += text.length > 1 ? text.slice(1) : text;
-    else if (kind === 'line-end') {
-      if (inString) endRun();
-      inString = false;
-    } else if (!['plain', 'comment', 'block-comment'].includes(kind)) endRun();
-  }
-  endRun();
-  return Buffer.from(dialogs, 'latin1');
-}
-
 /// The tests every engine's DCL lexer gets: made-up cases, random text,
 /// every tile type in each place, and the dialogs the corpus writes out.
 function dclSuite(engine, engineKinds, loneCR) {
@@ -447,9 +386,7 @@ function dclSuite(engine, engineKinds, loneCR) {
   });
 
   it('agrees with the library on 99.9 % of the corpus\' dialogs', { skip: !existsSync(corpusDir) && `no corpus at ${corpusDir}` }, () => {
-    const lisp = lspFilesUnder(corpusDir);
-    const tokens = libraryTokens(lisp, 'autolisp');
-    const dialogs = lisp.map((file, index) => dialogsWrittenBy(readFileSync(file), tokens[index])).filter((dcl) => dcl.length > 0);
+    const dialogs = dialogsOfFiles(tokenDump, lspFilesUnder(corpusDir)).map((found) => found.dialogs);
     assert.ok(dialogs.length > 3, `only ${dialogs.length} files write dialogs`);
     withFiles(dialogs, (files) => {
       const tally = compareFiles(engineKinds, files, 'dcl');

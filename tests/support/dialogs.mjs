@@ -2,26 +2,11 @@
 // the Node.js suites that need real DCL text: read as the C++ suite's
 // DialogsWrittenBy (tests/support/dcl_check.cc) reads them, from the C
 // library's autolisp tokens (lspcolor_token_dump).
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { libraryTokensOf } from './token_dump.mjs';
 
-/// The C library's autolisp tokens of each file, as { kind, start, end }
-/// (byte offsets), a run of the dump per 200 files.
-export function autolispTokensOf(tokenDump, files) {
-  const result = [];
-  for (let first = 0; first < files.length; first += 200) {
-    const out = execFileSync(tokenDump, ['syntax=autolisp', ...files.slice(first, first + 200)], { maxBuffer: 1 << 30, encoding: 'latin1' });
-    let tokens = null;
-    for (const line of out.split('\n')) {
-      if (line.startsWith('file ')) { tokens = []; result.push(tokens); continue; }
-      if (line === '' || tokens === null) continue;
-      if (line === 'refused') throw new Error(`the library refused ${files[result.length - 1]}`);
-      const [kind, start, end] = line.split(' ');
-      tokens.push({ kind, start: Number(start), end: Number(end) });
-    }
-  }
-  return result;
-}
+/// The C library's autolisp tokens of each file, as { kind, start, end }.
+export const autolispTokensOf = (tokenDump, files) => libraryTokensOf(tokenDump, files, 'autolisp');
 
 /// The text of the dialogs a file writes (bytes, a Buffer): each run of
 /// one-line strings with only blanks, line ends and comments between them,
